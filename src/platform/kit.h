@@ -1,0 +1,52 @@
+// The game kit: every operation the game calls, with the game's names and argument order.
+// Results are ints: 0 for success and -1 for failure unless a line says otherwise; handles are
+// ints with -1 for none. Every operation given an invalid or released handle does nothing.
+// Game code includes this header and nothing of the host underneath.
+#pragma once
+
+#include "archive/file_layer.h"  // OpenReadFile, ReadFileBytes, CloseReadFile, SetArchiveUse, ...
+
+// Window and frame.
+int SetLogFileOutput(int enabled);            // 0: the kit's log goes nowhere
+int SetWindowCaption(const char* caption);    // also names the single-copy lock
+int SetMultipleInstancesAllowed(int allowed); // 0: a second copy's InitPlatform fails
+int ChangeWindowMode(int windowed);           // 1: windowed (the only mode); 0 on success
+int InitPlatform();                           // window, canvas, sound, keys; -1 on failure
+int EndPlatform();                            // releases everything InitPlatform and loads made
+int SetScreenMode(int width, int height, int colorBits, int refreshRate);
+int SetClipRect(int x1, int y1, int x2, int y2);  // corners ordered, clamped to the target
+int SelectDrawTarget(int target);             // -2: the back buffer
+int DeleteAllImages(int ignored);
+int ClearScreen();                            // the whole target to black
+int PresentFrame();                           // shows the back buffer
+int PumpMessages();                           // 0 to go on, non-zero when the program must end
+
+// Clock and keyboard.
+int NowMilliseconds();                        // 31-bit millisecond count
+void Sleep(int milliseconds);                 // milliseconds > 0
+int IsKeyDown(int scanCode);                  // DirectInput scan code; 1 while held
+
+// Drawing. Colours are opaque values from ColorFromRgb, valid before InitPlatform too.
+int ColorFromRgb(int red, int green, int blue);
+int DrawRect(int x1, int y1, int x2, int y2, int color, int filled);
+int DrawCircleShape(int x, int y, int radius, int color, int filled, int thickness);
+int DrawImage(int x, int y, int image, int transparent);
+int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);
+int DrawImageRotated(int centerX, int centerY, double scale, double angle, int image,
+                     int transparent, int mirrored);  // positive angle: clockwise on screen
+int DrawTextFormatted(int x, int y, int color, const char* format, ...);  // Shift-JIS text
+int SetTextSize(int size);                    // 16 until set
+int SetBlend(int mode, int param);            // mode 1: alpha blend at param/255; 0: opaque
+
+// Images.
+int LoadImageFile(const char* path, int flags);             // a handle, -1 on failure
+int LoadImageGrid(const char* path, int count, int across, int down, int cellWidth,
+                  int cellHeight, int* handles, int flags);  // fills handles[0..count); 0 or -1
+
+// Sound.
+int LoadSound(const char* path, int buffers, int sharedHandle);  // a handle, -1 on failure
+int StartSound(int sound, int mode, int fromStart);  // mode 1: once, 3: loop; both in background
+int StopSound(int sound);
+int IsSoundPlaying(int sound);                // 1 playing, 0 stopped, -1 invalid handle
+int SetSoundVolume(int volume, int sound);    // 0-255: 50 x log10(v/255) dB, 0 is silence
+int ReleaseSound(int sound);

@@ -1,0 +1,20 @@
+// What the kit's parts need of each other; not for game code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Images (images.cpp).
+void ReleaseAllImages();
+std::string ImageLogName(int image);  // "img:PATH#CELL", or "-1"
+
+// Text (text.cpp).
+void ResetText();                              // size 16
+std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the call log
+
+// Sound (sound.cpp). The mixer's output: 44100 Hz, stereo, interleaved signed 16-bit.
+constexpr int kMixRate = 44100;
+void ReleaseAllSounds();
+std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
+// Sums the playing sounds into frames stereo samples; called from the audio device's thread.
+void MixSound(int16_t* out, int frames);

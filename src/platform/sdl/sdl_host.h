@@ -1,0 +1,8 @@
+// The SDL host: a real window showing the canvas, the audio device, the keyboard, the clock.
+#pragma once
+
+#include "platform/host.h"
+
+Host& SdlHost();
+// The SDL scan code a DirectInput scan code names, or 0 (SDL_SCANCODE_UNKNOWN) for none.
+int SdlScancodeOf(int directInputCode);

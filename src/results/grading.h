@@ -1,0 +1,16 @@
+// Rank grading: a grade 0-9 from the share of the possible points earned.
+#pragma once
+
+#include <cstdint>
+
+using RankGrade = int32_t;
+
+// The grade of E points earned of P possible (P > 0); 9 only when E equals P.
+RankGrade GradeForPoints(int32_t earned, int32_t possible);
+
+// Written by GradePlay, shown by the result scene.
+extern RankGrade playGrade;
+extern int32_t shownScore;
+
+void GradePlay();    // from the ScoreTally
+void GradeRecord();  // bestGrade of the chosen song and level from its new bestScore

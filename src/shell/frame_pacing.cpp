@@ -1,0 +1,41 @@
+#include "shell/frame_pacing.h"
+
+#include "platform/kit.h"
+
+FramePacing framePacing;
+
+namespace {
+constexpr double kFrameMilliseconds = 1000.0 / 60.0;
+constexpr int32_t kClockMask = 0x7FFFFFFF;
+constexpr int32_t kCycleMilliseconds = 1000;
+
+// The wait from now until a deadline on the 31-bit clock. The clock wraps to 0 after about 24.8
+// days; taking the difference modulo 2^31 keeps a deadline set before the wrap a few
+// milliseconds away instead of 2^31 of them. No honest wait is longer than a cycle, so anything
+// longer is a clock that jumped and is not slept.
+int32_t WaitUntil(int64_t deadline, int32_t now) {
+  int64_t wait = (deadline - now) & kClockMask;
+  if (wait >= (int64_t{1} << 30)) wait -= int64_t{1} << 31;  // a deadline behind the clock: late
+  return wait > kCycleMilliseconds ? 0 : static_cast<int32_t>(wait);
+}
+}  // namespace
+
+void ResetFramePacing() { framePacing = {0, 0, 0}; }
+
+void WaitNextFrame() {
+  FramePacing& p = framePacing;
+  int32_t wait = 0;
+  if (p.frameIndex != 0) {
+    const int32_t now = NowMilliseconds();
+    const int64_t deadline = static_cast<int64_t>(p.frameIndex * kFrameMilliseconds + p.cycleStart);
+    wait = WaitUntil(deadline, now);
+  } else if (p.lastTick != 0) {
+    const int32_t now = NowMilliseconds();
+    wait = WaitUntil(static_cast<int64_t>(p.cycleStart) + kCycleMilliseconds, now);
+  }
+  if (wait > 0) Sleep(wait);
+  const int32_t now = NowMilliseconds();
+  if (p.frameIndex == 0) p.cycleStart = now;
+  p.lastTick = now;
+  p.frameIndex = (p.frameIndex + 1) % 60;
+}

@@ -1,0 +1,7 @@
+#include "shell/shared_state.h"
+
+SongSelection songSelection;
+ScoreTally scoreTally;
+RecordTable recordTable;
+int32_t colorBlack;
+int32_t colorWhite;
