@@ -1,0 +1,10 @@
+// The autoplay: plays every row as well as the rules allow.
+#pragma once
+
+#include <cstdint>
+
+// Forget what was pressed before; called at the start of a run.
+void ResetAutoplay();
+// The game keys (KeyBit values) to hold in the frame about to run; called once a frame while the
+// play scene is current, before the frame runs.
+uint32_t AutoplayKeys();

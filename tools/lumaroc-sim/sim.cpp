@@ -1,0 +1,190 @@
+#include "sim.h"
+
+#include <unistd.h>
+
+#include <bitset>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "autoplay.h"
+#include "key_script.h"
+#include "platform/call_log.h"
+#include "platform/headless_host.h"
+#include "platform/kit.h"
+#include "platform/os/log.h"
+#include "platform/png_file.h"
+#include "play/chart.h"
+#include "play/play_scene.h"
+#include "results/grading.h"
+#include "results/result_scene.h"
+#include "scenes/song_select_scene.h"
+#include "scenes/title_scene.h"
+#include "shell/game.h"
+#include "shell/key_press.h"
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Keeps the working directory of the caller and goes back to it.
+class WorkingDirectory {
+ public:
+  WorkingDirectory() {
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer)) saved_ = buffer;
+  }
+  ~WorkingDirectory() {
+    if (!saved_.empty() && chdir(saved_.c_str()) != 0) std::perror("lumaroc-sim: chdir back");
+  }
+
+ private:
+  std::string saved_;
+};
+
+std::string TraceLine(int frame) {
+  std::ostringstream s;
+  s << "{\"frame\":" << frame << ",\"scene\":" << currentScene << ",\"ms\":" << NowMilliseconds()
+    << ",\"titleSlide\":" << titleSceneState.titleSlide
+    << ",\"selectState\":" << songSelectState.selectState
+    << ",\"cursorSong\":" << songSelectState.cursorSong
+    << ",\"wheelOffset\":" << songSelectState.wheelOffset
+    << ",\"chosenLevel\":" << songSelectState.chosenLevel
+    << ",\"songIndex\":" << songSelection.songIndex << ",\"level\":" << songSelection.level
+    << ",\"playClock\":" << playState.playClock
+    << ",\"musicFrame\":" << playSceneState.musicFrame
+    << ",\"endCountdown\":" << playSceneState.endCountdown
+    << ",\"spawnCursor\":" << playState.spawnCursor << ",\"judgeCursor\":" << playState.judgeCursor
+    << ",\"greatCount\":" << playState.greatCount << ",\"goodCount\":" << playState.goodCount
+    << ",\"missCount\":" << playState.missCount << ",\"effectTimer\":" << playState.effectTimer
+    << ",\"lastJudgement\":" << playState.lastJudgement
+    << ",\"pointsEarned\":" << scoreTally.pointsEarned
+    << ",\"pointsPossible\":" << scoreTally.pointsPossible << ",\"playGrade\":" << playGrade
+    << ",\"shownScore\":" << shownScore << ",\"resultState\":" << resultSceneState.resultState
+    << ",\"resultFrame\":" << resultSceneState.resultFrame << "}\n";
+  return s.str();
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+}  // namespace
+
+SimResult RunSim(const SimOptions& options) {
+  SimResult result;
+  std::string script = options.keysText;
+  if (!options.keysFile.empty() && !ReadWholeFile(options.keysFile, script)) {
+    result.error = options.keysFile + ": cannot read the key script";
+    return result;
+  }
+  std::vector<KeyEvent> events;
+  if (!ParseKeyScript(script, events, result.error)) {
+    result.error = (options.keysFile.empty() ? std::string("key script") : options.keysFile) + ": " +
+                   result.error;
+    return result;
+  }
+  FilePtr trace, calls;
+  if (!options.traceFile.empty() && !(trace = FilePtr(std::fopen(options.traceFile.c_str(), "w")))) {
+    result.error = options.traceFile + ": cannot write the trace";
+    return result;
+  }
+  if (!options.callsFile.empty() && !(calls = FilePtr(std::fopen(options.callsFile.c_str(), "w")))) {
+    result.error = options.callsFile + ": cannot write the call log";
+    return result;
+  }
+  WorkingDirectory keep;
+  if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
+    result.error = options.dir + ": cannot enter the folder";
+    return result;
+  }
+
+  std::map<int, std::string> captures(options.captures.begin(), options.captures.end());
+  const int lastEventFrame = events.empty() ? -1 : events.back().frame;
+  std::bitset<256> scriptHeld;
+  size_t nextEvent = 0;
+  GameScene sceneOfFrame = SceneTitle;
+  std::string captureError;
+
+  ResetProgramState();
+  ResetAutoplay();
+  UseHeadlessHost();
+  SetLogSink(options.log ? stderr : nullptr);
+  SetCallLogFile(calls.get());
+  SetHeadlessFrameLimit(options.frames >= 0 ? options.frames : kSimFrameCap);
+
+  HeadlessHooks hooks;
+  hooks.beginFrame = [&](int frame) {
+    for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent) {
+      const KeyEvent& e = events[nextEvent];
+      if (e.scanCode >= 0) scriptHeld.set(static_cast<size_t>(e.scanCode), e.held);
+    }
+    std::bitset<256> held = scriptHeld;
+    if (options.autoplay && currentScene == ScenePlay) {
+      const uint32_t bits = AutoplayKeys();
+      for (int k = 0; k < kGameKeyCount; ++k)
+        if (bits & (1u << k)) held.set(static_cast<size_t>(keyScanCodes[k]));
+    }
+    ReleaseAllHeadlessKeys();
+    for (size_t code = 0; code < held.size(); ++code)
+      if (held.test(code)) SetHeadlessKey(static_cast<int>(code), true);
+    sceneOfFrame = currentScene;
+  };
+  hooks.presented = [&](int frame, const uint32_t* argb) {
+    auto capture = captures.find(frame);
+    if (capture != captures.end()) {
+      std::string error;
+      if (!WritePngFile(capture->second, 640, 480, argb, false, error)) captureError = error;
+    }
+    if (trace) std::fputs(TraceLine(frame).c_str(), trace.get());
+    if (options.afterFrame) options.afterFrame(frame);
+    if (options.frames < 0 && frame >= lastEventFrame && sceneOfFrame == SceneSelect)
+      RequestHeadlessQuit();
+  };
+  hooks.stallAfter = [&](int frame) {
+    int stall = 0;
+    for (const KeyEvent& e : events)
+      if (e.scanCode < 0 && e.frame == frame) stall += e.stallMilliseconds;
+    return stall;
+  };
+  SetHeadlessHooks(hooks);
+
+  result.exitCode = RunGame();
+  result.framesRun = HeadlessFramesPresented();
+  result.finalScene = currentScene;
+  result.records = recordTable;
+  SetHeadlessHooks({});
+  SetCallLogFile(nullptr);
+  SetLogSink(nullptr);
+  result.ok = captureError.empty();
+  result.error = captureError;
+  return result;
+}
+
+std::string SimResultJson(const SimResult& result) {
+  std::ostringstream s;
+  s << "{\"frames\":" << result.framesRun << ",\"scene\":" << result.finalScene
+    << ",\"records\":{\"bestScore\":[";
+  for (int song = 0; song < kSongCount; ++song)
+    s << (song ? "," : "") << "[" << result.records.bestScore[song][1] << ","
+      << result.records.bestScore[song][2] << "]";
+  s << "],\"bestGrade\":[";
+  for (int song = 0; song < kSongCount; ++song)
+    s << (song ? "," : "") << "[" << result.records.bestGrade[song][1] << ","
+      << result.records.bestGrade[song][2] << "]";
+  s << "]},\"exitCode\":" << result.exitCode << "}";
+  return s.str();
+}

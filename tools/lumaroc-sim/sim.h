@@ -1,0 +1,41 @@
+// The game, headless: runs the real frame loop and scenes on the headless host in a game folder,
+// with keys from a script (and the autoplay), and records traces, call logs and frames.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/shared_state.h"
+
+struct SimOptions {
+  std::string dir;        // working directory of the run; empty: the current one
+  std::string keysFile;   // key script file; empty: none
+  std::string keysText;   // key script text, used when keysFile is empty
+  bool autoplay = false;
+  int frames = -1;        // stop after this many frames; -1: see RunSim
+  std::string traceFile;  // JSON object a line after each presented frame
+  std::string callsFile;  // every kit call
+  std::vector<std::pair<int, std::string>> captures;  // frame, PNG path
+  bool log = false;       // the kit's log to standard error
+  // Called after each presented frame with its number (tests inspect the game's state here).
+  std::function<void(int frame)> afterFrame;
+};
+
+struct SimResult {
+  bool ok = false;        // false: the options could not be used (see error)
+  std::string error;
+  int exitCode = 0;       // the game's own
+  int framesRun = 0;
+  GameScene finalScene = SceneTitle;
+  RecordTable records{};
+};
+
+// Without a frame limit the run ends at the first song select frame after the key script's last
+// event (and after at most kSimFrameCap frames).
+constexpr int kSimFrameCap = 1000000;
+SimResult RunSim(const SimOptions& options);
+
+// The final JSON line of lumaroc-sim.
+std::string SimResultJson(const SimResult& result);
