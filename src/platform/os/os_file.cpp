@@ -1,0 +1,194 @@
+#include "platform/os/os_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/os/utf.h"
+
+// Every open of one file shares one descriptor and reads it with pread at its own position, as
+// Windows handles each keep their own file pointer. Sharing keeps the descriptor count at one per
+// file however many streams read it (the file layer allows 32768 open streams).
+struct OsFileRecord {
+  size_t shared;     // index into sharedFiles
+  int64_t pointer;   // this handle's file pointer
+};
+
+namespace {
+
+struct SharedFile {
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  int users = 0;
+};
+
+std::mutex sharedLock;
+std::vector<SharedFile> sharedFiles;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool SameIgnoringAsciiCase(const char* a, const char* b, size_t n) {
+  if (std::strlen(b) != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+// Appends to resolved the spelling of one component in the folder resolved names: the exact one
+// when it exists, else the first in byte order that matches without regard to ASCII case.
+bool AppendComponent(std::string& resolved, const char* component, size_t n) {
+  const size_t base = resolved.size();
+  if (base != 0 && resolved.back() != '/') resolved.push_back('/');
+  resolved.append(component, n);
+  struct stat st;
+  if (lstat(resolved.c_str(), &st) == 0) return true;
+  resolved.resize(base);
+  if (n == 1 && component[0] == '.') return false;
+  DIR* dir = opendir(base == 0 ? "." : resolved.c_str());
+  if (dir == nullptr) return false;
+  std::string best;
+  while (dirent* entry = readdir(dir)) {
+    if (SameIgnoringAsciiCase(component, entry->d_name, n) &&
+        (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0)) {
+      best = entry->d_name;
+    }
+  }
+  closedir(dir);
+  if (best.empty()) return false;
+  if (base != 0 && resolved.back() != '/') resolved.push_back('/');
+  resolved += best;
+  return true;
+}
+
+int OpenShared(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  std::lock_guard<std::mutex> guard(sharedLock);
+  size_t freeIndex = sharedFiles.size();
+  for (size_t i = 0; i < sharedFiles.size(); ++i) {
+    SharedFile& s = sharedFiles[i];
+    if (s.users > 0 && s.device == st.st_dev && s.inode == st.st_ino) {
+      close(fd);
+      ++s.users;
+      return static_cast<int>(i);
+    }
+    if (s.users == 0 && freeIndex == sharedFiles.size()) freeIndex = i;
+  }
+  if (freeIndex == sharedFiles.size()) sharedFiles.emplace_back();
+  sharedFiles[freeIndex] = SharedFile{fd, st.st_dev, st.st_ino, 1};
+  return static_cast<int>(freeIndex);
+}
+
+int SharedFd(const OsFileRecord* file) {
+  std::lock_guard<std::mutex> guard(sharedLock);
+  return sharedFiles[file->shared].fd;
+}
+
+}  // namespace
+
+bool OsResolvePath(const char* path, char* resolved, size_t capacity) {
+  std::string out;
+  const char* p = path;
+  if (IsSeparator(*p)) {
+    out = "/";
+    while (IsSeparator(*p)) ++p;
+  }
+  while (*p != 0) {
+    const char* end = p;
+    while (*end != 0 && !IsSeparator(*end)) ++end;
+    if (end != p && !AppendComponent(out, p, static_cast<size_t>(end - p))) return false;
+    p = end;
+    while (IsSeparator(*p)) ++p;
+  }
+  if (out.empty() || out.size() + 1 > capacity) return false;
+  std::memcpy(resolved, out.c_str(), out.size() + 1);
+  return true;
+}
+
+OsFile OsCreateFileForRead(const char16_t* path) {
+  char narrow[PATH_MAX];
+  const long n = Utf16ToUtf8(path, Utf16Length(path), narrow, sizeof narrow);
+  if (n <= 0) return nullptr;
+  for (long i = 0; i < n; ++i) {
+    if (narrow[i] == '\\') narrow[i] = '/';
+  }
+  int fd = open(narrow, O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    char resolved[PATH_MAX];
+    if (OsResolvePath(narrow, resolved, sizeof resolved)) fd = open(resolved, O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return nullptr;
+  const int shared = OpenShared(fd);
+  if (shared < 0) return nullptr;
+  return new OsFileRecord{static_cast<size_t>(shared), 0};
+}
+
+int64_t OsGetFileSize(OsFile file) {
+  if (file == nullptr) return -1;
+  struct stat st;
+  if (fstat(SharedFd(file), &st) != 0) return -1;
+  return st.st_size;
+}
+
+int OsSetFilePointer(OsFile file, int64_t offset) {
+  if (file == nullptr || offset < 0) return -1;
+  file->pointer = offset;
+  return 0;
+}
+
+int64_t OsReadFile(OsFile file, void* destination, size_t count) {
+  if (file == nullptr) return -1;
+  const int fd = SharedFd(file);
+  auto* out = static_cast<char*>(destination);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, out + done, count - done, file->pointer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+    file->pointer += got;
+  }
+  return static_cast<int64_t>(done);
+}
+
+void OsCloseHandle(OsFile file) {
+  if (file == nullptr) return;
+  {
+    std::lock_guard<std::mutex> guard(sharedLock);
+    SharedFile& s = sharedFiles[file->shared];
+    if (--s.users == 0) {
+      close(s.fd);
+      s.fd = -1;
+    }
+  }
+  delete file;
+}
+
+int OsGetCurrentDirectory(char16_t* buffer, size_t capacity) {
+  char narrow[PATH_MAX];
+  if (getcwd(narrow, sizeof narrow) == nullptr) return -1;
+  char16_t wide[PATH_MAX + 4];
+  const long n = ConvertCharset("UTF-8", "UTF-16LE", narrow, std::strlen(narrow),
+                                reinterpret_cast<char*>(wide), sizeof wide);
+  if (n < 0 || static_cast<size_t>(n / 2) + 1 > capacity) return -1;
+  std::memcpy(buffer, wide, static_cast<size_t>(n) + 2);
+  return static_cast<int>(n / 2);
+}
