@@ -1,0 +1,192 @@
+#include "scenes/song_select_scene.h"
+
+#include "platform/kit.h"
+#include "results/image_cells.h"
+
+const char songTitles[kSongCount][40] = {
+    "\x96\xe9\x96\xbe\x82\xaf\x83\x56\x83\x4f\x83\x69\x83\x8b",  // 夜明けシグナル
+    "\x8d\x7c\x93\x53\x83\x89\x83\x93\x83\x69\x81\x5b",          // 鋼鉄ランナー
+    // 月影円舞～風の章～
+    "\x8c\x8e\x89\x65\x89\x7e\x95\x91\x81\x60\x95\x97\x82\xcc\x8f\xcd\x81\x60",
+    "\x8e\xb4 -Shizuku-",                                        // 雫 -Shizuku-
+    "\x90\x5e\x96\xe9\x92\x86\x93\x56\x95\xb6\x91\xe4",          // 真夜中天文台
+};
+
+SongSelectState songSelectState;
+KeyPressState selectKeys;
+
+namespace {
+constexpr int kWheelStep = 75;   // one song's height on the wheel
+constexpr int kWheelSpeed = 6;   // pixels a frame; a step shows 3, 9, ... 69
+constexpr int kPreviewVolume = 160;
+constexpr int kBlendAlpha = 100;
+
+const char* const kPreviewPaths[kSongCount] = {
+    "load/demomusic_0.ogg", "load/demomusic_1.ogg", "load/demomusic_2.ogg",
+    "load/demomusic_3.ogg", "load/demomusic_4.ogg"};
+
+int WrapSong(int song) {
+  if (song >= kSongCount) return song - kSongCount;
+  if (song < 0) return song + kSongCount;
+  return song;
+}
+
+int TitleColor() { return ColorFromRgb(15, 15, 15); }
+
+// The higher places of a best score, millions first, 20 pixels apart, left of the units at 200.
+void DrawHigherDigits(int32_t value, int y) {
+  const SongSelectState& s = songSelectState;
+  for (int place = 6; place >= 1; --place) {
+    const int32_t digit = DigitAtPlace(value, place);
+    if (digit >= 0) DrawImage(200 - 20 * place, y, s.miniDigits[digit], 1);
+  }
+}
+
+void DrawUnitsDigit(int32_t value, int y) {
+  const SongSelectState& s = songSelectState;
+  DrawImage(200, y, CellOrNone(s.miniDigits, 10, DigitAtPlace(value, 0)), 1);
+}
+}  // namespace
+
+void ResetSongSelectState() {
+  SongSelectState& s = songSelectState;
+  s.selectState = 0;
+  s.cursorSong = 0;
+  s.wheelOffset = 0;
+  s.chosenLevel = 0;
+  for (int32_t& handle : s.previewMusic) handle = -1;
+  s.songPanel = -1;
+  for (int32_t& handle : s.miniDigits) handle = -1;
+  for (int32_t& handle : s.rankIcons) handle = -1;
+  for (int32_t& handle : s.levelImages) handle = -1;
+}
+
+GameScene SongSelectScene() {
+  SongSelectState& s = songSelectState;
+  if (s.selectState == 4) {
+    // The confirming Enter is still in selectKeys; this frame only hands the choice over.
+    songSelection.level = s.chosenLevel;
+    songSelection.songIndex = s.cursorSong;
+    s.selectState = 1;
+    return ScenePlay;
+  }
+  if (s.selectState == 0) {
+    LoadSelectImages();
+    for (int song = 0; song < kSongCount; ++song)
+      s.previewMusic[song] = LoadSound(kPreviewPaths[song], 3, -1);
+    s.selectState = 1;
+  }
+  if (s.selectState == 1) {
+    songSelection.songIndex = -1;
+    s.selectState = 2;
+  }
+  if (s.selectState == 2) {
+    s.chosenLevel = 0;
+    UpdateSelectInput();
+    DrawBestRecords();
+    UpdatePreview();
+  }
+  // Also in the frame Enter opened the box: the second key update swallows that same Enter.
+  if (s.selectState == 3) {
+    UpdateSelectInput();
+    UpdatePreview();
+    DrawLevelBox();
+    DrawBestRecords();
+  }
+  return SceneSelect;
+}
+
+void LoadSelectImages() {
+  SongSelectState& s = songSelectState;
+  s.songPanel = LoadImageFile("load/selectMusic1.png", 0);
+  LoadImageGrid("load/mininumber.png", 10, 10, 1, 25, 25, s.miniDigits, 0);
+  LoadImageGrid("load/rank.png", 10, 10, 1, 40, 40, s.rankIcons, 0);
+  LoadImageGrid("load/selectlv.png", 2, 1, 2, 200, 50, s.levelImages, 0);
+}
+
+void UpdateSelectInput() {
+  SongSelectState& s = songSelectState;
+  UpdateKeyPressState(selectKeys);
+  const uint32_t bits = selectKeys.pressedBits;
+  if (s.wheelOffset != 0) {
+    s.wheelOffset += s.wheelOffset > 0 ? kWheelSpeed : -kWheelSpeed;
+    if (s.wheelOffset == kWheelStep) {
+      s.cursorSong = WrapSong(s.cursorSong - 1);
+      s.wheelOffset = 0;
+    } else if (s.wheelOffset == -kWheelStep) {
+      s.cursorSong = WrapSong(s.cursorSong + 1);
+      s.wheelOffset = 0;
+    } else {
+      return;  // keys pressed while the wheel moves are lost
+    }
+  }
+  if ((bits & KeyBitUp) && s.selectState == 2) {
+    s.wheelOffset = 3;
+  } else if ((bits & KeyBitDown) && s.selectState == 2) {
+    s.wheelOffset = -3;
+  } else if (bits & KeyBitEnter) {
+    s.selectState = 3;
+    if (s.chosenLevel == 0) s.chosenLevel = 1;
+  }
+}
+
+void UpdatePreview() {
+  const SongSelectState& s = songSelectState;
+  const int32_t preview = s.previewMusic[s.cursorSong];
+  if (s.wheelOffset == 0) {
+    // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
+    if (IsSoundPlaying(preview) == 0) {
+      SetSoundVolume(kPreviewVolume, preview);
+      StartSound(preview, 3, 1);
+    }
+  } else {
+    StopSound(preview);
+  }
+  DrawSongWheel();
+}
+
+void DrawSongWheel() {
+  const SongSelectState& s = songSelectState;
+  SetBlend(1, kBlendAlpha);
+  for (int i = 0; i <= 8; ++i) DrawImage(400, s.wheelOffset - 65 + kWheelStep * i, s.songPanel, 1);
+  SetTextSize(14);
+  for (int k = -3; k <= 5; ++k) {
+    const int song = WrapSong(s.cursorSong + k);
+    DrawTextFormatted(430, s.wheelOffset + 183 + kWheelStep * k, TitleColor(), songTitles[song]);
+  }
+  SetTextSize(16);
+  SetBlend(0, 0);
+  if (s.wheelOffset == 0) {
+    DrawImage(400, 160, s.songPanel, 1);
+    DrawTextFormatted(430, 180, TitleColor(), songTitles[s.cursorSong]);
+  }
+}
+
+void DrawLevelBox() {
+  SongSelectState& s = songSelectState;
+  SetBlend(1, kBlendAlpha);
+  DrawRect(30, 140 * s.chosenLevel - 45, 250, 140 * s.chosenLevel + 5, ColorFromRgb(0, 230, 230), 1);
+  SetBlend(0, 0);
+  // The box was drawn before the keys are handled, so a change shows from the next frame.
+  const uint32_t bits = selectKeys.pressedBits;
+  if (bits & (KeyBitUp | KeyBitDown)) s.chosenLevel = s.chosenLevel == 1 ? 2 : 1;
+  if (bits & (KeyBitLeft | KeyBitRight)) s.selectState = 2;
+  if (bits & KeyBitEnter) {  // after Left/Right: Enter with either still confirms
+    s.selectState = 4;
+    StopSound(s.previewMusic[s.cursorSong]);
+  }
+}
+
+void DrawBestRecords() {
+  const SongSelectState& s = songSelectState;
+  const int song = s.cursorSong;
+  DrawImage(40, 95, s.levelImages[0], 1);
+  DrawImage(40, 235, s.levelImages[1], 1);
+  DrawHigherDigits(recordTable.bestScore[song][1], 170);
+  DrawHigherDigits(recordTable.bestScore[song][2], 310);
+  // A damaged record file may hold any grade; one outside the ten icons draws nothing.
+  DrawImage(240, 160, CellOrNone(s.rankIcons, 10, recordTable.bestGrade[song][1]), 1);
+  DrawImage(240, 300, CellOrNone(s.rankIcons, 10, recordTable.bestGrade[song][2]), 1);
+  DrawUnitsDigit(recordTable.bestScore[song][1], 170);
+  DrawUnitsDigit(recordTable.bestScore[song][2], 310);
+}

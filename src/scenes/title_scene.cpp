@@ -1,0 +1,39 @@
+#include "scenes/title_scene.h"
+
+#include "platform/kit.h"
+
+TitleSceneState titleSceneState;
+
+namespace {
+constexpr int kEnterScanCode = 28;
+constexpr int kRestSlide = 320;  // both pictures centred on the screen
+constexpr int kSlideStep = 4;
+constexpr int kMusicVolume = 160;
+}  // namespace
+
+void ResetTitleSceneState() { titleSceneState = {0, 0, 0, 0, 0}; }
+
+GameScene TitleScene() {
+  TitleSceneState& s = titleSceneState;
+  if (s.titleLoaded == 0) {
+    s.titleMusic = LoadSound("load/title.ogg", 3, -1);
+    s.titleImage1 = LoadImageFile("load/title1.png", 0);
+    s.titleImage2 = LoadImageFile("load/title2.png", 0);
+    SetSoundVolume(kMusicVolume, s.titleMusic);
+    StartSound(s.titleMusic, 3, 1);  // loops until the title is left
+    s.titleLoaded = 1;
+  }
+  DrawImageRotated(s.titleSlide, 100, 1.0, 0.0, s.titleImage1, 1, 0);
+  DrawImageRotated(640 - s.titleSlide, 100, 1.0, 0.0, s.titleImage2, 1, 0);
+  const int white = ColorFromRgb(255, 255, 255);
+  DrawTextFormatted(250, 270, white, "PUSH ENTER KEY");
+  DrawTextFormatted(250, 310, white, "  GAME START");
+  // Enter is a held key here, not a fresh press, and counts only once the pictures rest.
+  if (IsKeyDown(kEnterScanCode) != 0 && s.titleSlide == kRestSlide) {
+    StopSound(s.titleMusic);
+    ReleaseSound(s.titleMusic);
+    return SceneSelect;
+  }
+  if (s.titleSlide != kRestSlide) s.titleSlide += kSlideStep;
+  return SceneTitle;
+}
