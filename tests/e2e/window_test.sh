@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real game under Xvfb: one 640 x 480 window titled "Lumaroc" showing the striped backdrop,
+# a second copy refused with status 255 while the first runs on, and status 0 when the window is
+# closed.
+set -euo pipefail
+game=$1
+close_window=$2
+here=$(dirname "$0")
+source "$here/xvfb_session.sh"
+start_xvfb 640 480
+
+folder=$(mktemp -d)
+trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$folder"' EXIT
+cd "$folder"
+export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$folder"
+
+"$game" &
+first=$!
+window=""
+find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
+wait_for 20 find_window || { echo "no window titled Lumaroc"; exit 1; }
+
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+[ "$geometry" = "640x480" ] || { echo "window is $geometry, not 640x480"; exit 1; }
+
+shot() { import -window "$window" "$folder/shot.png" 2>/dev/null; }
+backdrop_shown() {
+  shot || return 1
+  [ "$(pixel_of "$folder/shot.png" 10 30)" = "30,170,30" ] &&
+    [ "$(pixel_of "$folder/shot.png" 30 30)" = "15,180,15" ] &&
+    [ "$(pixel_of "$folder/shot.png" 10 10)" = "45,190,45" ] &&
+    [ "$(pixel_of "$folder/shot.png" 30 10)" = "45,190,45" ]
+}
+wait_for 20 backdrop_shown || {
+  echo "backdrop pixels: $(pixel_of "$folder/shot.png" 10 30) $(pixel_of "$folder/shot.png" 30 30)" \
+       "$(pixel_of "$folder/shot.png" 10 10) $(pixel_of "$folder/shot.png" 30 10)"
+  exit 1
+}
+
+set +e
+timeout 20 "$game"
+second=$?
+set -e
+[ "$second" -eq 255 ] || { echo "the second copy ended with $second, not 255"; exit 1; }
+kill -0 "$first" || { echo "the first copy did not survive the second"; exit 1; }
+
+"$close_window" "$window"
+set +e
+wait "$first"
+status=$?
+set -e
+[ "$status" -eq 0 ] || { echo "closing the window ended the game with $status, not 0"; exit 1; }
+echo "window test passed"

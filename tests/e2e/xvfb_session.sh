@@ -1,0 +1,30 @@
+# Shared by the end-to-end tests: a private Xvfb display for this test, closed on exit.
+# Sets DISPLAY; call start_xvfb WIDTH HEIGHT.
+start_xvfb() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local display
+  read -r -t 20 display <"$fifo" || { echo "Xvfb did not start"; return 1; }
+  rm -f "$fifo"
+  export DISPLAY=":$display"
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+}
+
+# Polls until a command succeeds or the timeout (seconds) runs out.
+wait_for() {
+  local timeout=$1
+  shift
+  local deadline=$((SECONDS + timeout))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+
+# The RGB of one pixel of a PNG as "R,G,B".
+pixel_of() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
