@@ -7,12 +7,19 @@
 
 enum Judgement : int32_t { JudgementNone = 0, JudgementGreat = 1, JudgementGood = 2 };
 
+// Widest abs(row time - play clock) judged Great and Good, by level 1-2 (index 0 unused).
+constexpr int kGreatWindow[3] = {0, 8, 6};
+constexpr int kGoodWindow[3] = {0, 15, 12};
+
 // The play's own key record, updated only by JudgeNotes.
 extern KeyPressState playKeys;
 
 // Once a play frame: judgement unless the hit effect runs, the effect, the eight target discs.
 void RunJudgementStep();
+// Updates playKeys; judges the row a key went down for, or else counts a missed row.
 Judgement JudgeNotes();
-bool MatchPressedDirection(int row);  // sets pressedDirection on a match
+// Whether a key pressed this frame is a direction of the row's notes; sets pressedDirection.
+bool MatchPressedDirection(int row);
+// The hit effect at the target of pressedDirection: Great and Good cells of "load/hole.png".
 void DrawGreatEffect();
 void DrawGoodEffect();

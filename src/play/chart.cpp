@@ -1,0 +1,104 @@
+#include "play/chart.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/kit.h"
+#include "shell/shared_state.h"
+
+ChartTable chartTable;
+PlayState playState;
+int32_t ballCells[3] = {-1, -1, -1};
+int32_t holeCells[3] = {-1, -1, -1};
+char chartPaths[kSongCount][50];
+
+namespace {
+
+void ResetRow(int row) {
+  chartTable.rowTime[row] = 0;
+  for (int lane = 0; lane < kLaneCount; ++lane) chartTable.laneFlags[row][lane] = 0;
+  for (int slot = 0; slot < 2; ++slot) {
+    chartTable.laneCodes[row][slot] = -1;
+    chartTable.flightCodes[row][slot] = -1;
+  }
+  chartTable.posX[row] = kOffField;
+  chartTable.posY[row] = kOffField;
+}
+
+void ResetAllRows() {
+  for (int row = 0; row < kChartRows; ++row) ResetRow(row);
+}
+
+// The sheets stay loaded from play to play: each play reuses the handles of the first one that
+// loaded them, so plays do not pile up images. A sheet that failed is tried again next play.
+void LoadSpriteSheets() {
+  if (ballCells[0] == -1) LoadImageGrid("load/ball.png", 3, 3, 1, 14, 14, ballCells, 0);
+  if (holeCells[0] == -1) LoadImageGrid("load/hole.png", 3, 3, 1, 50, 50, holeCells, 0);
+}
+
+// Reads records into rows 0, 1, 2 ... until an end record. A file with no end record in its
+// first 1000 records stops at row 999, the last row of the table.
+void ReadRows(int file) {
+  for (int row = 0; row < kChartRows; ++row) {
+    uint8_t timeBytes[4] = {0, 0, 0, 0};
+    ReadFileBytes(timeBytes, 4, file);
+    // A short read leaves the bytes not copied as they were, and the row's time is 0 from the
+    // reset; assembling from zeroed bytes keeps that.
+    const uint32_t time = uint32_t(timeBytes[0]) | uint32_t(timeBytes[1]) << 8 |
+                          uint32_t(timeBytes[2]) << 16 | uint32_t(timeBytes[3]) << 24;
+    chartTable.rowTime[row] = static_cast<int32_t>(time);
+    for (int lane = 0; lane < kLaneCount; ++lane)
+      ReadFileBytes(&chartTable.laneFlags[row][lane], 1, file);
+    if (chartTable.rowTime[row] == 0) return;
+  }
+}
+
+// The two lowest set lanes of every row; lanes whose byte is anything but 1 are clear.
+void FindLaneCodes() {
+  for (int row = 0; row < kChartRows; ++row) {
+    int slot = 0;
+    for (int lane = 0; lane < kLaneCount && slot < 2; ++lane)
+      if (chartTable.laneFlags[row][lane] == 1) chartTable.laneCodes[row][slot++] = lane;
+  }
+}
+
+}  // namespace
+
+void ResetChartTable() {
+  playState.playClock = kClockAtRest;
+  playState.spawnCursor = 0;
+  playState.judgeCursor = 0;
+  playState.greatCount = 0;
+  playState.goodCount = 0;
+  playState.missCount = 0;
+  ResetAllRows();
+}
+
+int32_t LoadChart() {
+  playState.playLevel = songSelection.level;
+  const int song = songSelection.songIndex;
+  // Only the chosen song's slot is used; an index the select scene cannot give finds no chart.
+  const bool songKnown = song >= 0 && song < kSongCount;
+  if (songKnown) FormatPathSlot(chartPaths[song], "load/score_%d.sco", song);
+  LoadSpriteSheets();
+  playState.playClock = kClockAtRest;
+  playState.spawnCursor = 0;
+  ResetAllRows();
+  if (!songKnown) return -1;
+
+  // 0 is a file that cannot be opened, -1 a file layer out of handles: neither can be read.
+  const int file = OpenReadFile(chartPaths[song], 0);
+  if (file <= 0) return -1;
+  ReadRows(file);
+  CloseReadFile(file);
+  FindLaneCodes();
+  return 0;
+}
+
+int FormatPathSlot(char* slot, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(slot, 50, format, args);
+  va_end(args);
+  return length;
+}
