@@ -1,0 +1,48 @@
+// lumaroc-content OUTDIR [--source DIR]: makes OUTDIR/load/ with every picture, music file and
+// chart the game loads, built from the sources in content/ (DIR, by default the project's own).
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "art_style.h"
+#include "lettering.h"
+#include "pictures.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "lumaroc-content: %s\n", message.c_str());
+  return 1;
+}
+
+// Creates dir unless it is there already.
+bool MakeFolder(const std::string& dir) { return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, source = LUMAROC_CONTENT_SOURCE;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--source" && i + 1 < argc) {
+      source = argv[++i];
+    } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
+      out = arg;
+    } else {
+      return Fail("usage: lumaroc-content OUTDIR [--source DIR]");
+    }
+  }
+  if (out.empty()) return Fail("usage: lumaroc-content OUTDIR [--source DIR]");
+
+  const std::string load = out + "/load";
+  if (!MakeFolder(out) || !MakeFolder(load)) return Fail("cannot create " + load);
+  std::string error;
+  ArtStyle style;
+  if (LoadArtStyle(source + "/art/style.txt", style, error) != 0) return Fail(error);
+  Typeface face;
+  if (face.Open(style.fontFamily, error) != 0) return Fail(error);
+  if (WritePictures(load, style, face, error) != 0) return Fail(error);
+  return 0;
+}

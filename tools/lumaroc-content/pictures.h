@@ -1,0 +1,20 @@
+// The game's pictures, one drawing function each, and writing them all as PNG files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "art_style.h"
+#include "lettering.h"
+#include "raster.h"
+
+struct PictureFile {
+  std::string name;  // file name under load/
+  Picture (*draw)(const ArtStyle& style, const Typeface& face);
+};
+
+// Every picture the game loads, in a fixed order.
+const std::vector<PictureFile>& PictureFiles();
+// Draws each picture into dir/NAME; -1 with error when a file cannot be written.
+int WritePictures(const std::string& dir, const ArtStyle& style, const Typeface& face,
+                  std::string& error);
