@@ -1,20 +1,181 @@
-// Placeholder until the image loaders land: every load fails, every draw does nothing.
+// The kit's image store and image drawing. Images are cells of decoded pictures: a file load is
+// one cell covering the whole picture, a grid load cuts several cells that share its pixels.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/call_log.h"
+#include "platform/canvas.h"
+#include "platform/content_stream.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "platform/png_decode.h"
 
-void ReleaseAllImages() {}
-std::string ImageLogName(int) { return "-1"; }
+namespace {
+
+constexpr size_t kMaxPngFileBytes = 64u << 20;
+
+struct Image {
+  std::shared_ptr<const Picture> picture;  // null once released
+  int x = 0, y = 0, width = 0, height = 0;  // the cell within the picture
+  std::string path;                         // as given to the load, for the call log
+  int cell = 0;
+};
+
+// Handles are indexes; a released slot is never given out again until the store is emptied, so a
+// stale handle stays invalid.
+struct ImageStore {
+  std::vector<Image> images;
+  int live = 0;
+};
+ImageStore store;
+
+const Image* Find(int handle) {
+  if (handle < 0 || static_cast<size_t>(handle) >= store.images.size()) return nullptr;
+  const Image& image = store.images[static_cast<size_t>(handle)];
+  return image.picture ? &image : nullptr;
+}
+
+std::shared_ptr<const Picture> LoadPicture(const char* path) {
+  StreamHandle stream = OpenContentStream(path);
+  if (stream == 0) return nullptr;
+  std::vector<uint8_t> bytes;
+  const bool read = ReadWholeStream(stream, kMaxPngFileBytes, bytes);
+  StreamClose(stream);
+  auto picture = std::make_shared<Picture>();
+  if (!read || !DecodePng(bytes.data(), bytes.size(), *picture)) return nullptr;
+  return picture;
+}
+
+int AddImage(std::shared_ptr<const Picture> picture, int x, int y, int width, int height,
+             const char* path, int cell) {
+  store.images.push_back(Image{std::move(picture), x, y, width, height, path, cell});
+  ++store.live;
+  return static_cast<int>(store.images.size() - 1);
+}
+
+// The source pixel as drawn: with its alpha as coverage, or opaque.
+inline uint32_t Source(const Image& image, int u, int v, int transparent) {
+  const uint32_t argb =
+      image.picture->argb[static_cast<size_t>(image.y + v) * image.picture->width + image.x + u];
+  return transparent ? argb : (argb | 0xFF000000u);
+}
+
+void ClearStore() {
+  store.images.clear();
+  store.live = 0;
+}
+
+}  // namespace
+
+void ReleaseAllImages() { ClearStore(); }
+
+int LiveImageCount() { return store.live; }
+
+std::string ImageLogName(int image) {
+  const Image* found = Find(image);
+  if (found == nullptr) return "-1";
+  return "img:" + found->path + "#" + std::to_string(found->cell);
+}
 
 int DeleteAllImages(int ignored) {
   if (CallLogEnabled()) CallLine("DeleteAllImages").Int(ignored);
+  ClearStore();
   return 0;
 }
-int LoadImageFile(const char*, int) { return -1; }
-int LoadImageGrid(const char*, int count, int, int, int, int, int* handles, int) {
-  for (int i = 0; i < count; ++i) handles[i] = -1;
-  return -1;
+
+int LoadImageFile(const char* path, int flags) {
+  if (CallLogEnabled()) CallLine("LoadImageFile").Text(NarrowToUtf8(path)).Int(flags);
+  std::shared_ptr<const Picture> picture = LoadPicture(path);
+  if (!picture) return -1;
+  const int width = picture->width, height = picture->height;
+  return AddImage(std::move(picture), 0, 0, width, height, path, 0);
 }
-int DrawImage(int, int, int, int) { return -1; }
-int DrawImageStretched(int, int, int, int, int, int) { return -1; }
-int DrawImageRotated(int, int, double, double, int, int, int) { return -1; }
+
+int LoadImageGrid(const char* path, int count, int across, int down, int cellWidth,
+                  int cellHeight, int* handles, int flags) {
+  if (CallLogEnabled())
+    CallLine("LoadImageGrid").Text(NarrowToUtf8(path)).Int(count).Int(across).Int(down)
+        .Int(cellWidth).Int(cellHeight).Int(flags);
+  if (handles == nullptr || count <= 0) return -1;
+  for (int i = 0; i < count; ++i) handles[i] = -1;
+  if (across <= 0 || down <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
+      count > static_cast<long long>(across) * down)
+    return -1;
+  std::shared_ptr<const Picture> picture = LoadPicture(path);
+  // Every cell must lie inside the picture; a grid larger than the picture loads nothing.
+  if (!picture || static_cast<long long>(across) * cellWidth > picture->width ||
+      static_cast<long long>(down) * cellHeight > picture->height)
+    return -1;
+  for (int i = 0; i < count; ++i)
+    handles[i] = AddImage(picture, (i % across) * cellWidth, (i / across) * cellHeight, cellWidth,
+                          cellHeight, path, i);
+  return 0;
+}
+
+int DrawImage(int x, int y, int image, int transparent) {
+  if (CallLogEnabled()) CallLine("DrawImage").Int(x).Int(y).Word(ImageLogName(image)).Int(transparent);
+  const Image* found = Find(image);
+  if (found == nullptr) return -1;
+  const ClipRect& clip = TheCanvas().clip;
+  const int v0 = std::max(0, clip.y1 - y), v1 = std::min(found->height, clip.y2 - y);
+  const int u0 = std::max(0, clip.x1 - x), u1 = std::min(found->width, clip.x2 - x);
+  for (int v = v0; v < v1; ++v)
+    for (int u = u0; u < u1; ++u) PutPixel(x + u, y + v, Source(*found, u, v, transparent));
+  return 0;
+}
+
+int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+  if (CallLogEnabled())
+    CallLine("DrawImageStretched").Int(x1).Int(y1).Int(x2).Int(y2).Word(ImageLogName(image))
+        .Int(transparent);
+  const Image* found = Find(image);
+  if (found == nullptr) return -1;
+  const long long width = static_cast<long long>(x2) - x1, height = static_cast<long long>(y2) - y1;
+  if (width <= 0 || height <= 0) return 0;
+  const ClipRect& clip = TheCanvas().clip;
+  // Nearest neighbour: each target pixel takes the source pixel under its centre.
+  for (int y = std::max(y1, clip.y1); y < std::min(y2, clip.y2); ++y) {
+    const int v = static_cast<int>((2 * (static_cast<long long>(y) - y1) + 1) * found->height / (2 * height));
+    for (int x = std::max(x1, clip.x1); x < std::min(x2, clip.x2); ++x) {
+      const int u = static_cast<int>((2 * (static_cast<long long>(x) - x1) + 1) * found->width / (2 * width));
+      PutPixel(x, y, Source(*found, u, v, transparent));
+    }
+  }
+  return 0;
+}
+
+int DrawImageRotated(int centerX, int centerY, double scale, double angle, int image,
+                     int transparent, int mirrored) {
+  if (CallLogEnabled())
+    CallLine("DrawImageRotated").Int(centerX).Int(centerY).Double(scale).Double(angle)
+        .Word(ImageLogName(image)).Int(transparent).Int(mirrored);
+  const Image* found = Find(image);
+  if (found == nullptr) return -1;
+  if (!std::isfinite(scale) || !std::isfinite(angle) || scale == 0) return 0;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double halfWidth = found->width / 2.0, halfHeight = found->height / 2.0;
+  // Every pixel the turned image can touch lies within this distance of the centre.
+  const double reach = std::fabs(scale) * std::hypot(halfWidth, halfHeight) + 1;
+  const ClipRect& clip = TheCanvas().clip;
+  const int xFrom = static_cast<int>(std::max<double>(clip.x1, std::floor(centerX - reach)));
+  const int xTo = static_cast<int>(std::min<double>(clip.x2, std::ceil(centerX + reach)));
+  const int yFrom = static_cast<int>(std::max<double>(clip.y1, std::floor(centerY - reach)));
+  const int yTo = static_cast<int>(std::min<double>(clip.y2, std::ceil(centerY + reach)));
+  // Inverse mapping: turn each target pixel centre back by -angle and undo the scale.
+  for (int y = yFrom; y < yTo; ++y) {
+    const double dy = y + 0.5 - centerY;
+    for (int x = xFrom; x < xTo; ++x) {
+      const double dx = x + 0.5 - centerX;
+      const double u = (dx * c + dy * s) / scale + halfWidth;
+      const double v = (-dx * s + dy * c) / scale + halfHeight;
+      if (!(u >= 0 && u < found->width && v >= 0 && v < found->height)) continue;
+      int column = static_cast<int>(u);
+      if (mirrored) column = found->width - 1 - column;
+      PutPixel(x, y, Source(*found, column, static_cast<int>(v), transparent));
+    }
+  }
+  return 0;
+}

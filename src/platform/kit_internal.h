@@ -7,6 +7,7 @@
 // Images (images.cpp).
 void ReleaseAllImages();
 std::string ImageLogName(int image);  // "img:PATH#CELL", or "-1"
+int LiveImageCount();                 // images loaded and not yet released
 
 // Text (text.cpp).
 void ResetText();                              // size 16
@@ -16,5 +17,6 @@ std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the ca
 constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
 std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
+int LiveSoundCount();                 // sounds loaded and not yet released
 // Sums the playing sounds into frames stereo samples; called from the audio device's thread.
 void MixSound(int16_t* out, int frames);

@@ -1,15 +1,190 @@
-// Placeholder until the sound loaders land: every load fails.
-#include <cstring>
+// The kit's sounds: a table of decoded sounds, their playback state and the mixer that sums them.
+// With an audio device the mixer's cursor is a sound's position; without one a sound advances
+// with the host's clock, so that plays end on time on the headless host too.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "platform/call_log.h"
+#include "platform/content_stream.h"
+#include "platform/host.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "platform/ogg_decode.h"
 
-void ReleaseAllSounds() {}
-std::string SoundLogName(int) { return "-1"; }
-void MixSound(int16_t* out, int frames) { std::memset(out, 0, sizeof(int16_t) * 2 * frames); }
-int LoadSound(const char*, int, int) { return -1; }
-int StartSound(int, int, int) { return -1; }
-int StopSound(int) { return -1; }
-int IsSoundPlaying(int) { return -1; }
-int SetSoundVolume(int, int) { return -1; }
-int ReleaseSound(int) { return -1; }
+namespace {
+
+constexpr int kMaxPlayBuffers = 10;
+constexpr int kModeLoop = 3;
+
+struct Sound {
+  bool live = false;
+  std::string path;             // as given to the load, for the call log
+  std::vector<int16_t> samples;  // interleaved stereo at kMixRate
+  int64_t frames = 0;
+  bool playing = false;
+  bool looping = false;
+  int64_t cursor = 0;     // the next frame the mixer reads
+  int64_t startFrame = 0;  // without a device: the frame playback (re)started from ...
+  int startTime = 0;      // ... at this host time
+  float gain = 1.0f;
+};
+
+// The mixer runs on the audio thread: every access to the table holds the lock, briefly.
+// Handles are indexes and are not given out again until the table is emptied.
+struct SoundTable {
+  std::mutex lock;
+  std::vector<Sound> sounds;
+  int live = 0;
+};
+SoundTable table;
+
+Sound* Find(int handle) {
+  if (handle < 0 || static_cast<size_t>(handle) >= table.sounds.size()) return nullptr;
+  Sound& sound = table.sounds[static_cast<size_t>(handle)];
+  return sound.live ? &sound : nullptr;
+}
+
+// Where playback stands now, in frames from the start; past the end for a finished sound.
+int64_t Position(const Sound& sound) {
+  if (!sound.playing || CurrentHost().HasAudioDevice()) return sound.cursor;
+  const int64_t elapsed = (CurrentHost().NowMilliseconds() - sound.startTime) & 0x7FFFFFFF;
+  return sound.startFrame + elapsed * kMixRate / 1000;
+}
+
+bool IsPlaying(const Sound& sound) {
+  return sound.playing && (sound.looping || Position(sound) < sound.frames);
+}
+
+// Attenuation 50 x log10(v/255) dB in whole hundredths of a decibel, as an amplitude factor.
+float GainOf(int volume) {
+  volume = std::min(volume, 255);
+  if (volume <= 0) return 0.0f;
+  const long hundredths = std::lround(5000.0 * std::log10(volume / 255.0));
+  return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
+}
+
+}  // namespace
+
+void ReleaseAllSounds() {
+  std::vector<Sound> released;
+  {
+    std::lock_guard<std::mutex> hold(table.lock);
+    released.swap(table.sounds);
+    table.live = 0;
+  }
+}  // the samples are freed here, outside the lock
+
+int LiveSoundCount() {
+  std::lock_guard<std::mutex> hold(table.lock);
+  return table.live;
+}
+
+std::string SoundLogName(int sound) {
+  std::lock_guard<std::mutex> hold(table.lock);
+  const Sound* found = Find(sound);
+  return found ? "snd:" + found->path : "-1";
+}
+
+void MixSound(int16_t* out, int frames) {
+  constexpr int kChunk = 256;
+  float sum[kChunk * 2];
+  std::lock_guard<std::mutex> hold(table.lock);
+  for (int done = 0; done < frames; done += kChunk) {
+    const int chunk = std::min(kChunk, frames - done);
+    std::fill(sum, sum + chunk * 2, 0.0f);
+    for (Sound& sound : table.sounds) {
+      if (!sound.live || !sound.playing) continue;  // a silent sound still advances
+      for (int i = 0; i < chunk; ++i) {
+        if (sound.cursor >= sound.frames) {
+          if (!sound.looping) break;
+          sound.cursor = 0;
+        }
+        const int16_t* frame = &sound.samples[static_cast<size_t>(sound.cursor) * 2];
+        sum[i * 2] += frame[0] * sound.gain;
+        sum[i * 2 + 1] += frame[1] * sound.gain;
+        ++sound.cursor;
+      }
+    }
+    for (int i = 0; i < chunk * 2; ++i)
+      out[done * 2 + i] = static_cast<int16_t>(std::clamp<long>(std::lrintf(sum[i]), -32768, 32767));
+  }
+}
+
+int LoadSound(const char* path, int buffers, int sharedHandle) {
+  if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
+  if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
+  StreamHandle stream = OpenContentStream(path);
+  if (stream == 0) return -1;
+  Sound sound;
+  const bool decoded = DecodeOggStream(stream, sound.samples);
+  StreamClose(stream);
+  if (!decoded) return -1;
+  sound.live = true;
+  sound.path = path;
+  sound.frames = static_cast<int64_t>(sound.samples.size() / 2);
+  std::lock_guard<std::mutex> hold(table.lock);
+  table.sounds.push_back(std::move(sound));
+  ++table.live;
+  return static_cast<int>(table.sounds.size() - 1);
+}
+
+int StartSound(int sound, int mode, int fromStart) {
+  if (CallLogEnabled()) CallLine("StartSound").Word(SoundLogName(sound)).Int(mode).Int(fromStart);
+  std::lock_guard<std::mutex> hold(table.lock);
+  Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  int64_t from = fromStart ? 0 : Position(*found);
+  if (found->looping) from %= found->frames;
+  if (from >= found->frames) from = 0;  // a finished sound starts over
+  found->looping = mode == kModeLoop;
+  found->cursor = from;
+  found->startFrame = from;
+  found->startTime = CurrentHost().NowMilliseconds();
+  found->playing = true;
+  return 0;
+}
+
+int StopSound(int sound) {
+  if (CallLogEnabled()) CallLine("StopSound").Word(SoundLogName(sound));
+  std::lock_guard<std::mutex> hold(table.lock);
+  Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  found->cursor = Position(*found);  // a later resume continues from here
+  if (found->looping) found->cursor %= found->frames;
+  found->playing = false;
+  return 0;
+}
+
+int IsSoundPlaying(int sound) {
+  if (CallLogEnabled()) CallLine("IsSoundPlaying").Word(SoundLogName(sound));
+  std::lock_guard<std::mutex> hold(table.lock);
+  const Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  return IsPlaying(*found) ? 1 : 0;
+}
+
+int SetSoundVolume(int volume, int sound) {
+  if (CallLogEnabled()) CallLine("SetSoundVolume").Int(volume).Word(SoundLogName(sound));
+  std::lock_guard<std::mutex> hold(table.lock);
+  Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  found->gain = GainOf(volume);
+  return 0;
+}
+
+int ReleaseSound(int sound) {
+  if (CallLogEnabled()) CallLine("ReleaseSound").Word(SoundLogName(sound));
+  std::vector<int16_t> released;
+  std::lock_guard<std::mutex> hold(table.lock);
+  Sound* found = Find(sound);
+  if (found == nullptr) return -1;
+  released.swap(found->samples);
+  found->live = false;
+  found->playing = false;
+  found->path.clear();
+  --table.live;
+  return 0;
+}

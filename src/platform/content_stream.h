@@ -1,0 +1,13 @@
+// Opening the game's content through the file layer's streams by the kit's narrow paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "archive/file_layer.h"
+
+// Opens a Shift-JIS path with (path, 0, 1, 0); 0 when it cannot be converted or opened.
+StreamHandle OpenContentStream(const char* path);
+// Reads the whole stream from its start; false when it is over maxBytes or cannot be read.
+bool ReadWholeStream(StreamHandle stream, size_t maxBytes, std::vector<uint8_t>& bytes);

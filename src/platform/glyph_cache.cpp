@@ -1,0 +1,97 @@
+#include "platform/glyph_cache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/font_file.h"
+#include "platform/os/log.h"
+
+namespace {
+
+struct CachedGlyph {
+  Glyph glyph;
+  std::vector<uint8_t> pixels;
+};
+
+// The face stays open for the life of the process: finding and opening it is slow, and a
+// restarted kit draws with the same face.
+struct GlyphCache {
+  bool tried = false;
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  int faceSize = 0;  // the pixel size the face is set to
+  std::unordered_map<int, int> ascenders;
+  std::unordered_map<uint64_t, CachedGlyph> glyphs;
+};
+GlyphCache cache;
+
+bool OpenFace() {
+  if (cache.tried) return cache.face != nullptr;
+  cache.tried = true;
+  const std::string file = FindGothicFontFile();
+  if (file.empty()) {
+    LogMessage("text: the IPA Gothic font was not found; text is not drawn\n");
+    return false;
+  }
+  if (FT_Init_FreeType(&cache.library) != 0) {
+    LogMessage("text: FreeType could not start; text is not drawn\n");
+    return false;
+  }
+  if (FT_New_Face(cache.library, file.c_str(), 0, &cache.face) != 0) {
+    LogMessage("text: cannot open the font %s; text is not drawn\n", file.c_str());
+    cache.face = nullptr;
+    return false;
+  }
+  return true;
+}
+
+bool SetSize(int size) {
+  if (!OpenFace()) return false;
+  if (cache.faceSize == size) return true;
+  if (FT_Set_Pixel_Sizes(cache.face, 0, static_cast<FT_UInt>(size)) != 0) return false;
+  cache.faceSize = size;
+  return true;
+}
+
+inline int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
+
+}  // namespace
+
+int GlyphAscender(int size) {
+  auto found = cache.ascenders.find(size);
+  if (found != cache.ascenders.end()) return found->second;
+  if (!SetSize(size)) return -1;
+  const int ascender = RoundPixels(cache.face->size->metrics.ascender);
+  cache.ascenders.emplace(size, ascender);
+  return ascender;
+}
+
+const Glyph* FindGlyph(int size, char32_t code) {
+  const uint64_t key = (static_cast<uint64_t>(size) << 32) | code;
+  auto found = cache.glyphs.find(key);
+  if (found != cache.glyphs.end()) return &found->second.glyph;
+  if (!SetSize(size)) return nullptr;
+  // A code point the face cannot render is kept as an empty glyph, so it is not tried again.
+  CachedGlyph& entry = cache.glyphs[key];
+  // Outlines only, so that every size is anti-aliased the same way.
+  if (FT_Load_Char(cache.face, code, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return &entry.glyph;
+  const FT_GlyphSlot slot = cache.face->glyph;
+  const FT_Bitmap& bitmap = slot->bitmap;
+  entry.glyph.advance = RoundPixels(slot->advance.x);
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.pitch < 0) return &entry.glyph;
+  entry.pixels.resize(static_cast<size_t>(bitmap.width) * bitmap.rows);
+  for (unsigned row = 0; row < bitmap.rows; ++row)
+    for (unsigned column = 0; column < bitmap.width; ++column)
+      entry.pixels[row * bitmap.width + column] =
+          bitmap.buffer[static_cast<size_t>(row) * bitmap.pitch + column];
+  entry.glyph.left = slot->bitmap_left;
+  entry.glyph.top = slot->bitmap_top;
+  entry.glyph.width = static_cast<int>(bitmap.width);
+  entry.glyph.rows = static_cast<int>(bitmap.rows);
+  entry.glyph.coverage = entry.pixels.data();
+  return &entry.glyph;
+}

@@ -1,0 +1,223 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kit_fixture.h"
+#include "platform/host.h"
+#include "platform/kit_internal.h"
+
+namespace {
+
+class SoundTest : public KitTest {
+ protected:
+  // A sound of `frames` frames of a 441 Hz sine, loaded; the test fails when it does not load.
+  int LoadSine(int64_t frames, double amplitude = 0.5, int rate = 44100, int channels = 2) {
+    const std::string path = dir / ("sine" + std::to_string(serial++) + ".ogg");
+    WriteSineOgg(path, frames, 441.0, amplitude, rate, channels);
+    const int sound = LoadSound(path.c_str(), 3, -1);
+    EXPECT_GE(sound, 0);
+    return sound;
+  }
+  std::vector<int16_t> Mix(int frames) {
+    std::vector<int16_t> out(static_cast<size_t>(frames) * 2, 1);
+    MixSound(out.data(), frames);
+    return out;
+  }
+  int serial = 0;
+};
+
+// The amplitude of a sine from its RMS over whole periods.
+double Amplitude(const std::vector<int16_t>& samples) {
+  double sum = 0;
+  for (int16_t s : samples) sum += static_cast<double>(s) * s;
+  return std::sqrt(2 * sum / samples.size());
+}
+
+TEST_F(SoundTest, OnceEndsWhenTheClockPassesItsLength) {
+  // (now - t0) x 44100 / 1000 < N while playing.
+  const struct {
+    int64_t frames;
+    int lastPlayingMs;
+  } cases[] = {{44100, 999}, {44101, 1000}, {66150, 1499}, {1, 0}};
+  for (const auto& c : cases) {
+    const int sound = LoadSine(c.frames);
+    ASSERT_EQ(IsSoundPlaying(sound), 0);
+    ASSERT_EQ(StartSound(sound, 1, 1), 0);
+    AdvanceHeadlessClock(c.lastPlayingMs);
+    EXPECT_EQ(IsSoundPlaying(sound), 1) << c.frames;
+    AdvanceHeadlessClock(1);
+    EXPECT_EQ(IsSoundPlaying(sound), 0) << c.frames;
+  }
+}
+
+TEST_F(SoundTest, LoopPlaysOnAndOtherModesPlayOnce) {
+  const int sound = LoadSine(4410);  // 100 ms
+  StartSound(sound, 3, 1);
+  AdvanceHeadlessClock(60000);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  EXPECT_EQ(StopSound(sound), 0);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  StartSound(sound, 2, 1);
+  AdvanceHeadlessClock(100);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+}
+
+TEST_F(SoundTest, StartWithoutFromStartResumesWhereItStopped) {
+  const int sound = LoadSine(44100);
+  StartSound(sound, 1, 1);
+  AdvanceHeadlessClock(600);
+  StopSound(sound);
+  AdvanceHeadlessClock(5000);
+  StartSound(sound, 1, 0);
+  AdvanceHeadlessClock(399);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  AdvanceHeadlessClock(1);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  StartSound(sound, 1, 0);  // a finished sound starts over
+  AdvanceHeadlessClock(999);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+}
+
+TEST_F(SoundTest, VolumeFollowsTheDecibelRule) {
+  const int sound = LoadSine(44100, 1.0);
+  StartSound(sound, 3, 1);
+  Mix(4410);  // past the encoder's start
+  const double full = Amplitude(Mix(4410));
+  EXPECT_NEAR(full / 32768.0, 1.0, 0.01);
+  SetSoundVolume(160, sound);
+  EXPECT_NEAR(Amplitude(Mix(4410)) / 32768.0, std::pow(160 / 255.0, 2.5), 0.01 * std::pow(160 / 255.0, 2.5));
+  SetSoundVolume(1000, sound);  // clamps to 255
+  EXPECT_NEAR(Amplitude(Mix(4410)), full, 0.01 * full);
+  SetSoundVolume(0, sound);
+  for (int16_t s : Mix(4410)) ASSERT_EQ(s, 0);
+  EXPECT_EQ(IsSoundPlaying(sound), 1) << "a silent sound still plays";
+}
+
+TEST_F(SoundTest, MixerSumsAndClips) {
+  const int a = LoadSine(44100, 1.0), b = LoadSine(44100, 1.0);
+  StartSound(a, 3, 1);
+  StartSound(b, 3, 1);
+  const std::vector<int16_t> out = Mix(4410);
+  int16_t low = 0, high = 0;
+  for (int16_t s : out) {
+    low = std::min(low, s);
+    high = std::max(high, s);
+  }
+  EXPECT_EQ(high, 32767);
+  EXPECT_EQ(low, -32768);
+  StopSound(a);
+  StopSound(b);
+  for (int16_t s : Mix(256)) ASSERT_EQ(s, 0);
+}
+
+TEST_F(SoundTest, MonoAtAnotherRateBecomesStereoAt44100) {
+  const int sound = LoadSine(22050, 0.5, 22050, 1);  // one second
+  StartSound(sound, 1, 1);
+  AdvanceHeadlessClock(999);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  AdvanceHeadlessClock(1);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  StartSound(sound, 1, 1);
+  const std::vector<int16_t> out = Mix(4410);
+  for (size_t i = 0; i < out.size(); i += 2) ASSERT_EQ(out[i], out[i + 1]);
+  EXPECT_NEAR(Amplitude(Mix(4410)) / 32768.0, 0.5, 0.01);
+}
+
+TEST_F(SoundTest, BrokenFilesGiveNoSound) {
+  const std::string good = dir / "good.ogg";
+  WriteSineOgg(good, 44100, 441.0, 0.5);
+  const std::vector<uint8_t> bytes = ReadBytes(good);
+  std::vector<uint8_t> corrupt = bytes;
+  for (size_t i = bytes.size() / 3; i < bytes.size(); i += 7) corrupt[i] ^= 0x5A;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"garbage", std::vector<uint8_t>(5000, 0x4F)},
+      {"headers cut", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 200)},
+      {"a PNG", std::vector<uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / "broken.ogg";
+    WriteBytes(path, c.bytes);
+    EXPECT_EQ(LoadSound(path.c_str(), 3, -1), -1) << c.name;
+  }
+  EXPECT_EQ(LoadSound((dir / "missing.ogg").c_str(), 3, -1), -1);
+  EXPECT_EQ(LoadSound(nullptr, 3, -1), -1);
+  EXPECT_EQ(LoadSound(good.c_str(), 11, -1), -1) << "at most 10 play buffers";
+  EXPECT_EQ(LiveSoundCount(), 0);
+  // Damaged audio data either decodes to something or is refused; it never crashes.
+  const std::string damaged = dir / "damaged.ogg";
+  WriteBytes(damaged, corrupt);
+  const int sound = LoadSound(damaged.c_str(), 3, -1);
+  EXPECT_EQ(LiveSoundCount(), sound >= 0 ? 1 : 0);
+  const std::string cut = dir / "cut.ogg";
+  WriteBytes(cut, std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+  const int half = LoadSound(cut.c_str(), 3, -1);
+  if (half >= 0) {
+    StartSound(half, 1, 1);
+    AdvanceHeadlessClock(1000);
+    EXPECT_EQ(IsSoundPlaying(half), 0) << "a cut file is shorter";
+  }
+}
+
+TEST_F(SoundTest, InvalidAndReleasedHandlesDoNothing) {
+  const int released = LoadSine(4410);
+  StartSound(released, 3, 1);
+  EXPECT_EQ(LiveSoundCount(), 1);
+  EXPECT_EQ(ReleaseSound(released), 0);
+  EXPECT_EQ(LiveSoundCount(), 0);
+  for (int handle : {-1, released, 999, -7}) {
+    EXPECT_EQ(StartSound(handle, 1, 1), -1);
+    EXPECT_EQ(StopSound(handle), -1);
+    EXPECT_EQ(IsSoundPlaying(handle), -1);
+    EXPECT_EQ(SetSoundVolume(100, handle), -1);
+    EXPECT_EQ(ReleaseSound(handle), -1);
+    EXPECT_EQ(SoundLogName(handle), "-1");
+  }
+  for (int16_t s : Mix(256)) ASSERT_EQ(s, 0) << "a released sound is not mixed";
+  const int kept = LoadSine(4410);
+  EndPlatform();
+  EXPECT_EQ(LiveSoundCount(), 0);
+  ASSERT_EQ(InitPlatform(), 0);
+  EXPECT_EQ(IsSoundPlaying(kept), -1);
+}
+
+// A host whose audio device pulls the mixer: positions advance only as samples are mixed.
+class DeviceHost final : public Host {
+ public:
+  int Init(const HostSettings&) override { return 0; }
+  void End() override {}
+  void Present(const uint32_t*) override {}
+  int PumpMessages() override { return 0; }
+  int NowMilliseconds() override { return 1000; }
+  void Sleep(int) override {}
+  bool IsKeyDown(int) override { return false; }
+  bool HasAudioDevice() override { return true; }
+};
+
+TEST_F(SoundTest, WithADeviceTheMixerEndsTheSound) {
+  const int sound = LoadSine(1000);
+  const int loop = LoadSine(1000);
+  DeviceHost device;
+  SelectHost(&device);
+  StartSound(sound, 1, 1);
+  StartSound(loop, 3, 1);
+  Mix(999);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  Mix(1);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  Mix(5500);
+  EXPECT_EQ(IsSoundPlaying(loop), 1);
+  SetSoundVolume(0, loop);
+  StopSound(loop);
+  StartSound(loop, 1, 0);  // on from frame 500, once
+  Mix(499);  // muted, yet it moves on and ends
+  EXPECT_EQ(IsSoundPlaying(loop), 1);
+  Mix(1);
+  EXPECT_EQ(IsSoundPlaying(loop), 0);
+  UseHeadlessHost();
+}
+
+}  // namespace
