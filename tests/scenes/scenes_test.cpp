@@ -1,0 +1,302 @@
+// The title and the song select scene in whole headless runs driven by key scripts: their state
+// frame by frame, and the kit calls they make.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scenes/song_select_scene.h"
+#include "scenes/title_scene.h"
+#include "shell/game.h"
+#include "shell/shared_state.h"
+#include "sim.h"
+#include "test_support.h"
+
+namespace {
+
+// The state after one frame; `scene` is the scene the frame ran, `next` the one after it.
+struct Snapshot {
+  GameScene scene, next;
+  int32_t titleSlide, selectState, cursorSong, wheelOffset, chosenLevel, songIndex, level;
+};
+
+// One logged kit call: its name and its arguments as written.
+struct Call {
+  std::string name;
+  std::vector<std::string> args;
+};
+
+struct GameRun {
+  std::vector<Snapshot> frames;
+  std::map<int, std::vector<Call>> calls;  // by frame
+
+  // The calls of one frame with this name.
+  std::vector<Call> Named(int frame, const std::string& name) const {
+    std::vector<Call> found;
+    auto it = calls.find(frame);
+    if (it == calls.end()) return found;
+    for (const Call& c : it->second)
+      if (c.name == name) found.push_back(c);
+    return found;
+  }
+  int FirstFrameOf(GameScene scene) const {
+    for (size_t f = 0; f < frames.size(); ++f)
+      if (frames[f].scene == scene) return static_cast<int>(f);
+    return -1;
+  }
+};
+
+class GameFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeDirs(dir_ / "load");
+    MakeDirs(dir_ / "data");
+    WriteSolidPng(dir_ / "load/title1.png", 120, 60, 0xFFFF0000);
+    WriteSolidPng(dir_ / "load/title2.png", 120, 60, 0xFF0000FF);
+    WriteSolidPng(dir_ / "load/selectMusic1.png", 220, 70, 0xFFE0E0E0);
+    WriteSolidPng(dir_ / "load/mininumber.png", 250, 25, 0xFF202020);
+    WriteSolidPng(dir_ / "load/rank.png", 400, 40, 0xFF804000);
+    WriteSolidPng(dir_ / "load/selectlv.png", 200, 100, 0xFF008080);
+    WriteSineOgg(dir_ / "load/title.ogg", 22050, 440, 0.2);
+    for (int song = 0; song < kSongCount; ++song)
+      WriteSineOgg(dir_ / ("load/demomusic_" + std::to_string(song) + ".ogg"), 22050, 330, 0.2);
+  }
+
+  void WriteRecords(const RecordTable& table) {
+    std::vector<uint8_t> bytes(80);
+    auto put = [&bytes](size_t at, int32_t v) {
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    for (int s = 0; s < kSongCount; ++s) {
+      put(16 * s + 0, table.bestScore[s][1]);
+      put(16 * s + 4, table.bestScore[s][2]);
+      put(16 * s + 8, table.bestGrade[s][1]);
+      put(16 * s + 12, table.bestGrade[s][2]);
+    }
+    WriteBytes(dir_ / "data/record.rec", bytes);
+  }
+
+  GameRun RunKeys(const std::string& keys, int frames) {
+    GameRun run;
+    GameScene sceneOfFrame = SceneTitle;
+    SimOptions options;
+    options.dir = dir_.path();
+    options.keysText = keys;
+    options.frames = frames;
+    options.callsFile = dir_ / "calls.txt";
+    options.afterFrame = [&](int) {
+      const SongSelectState& s = songSelectState;
+      run.frames.push_back({sceneOfFrame, currentScene, titleSceneState.titleSlide, s.selectState,
+                            s.cursorSong, s.wheelOffset, s.chosenLevel, songSelection.songIndex,
+                            songSelection.level});
+      sceneOfFrame = currentScene;
+    };
+    const SimResult result = RunSim(options);
+    EXPECT_TRUE(result.ok) << result.error;
+    std::ifstream in(dir_ / "calls.txt");
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      int frame = 0;
+      Call call;
+      words >> frame >> call.name;
+      for (std::string w; words >> w;) call.args.push_back(w);
+      run.calls[frame].push_back(call);
+    }
+    return run;
+  }
+
+  TempDir dir_;
+};
+
+// Keys that leave the title on frame 80 and let Enter go in the first select frame, 81.
+const std::string kThroughTitle = "0 +ENTER\n81 -ENTER\n";
+
+TEST_F(GameFolder, TitleHonoursEnterOnlyOnceThePicturesRest) {
+  struct Case {
+    const char* keys;
+    int leavingFrame;
+  } cases[] = {
+      {"0 +ENTER\n", 80},
+      {"10 +ENTER\n20 -ENTER\n100 +ENTER\n", 100},  // a press during the slide is lost
+      {"79 +ENTER\n80 -ENTER\n90 +ENTER\n", 90},
+  };
+  for (const Case& c : cases) {
+    const GameRun run = RunKeys(c.keys, 120);
+    ASSERT_GT(run.frames.size(), static_cast<size_t>(c.leavingFrame)) << c.keys;
+    for (int f = 0; f < c.leavingFrame; ++f) {
+      EXPECT_EQ(run.frames[f].next, SceneTitle) << c.keys << " frame " << f;
+      EXPECT_EQ(run.frames[f].titleSlide, f < 80 ? 4 * (f + 1) : 320) << c.keys << " frame " << f;
+    }
+    EXPECT_EQ(run.frames[c.leavingFrame].next, SceneSelect) << c.keys;
+    EXPECT_EQ(run.frames[c.leavingFrame].titleSlide, 320);
+  }
+}
+
+TEST_F(GameFolder, TitleLoadsOnceDrawsBothPicturesAndStopsItsMusicOnLeaving) {
+  const GameRun run = RunKeys("0 +ENTER\n", 82);
+  EXPECT_EQ(run.Named(0, "LoadSound").size(), 1u);
+  EXPECT_EQ(run.Named(1, "LoadSound").size(), 0u);
+  const std::vector<Call> start = run.Named(0, "StartSound");
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0].args, (std::vector<std::string>{"snd:load/title.ogg", "3", "1"}));
+  for (int f : {0, 40, 80}) {
+    const std::vector<Call> pictures = run.Named(f, "DrawImageRotated");
+    ASSERT_EQ(pictures.size(), 2u) << "frame " << f;
+    EXPECT_EQ(pictures[0].args[0], std::to_string(4 * f));
+    EXPECT_EQ(pictures[1].args[0], std::to_string(640 - 4 * f));
+    EXPECT_EQ(pictures[0].args[1], "100");
+    EXPECT_EQ(pictures[0].args[4], "img:load/title1.png#0");
+    EXPECT_EQ(pictures[1].args[4], "img:load/title2.png#0");  // the second on top
+  }
+  EXPECT_EQ(run.Named(79, "StopSound").size(), 0u);
+  ASSERT_EQ(run.Named(80, "StopSound").size(), 1u);
+  ASSERT_EQ(run.Named(80, "ReleaseSound").size(), 1u);
+  EXPECT_EQ(run.Named(80, "ReleaseSound")[0].args[0], "snd:load/title.ogg");
+}
+
+TEST_F(GameFolder, EnterHeldFromTheTitleDoesNotCountInTheSelect) {
+  const GameRun run = RunKeys("0 +ENTER\n", 200);
+  ASSERT_EQ(run.FirstFrameOf(SceneSelect), 81);
+  EXPECT_EQ(run.frames[81].songIndex, -1);
+  for (int f = 81; f < 200; ++f) {
+    EXPECT_EQ(run.frames[f].selectState, 2) << "frame " << f;
+    EXPECT_EQ(run.frames[f].chosenLevel, 0) << "frame " << f;
+  }
+}
+
+TEST_F(GameFolder, TheWheelMovesTwelveFramesAndWrapsAround) {
+  const GameRun run = RunKeys(kThroughTitle +
+                              "85 +UP\n86 -UP\n"
+                              "90 +UP\n91 -UP\n"     // lost: the wheel is moving
+                              "97 +UP\n98 -UP\n"     // the frame a step ends: the next starts
+                              "120 +DOWN\n121 -DOWN\n"
+                              "140 +DOWN\n141 -DOWN\n"
+                              "160 +DOWN\n161 -DOWN\n",
+                          180);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(run.frames[85 + i].wheelOffset, 3 + 6 * i) << "frame " << 85 + i;
+    EXPECT_EQ(run.frames[85 + i].cursorSong, 0);
+  }
+  EXPECT_EQ(run.frames[97].cursorSong, 4);  // Up from song 0 brings song 4
+  EXPECT_EQ(run.frames[97].wheelOffset, 3);
+  EXPECT_EQ(run.frames[109].cursorSong, 3);
+  EXPECT_EQ(run.frames[109].wheelOffset, 0);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(run.frames[120 + i].wheelOffset, -3 - 6 * i);
+  EXPECT_EQ(run.frames[132].cursorSong, 4);
+  EXPECT_EQ(run.frames[152].cursorSong, 0);  // Down from song 4 brings song 0
+  EXPECT_EQ(run.frames[172].cursorSong, 1);
+  EXPECT_EQ(run.frames[172].wheelOffset, 0);
+}
+
+TEST_F(GameFolder, WhileChoosingASongOnlyUpDownAndEnterAct) {
+  const GameRun run = RunKeys(kThroughTitle +
+                              "85 +LEFT\n85 +RIGHT\n85 +W\n85 +A\n85 +S\n85 +D\n"
+                              "86 -LEFT\n86 -RIGHT\n86 -W\n86 -A\n86 -S\n86 -D\n"
+                              "90 +UP\n90 +ENTER\n91 -UP\n91 -ENTER\n",  // Enter lost to Up
+                          110);
+  for (int f = 82; f < 110; ++f) {
+    EXPECT_EQ(run.frames[f].selectState, 2) << "frame " << f;
+    EXPECT_EQ(run.frames[f].chosenLevel, 0) << "frame " << f;
+  }
+  EXPECT_EQ(run.frames[89].wheelOffset, 0);
+  EXPECT_EQ(run.frames[90].wheelOffset, 3);
+  EXPECT_EQ(run.frames[102].cursorSong, 4);
+}
+
+TEST_F(GameFolder, TheLevelBoxNeedsASecondEnterTogglesOnceAndForgetsOnLeftRight) {
+  const GameRun run = RunKeys(kThroughTitle +
+                              "83 +ENTER\n95 -ENTER\n"        // opens; holding it never confirms
+                              "97 +UP\n98 -UP\n"              // level 2
+                              "100 +UP\n100 +DOWN\n101 -UP\n101 -DOWN\n"  // both: one toggle
+                              "103 +LEFT\n104 -LEFT\n"        // back to the wheel
+                              "106 +ENTER\n107 -ENTER\n"      // opens on level 1 again
+                              "109 +DOWN\n110 -DOWN\n"
+                              "112 +ENTER\n112 +RIGHT\n113 -ENTER\n113 -RIGHT\n",  // confirms
+                          130);
+  EXPECT_EQ(run.frames[82].selectState, 2);
+  EXPECT_EQ(run.frames[83].selectState, 3);
+  EXPECT_EQ(run.frames[83].chosenLevel, 1);
+  for (int f = 84; f <= 96; ++f) EXPECT_EQ(run.frames[f].selectState, 3) << "frame " << f;
+  EXPECT_EQ(run.frames[97].chosenLevel, 2);
+  EXPECT_EQ(run.frames[100].chosenLevel, 1);
+  EXPECT_EQ(run.frames[103].selectState, 2);
+  EXPECT_EQ(run.frames[103].chosenLevel, 1);  // forgotten on the next frame
+  EXPECT_EQ(run.frames[104].chosenLevel, 0);
+  EXPECT_EQ(run.frames[106].selectState, 3);
+  EXPECT_EQ(run.frames[106].chosenLevel, 1);
+  EXPECT_EQ(run.frames[109].chosenLevel, 2);
+  EXPECT_EQ(run.frames[112].selectState, 4);
+  EXPECT_EQ(run.frames[112].next, SceneSelect);
+  EXPECT_EQ(run.frames[112].songIndex, -1);
+  // The frame after: the choice is handed over and the play is next.
+  EXPECT_EQ(run.frames[113].next, ScenePlay);
+  EXPECT_EQ(run.frames[113].selectState, 1);
+  EXPECT_EQ(run.frames[113].songIndex, 0);
+  EXPECT_EQ(run.frames[113].level, 2);
+}
+
+TEST_F(GameFolder, TheConfirmingFrameDrawsOnlyTheBackdropWithThePreviewStopped) {
+  const GameRun run = RunKeys(kThroughTitle + "83 +ENTER\n84 -ENTER\n85 +ENTER\n86 -ENTER\n", 88);
+  ASSERT_EQ(run.frames[86].next, ScenePlay);
+  EXPECT_EQ(run.Named(85, "StopSound").size(), 1u);
+  EXPECT_EQ(run.Named(85, "StopSound")[0].args[0], "snd:load/demomusic_0.ogg");
+  EXPECT_EQ(run.Named(86, "DrawRect").size(), 46u);
+  for (const char* name : {"DrawImage", "DrawTextFormatted", "SetBlend", "SetTextSize",
+                           "StartSound", "DrawImageRotated"})
+    EXPECT_EQ(run.Named(86, name).size(), 0u) << name;
+}
+
+TEST_F(GameFolder, TheFirstSelectFrameLoadsEverythingAndStartsSongZerosPreview) {
+  const GameRun run = RunKeys("0 +ENTER\n", 84);
+  const int first = 81;
+  EXPECT_EQ(run.Named(first, "LoadSound").size(), 5u);
+  EXPECT_EQ(run.Named(first + 1, "LoadSound").size(), 0u);
+  const std::vector<Call> start = run.Named(first, "StartSound");
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_EQ(start[0].args, (std::vector<std::string>{"snd:load/demomusic_0.ogg", "3", "1"}));
+  EXPECT_EQ(run.Named(first + 1, "StartSound").size(), 0u);  // still looping
+  // Nine wheel panels, the centre panel, two level pictures, two grade icons, two units digits.
+  EXPECT_EQ(run.Named(first, "DrawImage").size(), 9u + 1 + 2 + 2 + 2);
+  EXPECT_EQ(run.Named(first, "DrawTextFormatted").size(), 10u);
+}
+
+// The digit and grade calls of the best records at one level's row, by x.
+std::map<int, std::string> RowAt(const GameRun& run, int frame, int y) {
+  std::map<int, std::string> row;
+  for (const Call& c : run.Named(frame, "DrawImage"))
+    if (c.args.size() >= 3 && c.args[1] == std::to_string(y) && std::stoi(c.args[0]) < 300)
+      row[std::stoi(c.args[0])] = c.args[2];
+  return row;
+}
+
+TEST_F(GameFolder, BestRecordsShowUpToSevenDigitsAndDamagedValuesStayInsideTheCells) {
+  RecordTable table{};
+  table.bestScore[0][1] = -5;        // damaged: no digits
+  table.bestGrade[0][1] = 12;        // damaged: no icon
+  table.bestScore[0][2] = 12345678;  // only the last seven digits
+  table.bestGrade[0][2] = 9;
+  table.bestScore[1][1] = 1000000;
+  table.bestGrade[1][1] = -1;
+  WriteRecords(table);
+  const GameRun run = RunKeys(kThroughTitle + "83 +DOWN\n84 -DOWN\n", 100);
+  const std::string digit = "img:load/mininumber.png#";
+  EXPECT_EQ(RowAt(run, 81, 170), (std::map<int, std::string>{{200, "-1"}}));
+  EXPECT_EQ(RowAt(run, 81, 160), (std::map<int, std::string>{{240, "-1"}}));
+  std::map<int, std::string> level2;
+  for (int k = 0; k < 7; ++k) level2[200 - 20 * k] = digit + std::to_string(8 - k);
+  EXPECT_EQ(RowAt(run, 81, 310), level2);
+  EXPECT_EQ(RowAt(run, 81, 300), (std::map<int, std::string>{{240, "img:load/rank.png#9"}}));
+  // Song 1 at rest after the step: 1,000,000 from x = 80, and a never played level 2 as one 0.
+  std::map<int, std::string> million;
+  for (int k = 0; k < 7; ++k) million[200 - 20 * k] = digit + (k == 6 ? "1" : "0");
+  EXPECT_EQ(RowAt(run, 96, 170), million);
+  EXPECT_EQ(RowAt(run, 96, 160), (std::map<int, std::string>{{240, "-1"}}));
+  EXPECT_EQ(RowAt(run, 96, 310), (std::map<int, std::string>{{200, digit + "0"}}));
+  EXPECT_EQ(RowAt(run, 96, 300), (std::map<int, std::string>{{240, "img:load/rank.png#0"}}));
+}
+
+}  // namespace
