@@ -1,0 +1,164 @@
+#include "pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+// The pictures the game loads and the sizes its loads cut them at.
+const std::map<std::string, std::pair<int, int>> kCutSizes = {
+    {"selectMusic1.png", {0, 0}},  // one picture, bounded below
+    {"mininumber.png", {250, 25}}, {"rank.png", {400, 40}},   {"selectlv.png", {200, 100}},
+    {"ball.png", {42, 14}},        {"hole.png", {150, 50}},   {"number.png", {500, 50}},
+    {"system1.png", {150, 120}},   {"title1.png", {0, 0}},    {"title2.png", {0, 0}},
+};
+
+class Pictures : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    ASSERT_EQ(LoadArtStyle(std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt", style, error), 0)
+        << error;
+    ASSERT_EQ(face.Open(style.fontFamily, error), 0) << error;
+  }
+  static Picture Draw(const std::string& name) {
+    for (const PictureFile& file : PictureFiles())
+      if (file.name == name) return file.draw(style, face);
+    ADD_FAILURE() << "no picture " << name;
+    return Picture(0, 0);
+  }
+  static ArtStyle style;
+  static Typeface face;
+};
+ArtStyle Pictures::style;
+Typeface Pictures::face;
+
+float Alpha(const Picture& p, int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x].a; }
+
+// Total opacity inside a rectangle of the picture.
+float Ink(const Picture& p, int x0, int y0, int w, int h) {
+  float sum = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) sum += Alpha(p, x, y);
+  return sum;
+}
+
+// The pixels of one cell, for telling cells apart.
+std::vector<uint32_t> Cell(const Picture& p, int x0, int y0, int w, int h) {
+  const std::vector<uint32_t> argb = p.ToArgb();
+  std::vector<uint32_t> cell;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) cell.push_back(argb[static_cast<size_t>(y) * p.width + x]);
+  return cell;
+}
+
+}  // namespace
+
+// Every file the game loads is written, with the size its load cuts, as an RGBA PNG, and the
+// same sources give the same bytes.
+TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
+  TempDir first, second;
+  std::string error;
+  ASSERT_EQ(WritePictures(first.path(), style, face, error), 0) << error;
+  ASSERT_EQ(WritePictures(second.path(), style, face, error), 0) << error;
+  for (const auto& [name, size] : kCutSizes) {
+    const std::vector<uint8_t> png = ReadBytes(first / name);
+    ASSERT_GE(png.size(), 26u) << name;
+    const int width = png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19];
+    const int height = png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23];
+    EXPECT_EQ(png[25], 6) << name << " is not RGBA";
+    if (size.first > 0) {
+      EXPECT_EQ(width, size.first) << name;
+      EXPECT_EQ(height, size.second) << name;
+    }
+    EXPECT_EQ(png, ReadBytes(second / name)) << name << " differs between two runs";
+  }
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+  ASSERT_TRUE(ReadPng(first / "selectMusic1.png", width, height, argb));
+  EXPECT_LE(width, 240);  // from x = 400 to the screen's edge
+  EXPECT_LE(height, 75);  // the wheel's step
+  for (const char* title : {"title1.png", "title2.png"}) {
+    ASSERT_TRUE(ReadPng(first / title, width, height, argb)) << title;
+    EXPECT_LE(width, 640) << title;
+    EXPECT_LE(height, 200) << title;  // centred at y = 100, it must not reach past the top
+  }
+  EXPECT_EQ(WritePictures(first / "missing/folder", style, face, error), -1);
+}
+
+// Digits: each of the ten cells is drawn and unlike the others; on the small sheet the right
+// five columns stay clear, since the next digit to the right is drawn over them.
+TEST_F(Pictures, DigitsAreDistinctAndClearOfTheirNeighbour) {
+  for (const auto& [name, cell] : {std::pair<std::string, int>{"mininumber.png", 25}, {"number.png", 50}}) {
+    const Picture sheet = Draw(name);
+    std::set<std::vector<uint32_t>> cells;
+    for (int d = 0; d < 10; ++d) {
+      EXPECT_GT(Ink(sheet, d * cell, 0, cell, cell), cell * cell * 0.1f) << name << " digit " << d;
+      cells.insert(Cell(sheet, d * cell, 0, cell, cell));
+    }
+    EXPECT_EQ(cells.size(), 10u) << name;
+  }
+  const Picture mini = Draw("mininumber.png");
+  for (int d = 0; d < 10; ++d)
+    EXPECT_LT(Ink(mini, d * 25 + 20, 0, 5, 25), 1.0f) << "digit " << d << " reaches under the next";
+}
+
+// Grades: ten different cells; cell 0 (no grade) is a small dim mark, and each badge 1-9
+// fills much more of its cell.
+TEST_F(Pictures, GradeCellsTellThemselvesApart) {
+  const Picture rank = Draw("rank.png");
+  std::set<std::vector<uint32_t>> cells;
+  for (int g = 0; g < 10; ++g) cells.insert(Cell(rank, g * 40, 0, 40, 40));
+  EXPECT_EQ(cells.size(), 10u);
+  const float none = Ink(rank, 0, 0, 40, 40);
+  EXPECT_GT(none, 0.0f);
+  for (int g = 1; g < 10; ++g) EXPECT_GT(Ink(rank, g * 40, 0, 40, 40), 4 * none) << "grade " << g;
+}
+
+// Notes: the arrow-key note and the W/S/A/D note differ in colour at their middles.
+TEST_F(Pictures, NotesOfTheTwoKeySetsDiffer) {
+  const Picture ball = Draw("ball.png");
+  const Rgba a = ball.pixels[static_cast<size_t>(8) * 42 + 14 + 8];
+  const Rgba b = ball.pixels[static_cast<size_t>(8) * 42 + 28 + 8];
+  ASSERT_GT(a.a, 0.9f);
+  ASSERT_GT(b.a, 0.9f);
+  EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.5f);
+}
+
+// Effects: the game covers each target with a disc of radius 21, so every effect must show
+// outside it, the Great bursts more than the Good ring.
+TEST_F(Pictures, EffectsShowAroundTheTargetDisc) {
+  const Picture hole = Draw("hole.png");
+  float outside[3] = {0, 0, 0};
+  for (int cell = 0; cell < 3; ++cell)
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 50; ++x)
+        if (std::hypot(x + 0.5f - 25, y + 0.5f - 25) > 21.5f) outside[cell] += Alpha(hole, cell * 50 + x, y);
+  EXPECT_GT(outside[0], 40.0f);
+  EXPECT_GT(outside[1], 2 * outside[0]);
+  EXPECT_GT(outside[2], 2 * outside[0]);
+  EXPECT_NE(Cell(hole, 50, 0, 50, 50), Cell(hole, 100, 0, 50, 50));
+}
+
+// Result labels: three rows with text starting at their left edge.
+TEST_F(Pictures, ResultLabelsAreLeftAlignedRows) {
+  const Picture labels = Draw("system1.png");
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_GT(Ink(labels, 0, row * 40, 30, 40), 30.0f) << "row " << row;
+    EXPECT_GT(Ink(labels, 0, row * 40, 150, 40), Ink(labels, 100, row * 40, 50, 40)) << "row " << row;
+  }
+}
+
+TEST(Typeface, RefusesAFamilyThatIsNotInstalled) {
+  Typeface face;
+  std::string error;
+  EXPECT_EQ(face.Open("No Such Family 12345", error), -1);
+  EXPECT_NE(error.find("No Such Family 12345"), std::string::npos);
+}
