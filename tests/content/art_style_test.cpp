@@ -22,7 +22,6 @@ TEST(ArtStyle, ReadsTheProjectStyle) {
   ArtStyle style;
   std::string error;
   ASSERT_EQ(LoadArtStyle(kStylePath, style, error), 0) << error;
-  EXPECT_EQ(style.fontFamily, "IPAGothic");
   EXPECT_EQ(style.titleWord, "Lumaroc");
   EXPECT_FLOAT_EQ(style.grade[9].r, 1.0f);  // the top grade is gold: full red
   EXPECT_FALSE(style.labels[2].empty());

@@ -26,7 +26,7 @@ class Pictures : public ::testing::Test {
     std::string error;
     ASSERT_EQ(LoadArtStyle(std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt", style, error), 0)
         << error;
-    ASSERT_EQ(face.Open(style.fontFamily, error), 0) << error;
+    ASSERT_EQ(face.Open(error), 0) << error;
   }
   static Picture Draw(const std::string& name) {
     for (const PictureFile& file : PictureFiles())
@@ -154,11 +154,4 @@ TEST_F(Pictures, ResultLabelsAreLeftAlignedRows) {
     EXPECT_GT(Ink(labels, 0, row * 40, 30, 40), 30.0f) << "row " << row;
     EXPECT_GT(Ink(labels, 0, row * 40, 150, 40), Ink(labels, 100, row * 40, 50, 40)) << "row " << row;
   }
-}
-
-TEST(Typeface, RefusesAFamilyThatIsNotInstalled) {
-  Typeface face;
-  std::string error;
-  EXPECT_EQ(face.Open("No Such Family 12345", error), -1);
-  EXPECT_NE(error.find("No Such Family 12345"), std::string::npos);
 }

@@ -44,7 +44,7 @@ int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error) {
       {"colour.panelBottom", &style.panelBottom}};
   for (int g = 0; g < 10; ++g) colours["colour.grade" + std::to_string(g)] = &style.grade[g];
   std::map<std::string, std::string*> texts = {
-      {"font", &style.fontFamily},        {"text.titleWord", &style.titleWord},
+      {"text.titleWord", &style.titleWord},
       {"text.titleTagline", &style.titleTagline}, {"text.level1", &style.levelName[0]},
       {"text.level2", &style.levelName[1]}, {"text.keys1", &style.levelKeys[0]},
       {"text.keys2", &style.levelKeys[1]}, {"text.best", &style.labels[0]},

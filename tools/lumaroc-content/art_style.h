@@ -1,4 +1,4 @@
-// The picture parameters read from content/art/style.txt: colours, texts and the font family.
+// The picture parameters read from content/art/style.txt: colours and texts.
 #pragma once
 
 #include <string>
@@ -6,7 +6,6 @@
 #include "raster.h"
 
 struct ArtStyle {
-  std::string fontFamily;
   Rgba ink;          // the dark outline that keeps shapes readable on the green backdrop
   Rgba plate;        // dark glass behind title and level pictures
   Rgba neon;         // the main glowing rim colour

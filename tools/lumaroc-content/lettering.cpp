@@ -1,6 +1,5 @@
 #include "lettering.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -9,6 +8,8 @@
 #include <climits>
 #include <cstdint>
 #include <vector>
+
+#include "platform/font_file.h"
 
 namespace {
 
@@ -26,27 +27,6 @@ uint32_t NextCodePoint(const std::string& text, size_t& i) {
   return cp;
 }
 
-// fontconfig's file for a family name, empty when it has none.
-std::string MatchFontFile(const std::string& family) {
-  std::string file;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
-  if (pattern == nullptr) return file;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcChar8* path = nullptr;
-  FcChar8* matchedFamily = nullptr;
-  // fontconfig answers every query with its nearest face: only take the family asked for.
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-    for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &matchedFamily) == FcResultMatch; ++n)
-      if (family == reinterpret_cast<const char*>(matchedFamily)) file = reinterpret_cast<const char*>(path);
-  }
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return file;
-}
-
 }  // namespace
 
 Typeface::~Typeface() {
@@ -54,10 +34,10 @@ Typeface::~Typeface() {
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
-int Typeface::Open(const std::string& family, std::string& error) {
-  const std::string file = MatchFontFile(family);
+int Typeface::Open(std::string& error) {
+  const std::string file = FindGothicFontFile();
   if (file.empty()) {
-    error = "no font of the family " + family + " is installed";
+    error = "IPA Gothic is not installed (Debian package fonts-ipafont-gothic)";
     return -1;
   }
   if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {

@@ -1,5 +1,4 @@
-// Text rendered into coverage masks with FreeType, from the IPA Gothic face found through
-// fontconfig.
+// Text rendered into coverage masks with FreeType, in IPA Gothic, the game's own face.
 #pragma once
 
 #include <memory>
@@ -16,8 +15,8 @@ class Typeface {
   ~Typeface();
   Typeface(const Typeface&) = delete;
   Typeface& operator=(const Typeface&) = delete;
-  // Opens the face that fontconfig matches for family; -1 with error when none is found.
-  int Open(const std::string& family, std::string& error);
+  // Opens IPA Gothic; -1 with error when it is not installed or cannot be read.
+  int Open(std::string& error);
   FT_FaceRec_* face() const { return face_; }
 
  private:

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   ArtStyle style;
   if (LoadArtStyle(source + "/art/style.txt", style, error) != 0) return Fail(error);
   Typeface face;
-  if (face.Open(style.fontFamily, error) != 0) return Fail(error);
+  if (face.Open(error) != 0) return Fail(error);
   if (WritePictures(load, style, face, error) != 0) return Fail(error);
   return 0;
 }
