@@ -1,0 +1,105 @@
+#include "play_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/call_log.h"
+#include "platform/headless_host.h"
+#include "platform/kit.h"
+#include "play/judgement.h"
+#include "play/play_scene.h"
+#include "shell/game.h"
+
+CallCapture::CallCapture() {
+  file_ = open_memstream(&buffer_, &size_);
+  SetCallLogFile(file_);
+}
+
+CallCapture::~CallCapture() {
+  SetCallLogFile(nullptr);
+  std::fclose(file_);
+  std::free(buffer_);
+}
+
+std::vector<std::string> CallCapture::Lines() {
+  std::fflush(file_);
+  std::vector<std::string> lines;
+  std::istringstream in(std::string(buffer_, size_));
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
+  return lines;
+}
+
+std::vector<std::string> CallCapture::Calls(const std::string& name) {
+  std::vector<std::string> calls;
+  for (const std::string& line : Lines())
+    if (line.compare(0, name.size() + 1, name + " ") == 0 || line == name) calls.push_back(line);
+  return calls;
+}
+
+void PlayTest::SetUp() {
+  char buffer[PATH_MAX];
+  ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+  savedDir_ = buffer;
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  MakeDirs("load");
+  WriteSolidPng("load/ball.png", 42, 14, 0xFFFF0000);
+  WriteSolidPng("load/hole.png", 150, 50, 0xFF0000FF);
+  ResetProgramState();
+  UseHeadlessHost();
+  ASSERT_EQ(InitPlatform(), 0);
+}
+
+void PlayTest::TearDown() {
+  EndPlatform();
+  ASSERT_EQ(chdir(savedDir_.c_str()), 0);
+}
+
+void PlayTest::PlaceRow(int row, int32_t time, int code0, int code1) {
+  chartTable.rowTime[row] = time;
+  for (int lane = 0; lane < kLaneCount; ++lane)
+    chartTable.laneFlags[row][lane] = lane == code0 || lane == code1;
+  chartTable.laneCodes[row][0] = chartTable.flightCodes[row][0] = code0;
+  chartTable.laneCodes[row][1] = chartTable.flightCodes[row][1] = code1;
+  chartTable.posX[row] = 240;
+  chartTable.posY[row] = 240;
+}
+
+void PlayTest::ArmKeys() {
+  for (uint8_t& armed : playKeys.armed) armed = 1;
+  playKeys.pressedBits = 0;
+}
+
+void PlayTest::Hold(std::initializer_list<int> scanCodes) {
+  ReleaseAllHeadlessKeys();
+  for (int code : scanCodes) SetHeadlessKey(code, true);
+}
+
+void ChooseSong(int song, int level) {
+  songSelection = {song, level};
+  LoadSongMusic();
+}
+
+int32_t PlayFrame() {
+  const int32_t next = PlayScene();
+  AdvanceHeadlessClock(17);
+  return next;
+}
+
+SimPlay RunSimPlay(SimOptions options, int level, const std::function<void(int frame)>& perFrame) {
+  SimPlay play;
+  options.afterFrame = [&](int frame) {
+    if (frame == 0) {
+      currentScene = ScenePlay;
+      ChooseSong(0, level);
+      return;
+    }
+    ++play.playFrames;
+    if (perFrame) perFrame(frame);
+    if (currentScene != ScenePlay) RequestHeadlessQuit();
+  };
+  play.result = RunSim(options);
+  return play;
+}
