@@ -20,7 +20,7 @@ constexpr size_t kMaxPngFileBytes = 64u << 20;
 struct Image {
   std::shared_ptr<const Picture> picture;  // null once released
   int x = 0, y = 0, width = 0, height = 0;  // the cell within the picture
-  std::string path;                         // as given to the load, for the call log
+  std::string path;                         // the load's path in UTF-8, for the call log
   int cell = 0;
 };
 
@@ -51,7 +51,7 @@ std::shared_ptr<const Picture> LoadPicture(const char* path) {
 
 int AddImage(std::shared_ptr<const Picture> picture, int x, int y, int width, int height,
              const char* path, int cell) {
-  store.images.push_back(Image{std::move(picture), x, y, width, height, path, cell});
+  store.images.push_back(Image{std::move(picture), x, y, width, height, NarrowToUtf8(path), cell});
   ++store.live;
   return static_cast<int>(store.images.size() - 1);
 }
@@ -61,6 +61,27 @@ inline uint32_t Source(const Image& image, int u, int v, int transparent) {
   const uint32_t argb =
       image.picture->argb[static_cast<size_t>(image.y + v) * image.picture->width + image.x + u];
   return transparent ? argb : (argb | 0xFF000000u);
+}
+
+// Draws a source pixel at a point inside the clip: nothing to draw and an opaque pixel drawn
+// unblended are done here, the rest is blended by PutPixel.
+inline void Plot(Canvas& canvas, int x, int y, uint32_t argb) {
+  const uint32_t alpha = argb >> 24;
+  if (alpha == 0) return;
+  if (alpha == 255 && canvas.blendMode == 0)
+    canvas.pixels[y * kCanvasWidth + x] = argb & 0xFFFFFFu;
+  else
+    PutPixel(x, y, argb);
+}
+
+void DrawUnturned(int x, int y, const Image& image, int transparent, bool mirrored) {
+  Canvas& canvas = TheCanvas();
+  const ClipRect& clip = canvas.clip;
+  const int v0 = std::max(0, clip.y1 - y), v1 = std::min(image.height, clip.y2 - y);
+  const int u0 = std::max(0, clip.x1 - x), u1 = std::min(image.width, clip.x2 - x);
+  for (int v = v0; v < v1; ++v)
+    for (int u = u0; u < u1; ++u)
+      Plot(canvas, x + u, y + v, Source(image, mirrored ? image.width - 1 - u : u, v, transparent));
 }
 
 void ClearStore() {
@@ -119,11 +140,7 @@ int DrawImage(int x, int y, int image, int transparent) {
   if (CallLogEnabled()) CallLine("DrawImage").Int(x).Int(y).Word(ImageLogName(image)).Int(transparent);
   const Image* found = Find(image);
   if (found == nullptr) return -1;
-  const ClipRect& clip = TheCanvas().clip;
-  const int v0 = std::max(0, clip.y1 - y), v1 = std::min(found->height, clip.y2 - y);
-  const int u0 = std::max(0, clip.x1 - x), u1 = std::min(found->width, clip.x2 - x);
-  for (int v = v0; v < v1; ++v)
-    for (int u = u0; u < u1; ++u) PutPixel(x + u, y + v, Source(*found, u, v, transparent));
+  DrawUnturned(x, y, *found, transparent, false);
   return 0;
 }
 
@@ -135,13 +152,14 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
   if (found == nullptr) return -1;
   const long long width = static_cast<long long>(x2) - x1, height = static_cast<long long>(y2) - y1;
   if (width <= 0 || height <= 0) return 0;
-  const ClipRect& clip = TheCanvas().clip;
+  Canvas& canvas = TheCanvas();
+  const ClipRect& clip = canvas.clip;
   // Nearest neighbour: each target pixel takes the source pixel under its centre.
   for (int y = std::max(y1, clip.y1); y < std::min(y2, clip.y2); ++y) {
     const int v = static_cast<int>((2 * (static_cast<long long>(y) - y1) + 1) * found->height / (2 * height));
     for (int x = std::max(x1, clip.x1); x < std::min(x2, clip.x2); ++x) {
       const int u = static_cast<int>((2 * (static_cast<long long>(x) - x1) + 1) * found->width / (2 * width));
-      PutPixel(x, y, Source(*found, u, v, transparent));
+      Plot(canvas, x, y, Source(*found, u, v, transparent));
     }
   }
   return 0;
@@ -155,11 +173,19 @@ int DrawImageRotated(int centerX, int centerY, double scale, double angle, int i
   const Image* found = Find(image);
   if (found == nullptr) return -1;
   if (!std::isfinite(scale) || !std::isfinite(angle) || scale == 0) return 0;
+  // Unturned and unscaled, the mapping below puts the top-left corner here exactly; a plain
+  // blit gives the same pixels much faster.
+  if (angle == 0 && scale == 1) {
+    DrawUnturned(centerX - (found->width + 1) / 2, centerY - (found->height + 1) / 2, *found,
+                 transparent, mirrored != 0);
+    return 0;
+  }
   const double c = std::cos(angle), s = std::sin(angle);
   const double halfWidth = found->width / 2.0, halfHeight = found->height / 2.0;
   // Every pixel the turned image can touch lies within this distance of the centre.
   const double reach = std::fabs(scale) * std::hypot(halfWidth, halfHeight) + 1;
-  const ClipRect& clip = TheCanvas().clip;
+  Canvas& canvas = TheCanvas();
+  const ClipRect& clip = canvas.clip;
   const int xFrom = static_cast<int>(std::max<double>(clip.x1, std::floor(centerX - reach)));
   const int xTo = static_cast<int>(std::min<double>(clip.x2, std::ceil(centerX + reach)));
   const int yFrom = static_cast<int>(std::max<double>(clip.y1, std::floor(centerY - reach)));
@@ -174,7 +200,7 @@ int DrawImageRotated(int centerX, int centerY, double scale, double angle, int i
       if (!(u >= 0 && u < found->width && v >= 0 && v < found->height)) continue;
       int column = static_cast<int>(u);
       if (mirrored) column = found->width - 1 - column;
-      PutPixel(x, y, Source(*found, column, static_cast<int>(v), transparent));
+      Plot(canvas, x, y, Source(*found, column, static_cast<int>(v), transparent));
     }
   }
   return 0;

@@ -21,7 +21,7 @@ constexpr int kModeLoop = 3;
 
 struct Sound {
   bool live = false;
-  std::string path;             // as given to the load, for the call log
+  std::string path;             // the load's path in UTF-8, for the call log
   std::vector<int16_t> samples;  // interleaved stereo at kMixRate
   int64_t frames = 0;
   bool playing = false;
@@ -123,7 +123,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   StreamClose(stream);
   if (!decoded) return -1;
   sound.live = true;
-  sound.path = path;
+  sound.path = NarrowToUtf8(path);
   sound.frames = static_cast<int64_t>(sound.samples.size() / 2);
   std::lock_guard<std::mutex> hold(table.lock);
   table.sounds.push_back(std::move(sound));

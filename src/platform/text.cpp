@@ -57,7 +57,10 @@ void DrawGlyph(int penX, int baseline, const Glyph& glyph, uint32_t rgb) {
 
 }  // namespace
 
-void ResetText() { text.size = kDefaultTextSize; }
+void ResetText() {
+  text.size = kDefaultTextSize;
+  GlyphAscender(text.size);  // finds and opens the face now rather than in the first frame
+}
 
 std::string NarrowToUtf8(const char* sjis) {
   if (sjis == nullptr) return "";

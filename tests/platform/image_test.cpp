@@ -125,7 +125,7 @@ TEST_F(ImageTest, GridCellsAreCutLeftToRightThenTopToBottom) {
     EXPECT_EQ(Pixel(101, 101), static_cast<uint32_t>(i + 1) << 16) << i;
     EXPECT_EQ(Pixel(102, 100), 0u) << "a cell is 2 pixels wide";
   }
-  int tooMany[4];
+  int tooMany[8];
   EXPECT_EQ(LoadImageGrid(path.c_str(), 4, 4, 1, 2, 2, tooMany, 0), -1) << "grid wider than the picture";
   EXPECT_EQ(tooMany[3], -1);
   EXPECT_EQ(LoadImageGrid(path.c_str(), 7, 3, 2, 2, 2, tooMany, 0), -1) << "more cells than the grid";
@@ -153,6 +153,27 @@ TEST_F(RotatedImageTest, UnturnedIsCentredOnThePoint) {
   EXPECT_EQ(Pixel(22, 20), 0u);
   EXPECT_EQ(Pixel(20, 18), 0u);
   EXPECT_EQ(Pixel(20, 21), 0u);
+}
+
+TEST_F(ImageTest, UnturnedOddSizesCentreOnTheMiddlePixel) {
+  // 5 x 3, red top-left, blue bottom-right: the corner offset (-2.5, -1.5) puts it at (17, 18).
+  std::vector<uint32_t> pixels(15, kGreen);
+  pixels[0] = kRed;
+  pixels[14] = kBlue;
+  const std::string path = dir / "odd.png";
+  WritePixelsPng(path, 5, 3, pixels);
+  const int image = LoadImageFile(path.c_str(), 0);
+  for (int mirrored : {0, 1}) {
+    ClearScreen();
+    DrawImageRotated(20, 20, 1.0, 0.0, image, 1, mirrored);
+    EXPECT_EQ(Pixel(17, 18), mirrored ? 0x00FF00u : 0xFF0000u);
+    EXPECT_EQ(Pixel(21, 18), mirrored ? 0xFF0000u : 0x00FF00u);
+    EXPECT_EQ(Pixel(21, 20), mirrored ? 0x00FF00u : 0x0000FFu);
+    EXPECT_EQ(Pixel(16, 18), 0u);
+    EXPECT_EQ(Pixel(22, 20), 0u);
+    EXPECT_EQ(Pixel(19, 17), 0u);
+    EXPECT_EQ(Pixel(19, 21), 0u);
+  }
 }
 
 TEST_F(RotatedImageTest, PositiveAngleTurnsClockwise) {

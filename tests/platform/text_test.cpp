@@ -13,6 +13,9 @@ namespace {
 int newCalls = 0;  // counted by the replaced operator new below
 }  // namespace
 
+// AddressSanitizer brings its own operator new, which must stay in charge of its build.
+#ifndef __SANITIZE_ADDRESS__
+#define LUMAROC_COUNTS_NEW 1
 void* operator new(std::size_t size) {
   ++newCalls;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -20,6 +23,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -128,6 +132,9 @@ TEST_F(TextTest, SizeDefaultsTo16AndRefusesNonsense) {
 }
 
 TEST_F(TextTest, RepeatedTextDoesNotAllocate) {
+#ifndef LUMAROC_COUNTS_NEW
+  GTEST_SKIP() << "allocations are counted only without AddressSanitizer";
+#endif
   const char* title = "\x8C\x8E\x89" "e\x89~\x95\x91\x81`\x95\x97\x82\xCC\x8F\xCD\x81`";
   SetTextSize(14);
   DrawTextFormatted(0, 0, ColorFromRgb(255, 255, 255), title);
