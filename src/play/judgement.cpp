@@ -9,7 +9,6 @@ KeyPressState playKeys;
 namespace {
 
 constexpr int kSearchTimes = 15;  // rows due up to this many frames either side of the clock
-constexpr int kSearchRows = 25;   // rows this far either side of judgeCursor
 constexpr int32_t kMissNear = 7;
 constexpr int32_t kMissFar = 473;
 constexpr int kEffectFrames = 5;

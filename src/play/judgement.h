@@ -10,6 +10,8 @@ enum Judgement : int32_t { JudgementNone = 0, JudgementGreat = 1, JudgementGood 
 // Widest abs(row time - play clock) judged Great and Good, by level 1-2 (index 0 unused).
 constexpr int kGreatWindow[3] = {0, 8, 6};
 constexpr int kGoodWindow[3] = {0, 15, 12};
+// The judgement looks at rows this far either side of judgeCursor.
+constexpr int kSearchRows = 25;
 
 // The play's own key record, updated only by JudgeNotes.
 extern KeyPressState playKeys;

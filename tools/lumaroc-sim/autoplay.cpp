@@ -38,7 +38,8 @@ uint32_t AutoplayKeys() {
   // its Great window earlier (a row whose own frame fell in a hit effect).
   const int clock = playState.playClock;
   int best = -1;
-  for (int row = playState.judgeCursor - 25; row <= playState.judgeCursor + 25; ++row) {
+  for (int row = playState.judgeCursor - kSearchRows; row <= playState.judgeCursor + kSearchRows;
+       ++row) {
     if (row < 0 || row >= playState.spawnCursor) continue;
     const int32_t time = chartTable.rowTime[row];
     if (time > clock || time < clock - kGreatWindow[level]) continue;
