@@ -26,7 +26,7 @@ class Oscillator {
   float Next(Wave wave, float hz);  // one sample at hz, then advance
  private:
   float phase_ = 0;
-  float triangle_ = 0;  // the triangle is a leaky integral of the square
+  float triangle_ = -1;  // the triangle is a leaky integral of the square, starting at its trough
 };
 
 // Attack-decay-sustain-release level at t seconds of a note held for gate seconds.

@@ -286,7 +286,7 @@ Stereo RenderSong(const Song& song) {
   // Fade the last half second of the ring-out so the file ends in silence.
   const int64_t fade = kSampleRate / 2;
   for (int64_t i = 0; i < fade; ++i) {
-    float g = static_cast<float>(fade - i) / fade;
+    float g = static_cast<float>(fade - 1 - i) / (fade - 1);
     sound.left[length - fade + i] *= g;
     sound.right[length - fade + i] *= g;
   }
