@@ -2,10 +2,13 @@
 #include "archive/file_layer.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "archive/archive_lookup.h"
+#include "archive/archive_reader.h"
 #include "archive/plain_stream.h"
 #include "platform/os/log.h"
 #include "platform/os/os_lock.h"
@@ -19,7 +22,10 @@ constexpr int kMaxFileHandles = 32768;
 constexpr int kFileHandleBase = 0x10000;  // File handles are kFileHandleBase + index: positive
 
 struct OpenFileRecord {
-  PlainStream plain;
+  bool inArchive;
+  PlainStream plain;         // a plain record's stream
+  int archiveSlot;           // an in-archive record's archive in the cache
+  ArchiveFile* archiveFile;  // and its file there
 };
 
 struct FileLayerState {
@@ -37,7 +43,9 @@ OpenFileRecord* RecordOf(StreamHandle stream) {
   return slot < kMaxOpenFiles ? layer.records[slot] : nullptr;
 }
 
-StreamHandle PlainOpen(const char16_t* path, int, int, int) {
+// Opens a record in the lowest empty slot: from an archive standing in for a folder on the
+// path when archiveFirst says to look, else from the plain file.
+StreamHandle OpenRecord(const char16_t* path, bool archiveFirst) {
   layer.layerLock.Enter();
   if (layer.openCount >= kMaxOpenFiles) {
     layer.layerLock.Leave();
@@ -46,13 +54,17 @@ StreamHandle PlainOpen(const char16_t* path, int, int, int) {
   }
   int slot = 0;
   while (layer.records[slot] != nullptr) ++slot;
-  auto* record = new (std::nothrow) OpenFileRecord;
+  auto* record = new (std::nothrow) OpenFileRecord{};
   if (record == nullptr) {
     layer.layerLock.Leave();
     LogMessage("ファイルの情報を格納するメモリの確保に失敗しました\n");
     return 0;
   }
-  if (PlainStreamOpen(record->plain, path) != 0) {
+  ArchiveOpenResult found = ArchiveOpenResult::NoArchive;
+  if (archiveFirst) found = ArchiveFirstOpen(path, record->archiveSlot, record->archiveFile);
+  record->inArchive = found == ArchiveOpenResult::Opened;
+  if (found == ArchiveOpenResult::Missing ||
+      (found == ArchiveOpenResult::NoArchive && PlainStreamOpen(record->plain, path) != 0)) {
     delete record;
     layer.layerLock.Leave();
     return 0;
@@ -63,6 +75,9 @@ StreamHandle PlainOpen(const char16_t* path, int, int, int) {
   return static_cast<StreamHandle>(slot) | kStreamTag;
 }
 
+StreamHandle PlainOpen(const char16_t* path, int, int, int) { return OpenRecord(path, false); }
+StreamHandle ArchiveAwareOpen(const char16_t* path, int, int, int) { return OpenRecord(path, true); }
+
 int LayerClose(StreamHandle stream) {
   layer.layerLock.Enter();
   OpenFileRecord* record = RecordOf(stream);
@@ -70,7 +85,11 @@ int LayerClose(StreamHandle stream) {
     layer.layerLock.Leave();
     return -1;
   }
-  PlainStreamClose(record->plain);
+  if (record->inArchive) {
+    InArchiveClose(record->archiveSlot, record->archiveFile);
+  } else {
+    PlainStreamClose(record->plain);
+  }
   layer.records[stream & 0x0FFFFFFFu] = nullptr;
   delete record;
   --layer.openCount;
@@ -80,27 +99,43 @@ int LayerClose(StreamHandle stream) {
 
 int64_t LayerTell(StreamHandle stream) {
   OpenFileRecord* record = RecordOf(stream);
-  return record == nullptr ? -1 : record->plain.position;
+  if (record == nullptr) return -1;
+  return record->inArchive ? static_cast<int64_t>(TellArchiveFile(record->archiveFile))
+                           : record->plain.position;
 }
 
 int LayerSeek(StreamHandle stream, int64_t offset, int origin) {
   OpenFileRecord* record = RecordOf(stream);
-  return record == nullptr ? -1 : PlainStreamSeek(record->plain, offset, origin);
+  if (record == nullptr) return -1;
+  return record->inArchive ? SeekArchiveFile(record->archiveFile, offset, origin)
+                           : PlainStreamSeek(record->plain, offset, origin);
 }
 
 int64_t LayerRead(void* destination, size_t itemSize, size_t itemCount, StreamHandle stream) {
   OpenFileRecord* record = RecordOf(stream);
   if (record == nullptr) return -1;
-  return PlainStreamRead(record->plain, destination, itemSize, itemCount);
+  if (!record->inArchive) return PlainStreamRead(record->plain, destination, itemSize, itemCount);
+  if (itemSize == 0) return 0;
+  // An archive file reads bytes: whole items or not, the count is bytes over item size.
+  size_t bytes = 0;
+  if (__builtin_mul_overflow(itemSize, itemCount, &bytes) || bytes > UINT32_MAX) bytes = UINT32_MAX;
+  const uint32_t got = ReadArchiveFile(record->archiveFile, destination, static_cast<uint32_t>(bytes));
+  return static_cast<int64_t>(got / itemSize);
 }
 
 int LayerAtEnd(StreamHandle stream) {
   OpenFileRecord* record = RecordOf(stream);
   if (record == nullptr) return -1;
+  if (record->inArchive) return ArchiveFileAtEnd(record->archiveFile);
   return record->plain.atEnd ? -1 : 0;
 }
 
 constexpr StreamOps kPlainSet{PlainOpen, LayerClose, LayerTell, LayerSeek, LayerRead, LayerAtEnd};
+constexpr StreamOps kArchiveAwareSet{ArchiveAwareOpen, LayerClose, LayerTell,
+                                     LayerSeek,        LayerRead,  LayerAtEnd};
+bool archiveUse = true;
+
+const StreamOps& BuiltInSet() { return archiveUse ? kArchiveAwareSet : kPlainSet; }
 
 int FileHandleIndex(int file) {
   const int index = file - kFileHandleBase;
@@ -110,7 +145,7 @@ int FileHandleIndex(int file) {
 
 }  // namespace
 
-StreamOps streamOps = kPlainSet;
+StreamOps streamOps = kArchiveAwareSet;
 
 StreamHandle StreamOpen(const char16_t* path, int readCache, int flag, int backgroundRead) {
   return streamOps.open(path, readCache, flag, backgroundRead);
@@ -171,7 +206,23 @@ int CloseReadFile(int file) {
   return 0;
 }
 
-int SetArchiveUse(int) { return 0; }
-int SetArchiveExtension(const char*) { return 0; }
-void StartFileLayer() {}
-void EndFileLayer() {}
+int SetArchiveUse(int enabled) {
+  if ((enabled != 0) != archiveUse) {
+    archiveUse = enabled != 0;
+    streamOps = BuiltInSet();
+  }
+  return 0;
+}
+
+void StartFileLayer() {
+  layer.layerLock.Enter();
+  SweepArchiveCache();
+  streamOps = BuiltInSet();
+  layer.layerLock.Leave();
+}
+
+void EndFileLayer() {
+  layer.layerLock.Enter();
+  SweepArchiveCache();
+  layer.layerLock.Leave();
+}

@@ -1,0 +1,53 @@
+// Reading archives: one file holding a folder tree, every byte XOR-ed with the archive key, file
+// contents stored plain or LZ-coded. Versions 0-5 use the 32-bit layout, version 6 the 64-bit.
+// Every size and offset read from an archive is checked against its buffers and the file before
+// use: a damaged archive fails to open, or the damaged file in it fails to open.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "archive/archive_key.h"
+
+struct ArchiveState;
+struct ArchiveFile;
+
+// One entry of an archive's file table, widened to 64 bits.
+struct ArchiveEntry {
+  uint64_t nameOffset;
+  bool directory;
+  uint64_t creationTime;   // Windows file times
+  uint64_t lastWriteTime;
+  uint64_t dataOffset;     // file: from the data area's start; folder: its directory record
+  uint64_t dataSize;
+  bool compressed;
+  uint64_t storedSize;     // bytes stored in the archive
+};
+
+// Opens the archive at path under the given key, or the built-in key then the fallback key.
+ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key = nullptr);  // nullptr: failure
+void CloseArchive(ArchiveState* archive);   // closes its stream, frees its tables
+int ArchiveCodePage(const ArchiveState* archive);  // the effective code page of its names
+int ArchiveVersion(const ArchiveState* archive);
+
+// Finds the file at path (bytes in the archive's code page, from the root; '\\' and '/' both
+// separate folders). False for folders and for paths through missing folders.
+bool FindArchiveEntry(ArchiveState* archive, const char* path, size_t length, ArchiveEntry& entry);
+
+ArchiveFile* OpenArchiveFile(ArchiveState* archive, const char* path, size_t length);  // nullptr: failure
+uint32_t ReadArchiveFile(ArchiveFile* file, void* destination, uint32_t count);  // bytes copied
+int SeekArchiveFile(ArchiveFile* file, int64_t offset, int origin);  // clamps to 0..size; 0
+uint64_t TellArchiveFile(const ArchiveFile* file);
+int ArchiveFileAtEnd(const ArchiveFile* file);  // -1 when a read met the end, else 0
+void CloseArchiveFile(ArchiveFile* file);
+
+// Visits every entry below the root, parents before children, each folder once. path holds the
+// entry's cased names joined by '/', in the archive's code page. A visitor returning false stops
+// the walk; the result is false when the walk stopped or met a damaged table.
+struct ArchiveListing {
+  const char* path;
+  size_t pathLength;
+  const ArchiveEntry& entry;
+};
+bool WalkArchive(const ArchiveState* archive, const std::function<bool(const ArchiveListing&)>& visit);

@@ -1,0 +1,106 @@
+// Archives made in the test: a folder tree packed with lumaroc-pack's writer, and access to an
+// archive's bytes with its scrambling undone, for checks on the layout and for damaging it.
+#pragma once
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive/archive_key.h"
+#include "archive/archive_reader.h"
+#include "lumaroc-pack/archive_writer.h"
+#include "temp_dir.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void Pack(const std::filesystem::path& dir, const std::filesystem::path& out,
+                 PackOptions options = {}) {
+  std::string error;
+  ASSERT_TRUE(PackFolder(dir.string(), out.string(), options, error)) << error;
+}
+
+inline uint64_t Le(const Bytes& b, size_t at, size_t size) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < size; ++i) v |= static_cast<uint64_t>(b[at + i]) << (8 * i);
+  return v;
+}
+
+inline void PutLe(Bytes& b, size_t at, uint64_t v, size_t size) {
+  for (size_t i = 0; i < size; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// An archive's header fields, read with the key undone.
+struct RawHeader {
+  int version;
+  uint64_t tableBlockSize, dataStart, nameTable, fileTable, directoryTable;
+  size_t headerSize;
+};
+
+inline RawHeader ReadHeader(Bytes file, const ArchiveKey& key) {
+  ScrambleXor(file.data(), 48, 0, key);
+  RawHeader h{};
+  h.version = static_cast<int>(Le(file, 2, 2));
+  h.tableBlockSize = Le(file, 4, 4);
+  const size_t f = h.version == 6 ? 8 : 4;
+  h.dataStart = Le(file, 8, f);
+  h.nameTable = Le(file, 8 + f, f);
+  h.fileTable = Le(file, 8 + 2 * f, f);
+  h.directoryTable = Le(file, 8 + 3 * f, f);
+  h.headerSize = h.version == 6 ? 48 : h.version >= 4 ? 28 : 24;
+  return h;
+}
+
+// The table block with the key undone.
+inline Bytes ReadBlock(const Bytes& file, const RawHeader& h, const ArchiveKey& key) {
+  Bytes block(file.begin() + static_cast<long>(h.nameTable),
+              file.begin() + static_cast<long>(h.nameTable + h.tableBlockSize));
+  ScrambleXor(block.data(), block.size(), h.version >= 5 ? 0 : h.nameTable, key);
+  return block;
+}
+
+// Puts a changed table block back under the key.
+inline void WriteBlock(Bytes& file, const RawHeader& h, Bytes block, const ArchiveKey& key) {
+  ScrambleXor(block.data(), block.size(), h.version >= 5 ? 0 : h.nameTable, key);
+  std::copy(block.begin(), block.end(), file.begin() + static_cast<long>(h.nameTable));
+}
+
+// Owns an archive opened through the reader.
+class Archive {
+ public:
+  explicit Archive(const std::filesystem::path& path, const ArchiveKey* key = nullptr)
+      : state_(OpenArchive(Utf16(path.string()).c_str(), key)) {}
+  ~Archive() { CloseArchive(state_); }
+  ArchiveState* get() const { return state_; }
+  bool ok() const { return state_ != nullptr; }
+
+  // The file's contents, read in pieces of the given size; false when it does not open.
+  bool Read(const std::string& path, std::string& contents, uint32_t piece = 4096) const {
+    ArchiveFile* f = OpenArchiveFile(state_, path.data(), path.size());
+    if (f == nullptr) return false;
+    contents.clear();
+    std::vector<char> buffer(piece);
+    while (uint32_t n = ReadArchiveFile(f, buffer.data(), piece)) contents.append(buffer.data(), n);
+    CloseArchiveFile(f);
+    return true;
+  }
+  bool Has(const std::string& path) const {
+    ArchiveEntry e;
+    return FindArchiveEntry(state_, path.data(), path.size(), e);
+  }
+
+ private:
+  ArchiveState* state_;
+};
