@@ -18,24 +18,21 @@ namespace {
 constexpr size_t kMaxPngFileBytes = 64u << 20;
 
 struct Image {
-  std::shared_ptr<const Picture> picture;  // null once released
+  std::shared_ptr<const Picture> picture;
   int x = 0, y = 0, width = 0, height = 0;  // the cell within the picture
   std::string path;                         // the load's path in UTF-8, for the call log
   int cell = 0;
 };
 
-// Handles are indexes; a released slot is never given out again until the store is emptied, so a
-// stale handle stays invalid.
+// Handles are indexes into the store, which is only ever emptied as a whole.
 struct ImageStore {
   std::vector<Image> images;
-  int live = 0;
 };
 ImageStore store;
 
 const Image* Find(int handle) {
   if (handle < 0 || static_cast<size_t>(handle) >= store.images.size()) return nullptr;
-  const Image& image = store.images[static_cast<size_t>(handle)];
-  return image.picture ? &image : nullptr;
+  return &store.images[static_cast<size_t>(handle)];
 }
 
 std::shared_ptr<const Picture> LoadPicture(const char* path) {
@@ -52,7 +49,6 @@ std::shared_ptr<const Picture> LoadPicture(const char* path) {
 int AddImage(std::shared_ptr<const Picture> picture, int x, int y, int width, int height,
              const char* path, int cell) {
   store.images.push_back(Image{std::move(picture), x, y, width, height, NarrowToUtf8(path), cell});
-  ++store.live;
   return static_cast<int>(store.images.size() - 1);
 }
 
@@ -74,26 +70,27 @@ inline void Plot(Canvas& canvas, int x, int y, uint32_t argb) {
     PutPixel(x, y, argb);
 }
 
-void DrawUnturned(int x, int y, const Image& image, int transparent, bool mirrored) {
+// The image with its top-left corner at (x, y), wide coordinates so that no position overflows.
+void DrawUnturned(long long x, long long y, const Image& image, int transparent, bool mirrored) {
   Canvas& canvas = TheCanvas();
   const ClipRect& clip = canvas.clip;
-  const int v0 = std::max(0, clip.y1 - y), v1 = std::min(image.height, clip.y2 - y);
-  const int u0 = std::max(0, clip.x1 - x), u1 = std::min(image.width, clip.x2 - x);
-  for (int v = v0; v < v1; ++v)
-    for (int u = u0; u < u1; ++u)
-      Plot(canvas, x + u, y + v, Source(image, mirrored ? image.width - 1 - u : u, v, transparent));
+  const long long v0 = std::max(0LL, clip.y1 - y), v1 = std::min<long long>(image.height, clip.y2 - y);
+  const long long u0 = std::max(0LL, clip.x1 - x), u1 = std::min<long long>(image.width, clip.x2 - x);
+  for (long long v = v0; v < v1; ++v)
+    for (long long u = u0; u < u1; ++u) {
+      const int column = static_cast<int>(mirrored ? image.width - 1 - u : u);
+      Plot(canvas, static_cast<int>(x + u), static_cast<int>(y + v),
+           Source(image, column, static_cast<int>(v), transparent));
+    }
 }
 
-void ClearStore() {
-  store.images.clear();
-  store.live = 0;
-}
+void ClearStore() { store.images.clear(); }
 
 }  // namespace
 
 void ReleaseAllImages() { ClearStore(); }
 
-int LiveImageCount() { return store.live; }
+int LiveImageCount() { return static_cast<int>(store.images.size()); }
 
 std::string ImageLogName(int image) {
   const Image* found = Find(image);
@@ -176,7 +173,7 @@ int DrawImageRotated(int centerX, int centerY, double scale, double angle, int i
   // Unturned and unscaled, the mapping below puts the top-left corner here exactly; a plain
   // blit gives the same pixels much faster.
   if (angle == 0 && scale == 1) {
-    DrawUnturned(centerX - (found->width + 1) / 2, centerY - (found->height + 1) / 2, *found,
+    DrawUnturned(centerX - (found->width + 1) / 2LL, centerY - (found->height + 1) / 2LL, *found,
                  transparent, mirrored != 0);
     return 0;
   }

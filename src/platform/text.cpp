@@ -18,6 +18,8 @@ namespace {
 constexpr int kDefaultTextSize = 16;
 constexpr int kMaxTextSize = 256;
 constexpr size_t kMaxTextBytes = 1024;
+// Text placed further out than this cannot reach the screen; refusing it keeps the pen in range.
+constexpr int kFarAway = 1 << 24;
 
 struct TextState {
   int size = kDefaultTextSize;
@@ -98,6 +100,7 @@ int DrawTextFormatted(int x, int y, int color, const char* format, ...) {
   if (CallLogEnabled())
     CallLine("DrawTextFormatted").Int(x).Int(y).Color(color).Text(NarrowToUtf8(formatted));
 
+  if (x < -kFarAway || x > kFarAway || y < -kFarAway || y > kFarAway) return 0;
   char32_t codes[kMaxTextBytes];
   const size_t count = DecodeShiftJis(formatted, codes, kMaxTextBytes);
   const int ascender = GlyphAscender(text.size);

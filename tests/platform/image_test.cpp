@@ -1,6 +1,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,24 @@ TEST_F(RotatedImageTest, StretchedFillsTheRectangle) {
   DrawImageStretched(30, 30, 30, 40, image, 1);
   DrawImageStretched(40, 40, 30, 30, image, 1);
   EXPECT_TRUE(CanvasIsBlack());
+}
+
+TEST_F(ImageTest, FarOffPositionsDrawNothing) {
+  const std::string path = dir / "red.png";
+  WriteSolidPng(path, 5, 5, kRed);
+  const int image = LoadImageFile(path.c_str(), 0);
+  constexpr int kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+  for (int x : {kLow, kHigh}) {
+    DrawImage(x, x, image, 1);
+    DrawImageStretched(x, x, x / 2, x / 2, image, 1);
+    DrawImageRotated(x, x, 1.0, 0.0, image, 1, 1);
+    DrawImageRotated(x, x, 3.0, 1.0, image, 1, 0);
+    DrawTextFormatted(x, x, ColorFromRgb(255, 255, 255), "WWW");
+  }
+  EXPECT_TRUE(CanvasIsBlack());
+  DrawImageStretched(kLow, kLow, kHigh, kHigh, image, 1);  // the screen is a tiny part of it
+  EXPECT_EQ(Pixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Pixel(639, 479), 0xFF0000u);
 }
 
 TEST_F(ImageTest, InvalidAndReleasedHandlesDoNothing) {
