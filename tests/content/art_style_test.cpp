@@ -1,7 +1,9 @@
 #include "art_style.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -53,4 +55,28 @@ TEST(ArtStyle, RefusesFaultyFiles) {
   ArtStyle style;
   std::string error;
   EXPECT_EQ(LoadArtStyle("/nonexistent/style.txt", style, error), -1);
+}
+
+// The tool stops with one line naming the fault, before it spends time on the music.
+TEST(ContentTool, ReportsFaultsAndExitsNonZero) {
+  TempDir dir;
+  MakeDirs(dir / "source/art");
+  WriteText(dir / "source/art/style.txt", "colour.ink = black\n");
+  struct Case {
+    std::string arguments, message;
+  } cases[] = {
+      {"", "lumaroc-content: usage"},
+      {dir / "out --bogus", "lumaroc-content: usage"},
+      {dir / "out --source " + dir / "nowhere", "lumaroc-content: cannot read " + dir / "nowhere"},
+      {dir / "out --source " + dir / "source", "style.txt:1: colour.ink: expected a colour"},
+      {dir / "missing/out", "lumaroc-content: cannot create"},
+  };
+  for (const Case& c : cases) {
+    const std::string command =
+        std::string(LUMAROC_CONTENT_TOOL) + " " + c.arguments + " 2>" + (dir / "stderr");
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.arguments;
+    EXPECT_NE(ReadAll(dir / "stderr").find(c.message), std::string::npos)
+        << c.arguments << ": " << ReadAll(dir / "stderr");
+  }
 }

@@ -1,13 +1,16 @@
 // lumaroc-content OUTDIR [--source DIR]: makes OUTDIR/load/ with every picture, music file and
-// chart the game loads, built from the sources in content/ (DIR, by default the project's own).
+// chart the game loads, built from the sources in content/ (DIR, by default the project's own),
+// then OUTDIR/load.fds, the archive that stands in for that folder in the game's folder.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "archive_writer.h"
 #include "art_style.h"
 #include "lettering.h"
+#include "music.h"
 #include "pictures.h"
 
 namespace {
@@ -44,5 +47,17 @@ int main(int argc, char** argv) {
   Typeface face;
   if (face.Open(error) != 0) return Fail(error);
   if (WritePictures(load, style, face, error) != 0) return Fail(error);
+
+  // The text charts are made from the scores beside load/: only their compiled form is loaded.
+  const std::string charts = out + "/charts";
+  if (!MakeFolder(charts)) return Fail("cannot create " + charts);
+  std::string report;
+  if (!music::RenderMusicContent(source + "/music", load, charts, &report, &error) ||
+      !music::CompileCharts(charts, load, &error))
+    return Fail(error);
+
+  PackOptions options;
+  options.storeFileTimes = false;  // file times would make every build's archive differ
+  if (!PackFolder(load, out + "/load.fds", options, error)) return Fail(error);
   return 0;
 }
