@@ -4,6 +4,9 @@
 
 namespace {
 
+constexpr size_t kMaxMatchLength = 8195;
+constexpr uint32_t kDistanceMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
+
 uint32_t ReadLe32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -12,8 +15,10 @@ uint32_t ReadLe32(const uint8_t* p) {
 // Copies a match whose source starts distance bytes back. Wide chunks are safe while each chunk's
 // source lies wholly in bytes already written, that is while the chunk is no wider than the
 // distance; the last chunk may write up to 15 bytes past the match, so wide copies need that
-// room before the end of the output. Closer overlaps go byte by byte, which repeats the last
-// distance bytes exactly as the definition does.
+// room before the end of the output (bytes written past the match are overwritten by the tokens
+// that follow). A short distance repeats a pattern: after its first bytes are copied one by one,
+// the same pattern lies a multiple of the distance of at least 8 back, and 8-byte chunks apply.
+// Byte by byte is left for the last bytes of the output, with exactly the definition's result.
 inline void CopyMatch(uint8_t* op, size_t distance, size_t length, const uint8_t* oend) {
   const uint8_t* src = op - distance;
   const size_t room = static_cast<size_t>(oend - op);
@@ -23,9 +28,20 @@ inline void CopyMatch(uint8_t* op, size_t distance, size_t length, const uint8_t
     for (size_t i = 0; i < length; i += 8) std::memcpy(op + i, src + i, 8);
   } else if (distance == 1) {
     std::memset(op, *src, length);
+  } else if (room >= length + 7) {
+    const size_t period = distance * ((8 + distance - 1) / distance);  // 8 to 14
+    for (size_t i = 0; i < period; ++i) op[i] = src[i];
+    for (size_t i = period; i < length; i += 8) std::memcpy(op + i, op + i - period, 8);
   } else {
     for (size_t i = 0; i < length; ++i) op[i] = src[i];
   }
+}
+
+// Index of the first byte of v equal to the byte repeated in pattern, or 8.
+inline size_t FirstEscape(uint64_t v, uint64_t pattern) {
+  const uint64_t x = v ^ pattern;
+  const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+  return zero == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zero) >> 3);
 }
 
 }  // namespace
@@ -43,18 +59,54 @@ int64_t DecodeLz(const uint8_t* block, size_t blockSize, uint8_t* destination, s
   uint8_t* op = destination;
   uint8_t* const oend = destination + decodedSize;
 
+  const uint64_t escapes = 0x0101010101010101ull * escape;
   while (ip < iend) {
-    // A literal run reaches to the next escape byte.
-    const size_t inLeft = static_cast<size_t>(iend - ip);
-    const auto* next = static_cast<const uint8_t*>(std::memchr(ip, escape, inLeft));
-    const size_t run = next == nullptr ? inLeft : static_cast<size_t>(next - ip);
-    if (run > static_cast<size_t>(oend - op)) return -1;
-    std::memcpy(op, ip, run);
-    op += run;
-    ip += run;
-    if (ip == iend) break;
+    // A literal run reaches to the next escape byte: 8 bytes at a time while both buffers have
+    // room for a whole word (the word past the run's end is overwritten later), then memchr.
+    size_t n = 8;
+    while (n == 8 && iend - ip >= 8 && oend - op >= 8) {
+      uint64_t v;
+      std::memcpy(&v, ip, 8);
+      std::memcpy(op, &v, 8);
+      n = FirstEscape(v, escapes);
+      ip += n;
+      op += n;
+    }
+    if (n == 8) {  // near the end of a buffer
+      const size_t inLeft = static_cast<size_t>(iend - ip);
+      const auto* next = static_cast<const uint8_t*>(std::memchr(ip, escape, inLeft));
+      const size_t run = next == nullptr ? inLeft : static_cast<size_t>(next - ip);
+      if (run > static_cast<size_t>(oend - op)) return -1;
+      std::memcpy(op, ip, run);
+      op += run;
+      ip += run;
+      if (ip == iend) break;
+    }
 
-    // ip is at an escape byte: an escaped literal or a match.
+    // ip is at an escape byte: an escaped literal or a match. Far from both ends a token's
+    // fields are read without checking each byte against the ends.
+    if (iend - ip >= 8 && oend - op >= static_cast<ptrdiff_t>(kMaxMatchLength + 16)) {
+      unsigned code = ip[1];
+      if (code == escape) {
+        *op++ = escape;
+        ip += 2;
+        continue;
+      }
+      code -= code > escape;
+      const unsigned sizeCode = code & 3;
+      if (sizeCode == 3) return -1;  // no archive uses a fourth field size
+      const unsigned hasX = (code >> 2) & 1;
+      const size_t length = ((code >> 3) | (hasX ? static_cast<size_t>(ip[2]) << 5 : 0)) + 4;
+      ip += 2 + hasX;
+      uint32_t field;  // the distance field and what follows; ip has 8 bytes of room
+      std::memcpy(&field, ip, 4);
+      const size_t distance = (field & kDistanceMask[sizeCode]) + 1;
+      ip += sizeCode + 1;
+      if (distance > static_cast<size_t>(op - destination) || ip > iend) return -1;
+      CopyMatch(op, distance, length, oend);
+      op += length;
+      continue;
+    }
     if (iend - ip < 2) return -1;
     unsigned code = ip[1];
     if (code == escape) {
@@ -71,27 +123,12 @@ int64_t DecodeLz(const uint8_t* block, size_t blockSize, uint8_t* destination, s
       length |= static_cast<size_t>(*ip++) << 5;
     }
     length += 4;
+    const unsigned sizeCode = code & 3;
+    if (sizeCode == 3 || static_cast<size_t>(iend - ip) < sizeCode + 1) return -1;
     size_t distance = 0;
-    switch (code & 3) {
-      case 0:
-        if (iend - ip < 1) return -1;
-        distance = ip[0];
-        ip += 1;
-        break;
-      case 1:
-        if (iend - ip < 2) return -1;
-        distance = ip[0] | ip[1] << 8;
-        ip += 2;
-        break;
-      case 2:
-        if (iend - ip < 3) return -1;
-        distance = ip[0] | ip[1] << 8 | static_cast<size_t>(ip[2]) << 16;
-        ip += 3;
-        break;
-      default:
-        return -1;  // no archive uses a fourth field size
-    }
+    for (unsigned k = 0; k <= sizeCode; ++k) distance |= static_cast<size_t>(ip[k]) << (8 * k);
     distance += 1;
+    ip += sizeCode + 1;
     if (distance > static_cast<size_t>(op - destination) ||
         length > static_cast<size_t>(oend - op)) {
       return -1;

@@ -7,15 +7,28 @@ namespace {
 constexpr size_t kMinMatch = 4;
 constexpr size_t kMaxMatch = 8195;
 constexpr size_t kMaxDistance = size_t{1} << 24;
-constexpr int kHashBits = 18;
+constexpr int kMaxHashBits = 18;
 constexpr int kChainDepth = 16;
-constexpr size_t kGoodLength = 128;  // a match this long ends the search and the lazy step
+constexpr size_t kGoodLength = 128;  // a match this long ends the search and is taken whole
 constexpr uint32_t kNone = 0xFFFFFFFFu;
+constexpr size_t kWindow = size_t{1} << 20;  // bytes parsed together; matches reach further back
 
-uint32_t Hash4(const uint8_t* p) {
+struct Step {
+  uint32_t length = 0;    // bytes covered
+  uint32_t distance = 0;  // 0: a literal
+};
+
+uint32_t Hash4(const uint8_t* p, int bits) {
   uint32_t v;
   std::memcpy(&v, p, 4);
-  return (v * 2654435761u) >> (32 - kHashBits);
+  return (v * 2654435761u) >> (32 - bits);
+}
+
+// A table about twice the input's size, so that small files start quickly.
+int HashBitsFor(size_t size) {
+  int bits = 8;
+  while (bits < kMaxHashBits && (size_t{1} << bits) < 2 * size) ++bits;
+  return bits;
 }
 
 size_t DistanceBytes(size_t distance) {
@@ -28,64 +41,56 @@ size_t MatchCost(size_t length, size_t distance) {
   return 2 + (length - kMinMatch >= 32 ? 1 : 0) + DistanceBytes(distance);
 }
 
-struct Match {
-  size_t length = 0;
-  size_t distance = 0;
-  long gain = 0;  // bytes saved over coding the same bytes as literals
-};
-
 class MatchFinder {
  public:
   MatchFinder(const uint8_t* data, size_t size)
-      : data_(data), size_(size), head_(size_t{1} << kHashBits, kNone), chain_(size, kNone) {}
+      : data_(data), size_(size), hashBits_(HashBitsFor(size)),
+        head_(size_t{1} << hashBits_, kNone), chain_(size, kNone) {}
 
   // Adds every position before end to the chains.
   void InsertUpTo(size_t end) {
     for (; inserted_ < end && inserted_ + kMinMatch <= size_; ++inserted_) {
-      const uint32_t h = Hash4(data_ + inserted_);
+      const uint32_t h = Hash4(data_ + inserted_, hashBits_);
       chain_[inserted_] = head_[h];
       head_[h] = static_cast<uint32_t>(inserted_);
     }
   }
 
-  Match Best(size_t at) {
+  // Calls found(length, distance) for earlier occurrences of the bytes at at, nearest first,
+  // each longer than the ones before (a farther match only helps where it reaches further), up
+  // to limit bytes long.
+  template <typename Found>
+  void Matches(size_t at, size_t limit, Found found) {
     InsertUpTo(at);
-    Match best;
-    if (at + kMinMatch > size_) return best;
-    const size_t limit = size_ - at < kMaxMatch ? size_ - at : kMaxMatch;
-    uint32_t candidate = head_[Hash4(data_ + at)];
+    if (at + kMinMatch > size_ || limit < kMinMatch) return;
+    size_t longest = kMinMatch - 1;
+    uint32_t candidate = head_[Hash4(data_ + at, hashBits_)];
     for (int depth = 0; candidate != kNone && depth < kChainDepth; ++depth, candidate = chain_[candidate]) {
       const size_t distance = at - candidate;
       if (distance > kMaxDistance) break;
       const uint8_t* a = data_ + candidate;
       const uint8_t* b = data_ + at;
-      if (best.length >= kMinMatch && a[best.length] != b[best.length]) continue;
+      if (a[longest] != b[longest]) continue;
       size_t length = 0;
       while (length + 8 <= limit) {
         uint64_t x, y;
         std::memcpy(&x, a + length, 8);
         std::memcpy(&y, b + length, 8);
-        if (x != y) {
-          length += static_cast<size_t>(__builtin_ctzll(x ^ y) >> 3);
-          break;
-        }
+        if (x != y) break;
         length += 8;
       }
-      if (length + 8 > limit) {
-        while (length < limit && a[length] == b[length]) ++length;
-      }
-      if (length > limit) length = limit;
-      if (length < kMinMatch) continue;
-      const long gain = static_cast<long>(length) - static_cast<long>(MatchCost(length, distance));
-      if (gain > best.gain) best = Match{length, distance, gain};
+      while (length < limit && a[length] == b[length]) ++length;
+      if (length <= longest) continue;
+      longest = length;
+      found(length, distance);
       if (length == limit || length >= kGoodLength) break;
     }
-    return best;
   }
 
  private:
   const uint8_t* data_;
   size_t size_;
+  int hashBits_;
   std::vector<uint32_t> head_;
   std::vector<uint32_t> chain_;
   size_t inserted_ = 0;
@@ -121,36 +126,58 @@ std::vector<uint8_t> EncodeLz(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out(9);
   out.reserve(size / 2 + 64);
   MatchFinder finder(data, size);
-  size_t at = 0;
-  size_t misses = 0;  // searches in a row that found nothing
-  Match current = finder.Best(0);
-  while (at < size) {
-    if (current.gain > 0) misses = 0;
-    if (current.gain > 0 && current.length >= kGoodLength) {
-      EmitMatch(out, escape, current.length, current.distance);
-      at += current.length;
-    } else if (current.gain > 0) {
-      // Lazy step: a better match one byte on is worth a literal first.
-      const Match next = finder.Best(at + 1);
-      if (next.gain > current.gain + (data[at] == escape ? 1 : 0) + 1) {
-        out.push_back(data[at]);
-        if (data[at] == escape) out.push_back(escape);
-        ++at;
-        current = next;
-        continue;
+  // Optimal parse, one window at a time: the cheapest coding of each prefix of the window, from
+  // the cheapest codings of the prefixes a literal or a match away.
+  std::vector<uint32_t> price;
+  std::vector<Step> from;
+  std::vector<Step> steps;
+  for (size_t start = 0; start < size; start += kWindow) {
+    const size_t end = size - start < kWindow ? size : start + kWindow;
+    const size_t n = end - start;
+    price.assign(n + 1, 0xFFFFFFFFu);
+    from.assign(n + 1, Step{});
+    price[0] = 0;
+    size_t skipUntil = 0;  // inside a long match taken whole, no further matches are looked for
+    size_t misses = 0;     // searches in a row that found nothing
+    size_t nextSearch = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t here = price[i];
+      const uint32_t literal = here + (data[start + i] == escape ? 2 : 1);
+      if (literal < price[i + 1]) {
+        price[i + 1] = literal;
+        from[i + 1] = Step{1, 0};
       }
-      EmitMatch(out, escape, current.length, current.distance);
-      at += current.length;
-    } else {
+      if (i < skipUntil) continue;
       // Where nothing matches for long, look less often: incompressible stretches (sound,
       // pictures) then cost little time and the odd short match they hide.
-      const size_t step = 1 + (++misses >> 6);
-      for (size_t end = at + step < size ? at + step : size; at < end; ++at) {
+      if (i < nextSearch) continue;
+      size_t shorter = kMinMatch;
+      finder.Matches(start + i, n - i < kMaxMatch ? n - i : kMaxMatch, [&](size_t length, size_t distance) {
+        for (size_t l = shorter; l <= length; ++l) {
+          const uint32_t cost = here + static_cast<uint32_t>(MatchCost(l, distance));
+          if (cost < price[i + l]) {
+            price[i + l] = cost;
+            from[i + l] = Step{static_cast<uint32_t>(l), static_cast<uint32_t>(distance)};
+          }
+        }
+        shorter = length + 1;
+        if (length >= kGoodLength) skipUntil = i + length;
+      });
+      misses = shorter == kMinMatch ? misses + 1 : 0;
+      nextSearch = i + 1 + misses / 64;
+    }
+    steps.clear();
+    for (size_t i = n; i > 0; i -= from[i].length) steps.push_back(from[i]);
+    size_t at = start;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+      if (it->distance == 0) {
         out.push_back(data[at]);
         if (data[at] == escape) out.push_back(escape);
+      } else {
+        EmitMatch(out, escape, it->length, it->distance);
       }
+      at += it->length;
     }
-    current = finder.Best(at);
   }
   if (out.size() > 0xFFFFFFFFu) return {};
   PutLe32(out.data(), static_cast<uint32_t>(size));

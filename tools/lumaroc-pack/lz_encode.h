@@ -5,6 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-// Codes data as one block: the escape byte is the block's least frequent byte, and matches are
-// found through hash chains up to 16 MiB back. Empty for data above 4 GiB - 1.
+// Codes data as one block: the escape byte is the block's least frequent byte, matches are
+// found through hash chains up to 16 MiB back, and the cheapest mix of them is chosen. Empty for data above 4 GiB - 1.
 std::vector<uint8_t> EncodeLz(const uint8_t* data, size_t size);

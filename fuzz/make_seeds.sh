@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Makes the fuzz targets' seed corpora: small archives of every version, scrambled and not, a
+# few hand-made LZ blocks, and plain files for the encoder's round trip.
+set -euo pipefail
+pack=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out/fuzz_archive" "$out/fuzz_lz_decode" "$out/fuzz_lz_round_trip"
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+mkdir -p "$tree/load/SUB" "$tree/load/Empty"
+printf 'score %.0s' $(seq 40) >"$tree/load/score_0.sco"
+printf 'x' >"$tree/load/one.bin"
+: >"$tree/load/empty.bin"
+printf 'up down left right ' >"$tree/load/SUB/Deep.txt"
+for version in 0 1 2 3 4 5 6; do
+  "$pack" create --version "$version" "$out/fuzz_archive/v$version.fds" "$tree/load"
+  "$pack" create --version "$version" --no-scramble "$out/fuzz_archive/v$version-plain.fds" "$tree/load"
+done
+"$pack" create --codepage 1200 --no-scramble "$out/fuzz_archive/utf16.fds" "$tree/load"
+printf '\x09\x00\x00\x00\x0d\x00\x00\x00\xf0a\xf0\x20\x00' >"$out/fuzz_lz_decode/run.lz"
+printf '\x03\x00\x00\x00\x0d\x00\x00\x00\xf0a\xf0\xf0b' >"$out/fuzz_lz_decode/escape.lz"
+printf '\x46\x00\x00\x00\x0e\x00\x00\x00\xf0q\xf0\x0c\x02\x00' >"$out/fuzz_lz_decode/long.lz"
+cp "$tree/load/score_0.sco" "$tree/load/SUB/Deep.txt" "$out/fuzz_lz_round_trip/"
+touch "$out/stamp"
