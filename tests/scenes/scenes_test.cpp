@@ -26,6 +26,7 @@ struct Snapshot {
 
 // One logged kit call: its name and its arguments as written.
 struct Call {
+  std::string line;  // as logged, without the frame number
   std::string name;
   std::vector<std::string> args;
 };
@@ -103,6 +104,7 @@ class GameFolder : public ::testing::Test {
       int frame = 0;
       Call call;
       words >> frame >> call.name;
+      call.line = line.substr(line.find(' ') + 1);
       for (std::string w; words >> w;) call.args.push_back(w);
       run.calls[frame].push_back(call);
     }
@@ -190,6 +192,38 @@ TEST_F(GameFolder, TheWheelMovesTwelveFramesAndWrapsAround) {
   EXPECT_EQ(run.frames[152].cursorSong, 0);  // Down from song 4 brings song 0
   EXPECT_EQ(run.frames[172].cursorSong, 1);
   EXPECT_EQ(run.frames[172].wheelOffset, 0);
+  // The preview of the song being left stops in a step's first frame; the next starts at rest.
+  ASSERT_EQ(run.Named(85, "StopSound").size(), 1u);
+  EXPECT_EQ(run.Named(85, "StopSound")[0].args[0], "snd:load/demomusic_0.ogg");
+  EXPECT_EQ(run.Named(108, "StartSound").size(), 0u);
+  ASSERT_EQ(run.Named(109, "StartSound").size(), 1u);
+  EXPECT_EQ(run.Named(109, "StartSound")[0].args,
+            (std::vector<std::string>{"snd:load/demomusic_3.ogg", "3", "1"}));
+}
+
+TEST_F(GameFolder, TheWheelShowsTheFiveTitlesOnNineRowsAndTheCentreOpaque) {
+  const GameRun run = RunKeys("0 +ENTER\n", 84);
+  const char* const titles[kSongCount] = {"夜明けシグナル", "鋼鉄ランナー", "月影円舞～風の章～",
+                                          "雫 -Shizuku-", "真夜中天文台"};
+  std::vector<std::string> expected = {"SetBlend 1 100"};
+  for (int i = 0; i <= 8; ++i)
+    expected.push_back("DrawImage 400 " + std::to_string(-65 + 75 * i) + " img:load/selectMusic1.png#0 1");
+  expected.push_back("SetTextSize 14");
+  for (int k = -3; k <= 5; ++k)
+    expected.push_back("DrawTextFormatted 430 " + std::to_string(183 + 75 * k) + " #0F0F0F \"" +
+                       titles[(k + kSongCount) % kSongCount] + "\"");
+  expected.insert(expected.end(), {"SetTextSize 16", "SetBlend 0 0",
+                                   "DrawImage 400 160 img:load/selectMusic1.png#0 1",
+                                   std::string("DrawTextFormatted 430 180 #0F0F0F \"") + titles[0] + "\""});
+  std::vector<std::string> wheel;
+  bool inWheel = false;
+  for (const Call& c : run.calls.at(81)) {
+    inWheel = inWheel || c.line == "SetBlend 1 100";
+    if (inWheel && c.name != "IsSoundPlaying" && c.name != "SetSoundVolume" && c.name != "StartSound")
+      wheel.push_back(c.line);
+    if (inWheel && c.name == "DrawTextFormatted" && c.args[1] == "180") break;
+  }
+  EXPECT_EQ(wheel, expected);
 }
 
 TEST_F(GameFolder, WhileChoosingASongOnlyUpDownAndEnterAct) {
