@@ -32,10 +32,32 @@ float ReadTable(const std::vector<float>& table, double phase) {
   return table[i] + (table[i + 1] - table[i]) * frac;
 }
 
+// A smooth tanh-like curve (exact at 0, reaching +-1 at +-3) that is much cheaper than tanh.
+float SoftClip(float x) {
+  if (x <= -3.0f) return -1.0f;
+  if (x >= 3.0f) return 1.0f;
+  return x * (27.0f + x * x) / (27.0f + 9.0f * x * x);
+}
+
+// Overdrive: more drive pushes the wave harder into the curve; full scale stays full scale.
 float Saturate(float x, float drive) {
   if (drive <= 0) return x;
-  return std::tanh(x * (1.0f + drive)) / std::tanh(1.0f + drive);
+  return SoftClip(x * (1.0f + drive)) / SoftClip(1.0f + drive);
 }
+
+// An exponential fall from 1 with the given time constant, one multiply per sample; it stops at
+// zero instead of sinking into slow denormal numbers.
+class Decay {
+ public:
+  explicit Decay(float seconds) : step_(std::exp(-1.0f / (seconds * kSampleRate))) {}
+  float Next() {
+    float v = value_;
+    value_ = value_ < 1e-6f ? 0.0f : value_ * step_;
+    return v;
+  }
+ private:
+  float value_ = 1.0f, step_;
+};
 
 // How long a note sounds, in seconds, including its release or natural decay.
 float SoundingTime(const Instrument& inst, float gate) {
@@ -66,13 +88,13 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
     case Kind::Kick: {
       double phase = 0;
       float base = 48.0f * inst.tone;
+      Decay sweep(1.0f / 28.0f), body(inst.decay), click(1.0f / 400.0f);
       for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        float f = base * (1.0f + 3.0f * std::exp(-t * 28.0f));
+        float f = base * (1.0f + 3.0f * sweep.Next());
         phase += f * dt;
-        float body = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * std::exp(-t / inst.decay);
-        float click = noise.Next() * std::exp(-t * 400.0f) * 0.3f;
-        out[i] = Saturate(body + click, inst.drive) * v;
+        float tone = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * body.Next();
+        float hit = noise.Next() * click.Next() * 0.3f;
+        out[i] = Saturate(tone + hit, inst.drive) * v;
       }
       break;
     }
@@ -82,9 +104,11 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
       float center = inst.kind == Kind::Hat ? inst.cutoff : inst.kind == Kind::Clap ? 1200.0f : inst.cutoff;
       filter.Set(center, inst.resonance);
       double phase = 0;
+      Decay tail(inst.decay), ring(1.0f / 25.0f);
       for (int i = 0; i < count; ++i) {
         float t = i * dt;
-        float env = std::exp(-t / inst.decay);
+        float env = tail.Next();
+        float body = ring.Next();
         if (inst.kind == Kind::Clap) {
           // Three quick claps before the tail: the hands never land at once.
           float burst = std::fmod(t, 0.011f);
@@ -95,7 +119,7 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
         float s = inst.kind == Kind::Hat ? high : band * 1.5f + high * 0.3f;
         if (inst.kind == Kind::Snare) {
           phase += 185.0f * inst.tone * dt;
-          s += 0.8f * std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * std::exp(-t * 25.0f);
+          s += 0.8f * std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * body;
         }
         out[i] = s * env * v;
       }
@@ -104,12 +128,13 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
     case Kind::Drop: {
       // A water drop: a pure tone that bends upward as the bubble closes.
       double phase = 0;
+      Decay bend(1.0f / 30.0f), fall(inst.decay);
       for (int i = 0; i < count; ++i) {
         float t = i * dt;
-        float f = hz * (0.55f + 0.9f * (1.0f - std::exp(-t * 30.0f)));
+        float f = hz * (0.55f + 0.9f * (1.0f - bend.Next()));
         phase += f * dt;
-        out[i] = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) *
-                 std::exp(-t / inst.decay) * std::min(1.0f, t * 2000.0f) * v;
+        out[i] = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * fall.Next() *
+                 std::min(1.0f, t * 2000.0f) * v;
       }
       break;
     }
@@ -140,14 +165,15 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
     }
     case Kind::Fm: {
       double carrier = 0, modulator = 0;
+      Decay brightness(inst.decay * 0.4f), fall(inst.decay);
       for (int i = 0; i < count; ++i) {
         float t = i * dt;
         carrier += hz * dt;
         modulator += hz * inst.ratio * dt;
-        float depth = inst.index * std::exp(-t / (inst.decay * 0.4f));
+        float depth = inst.index * brightness.Next();
         float m = std::sin(kTwoPi * static_cast<float>(modulator - std::floor(modulator))) * depth;
         float c = std::sin(kTwoPi * static_cast<float>(carrier - std::floor(carrier)) + m);
-        float env = std::exp(-t / inst.decay) * std::min(1.0f, t / inst.attack);
+        float env = fall.Next() * std::min(1.0f, t / inst.attack);
         if (t > gate) env *= std::max(0.0f, 1.0f - (t - gate) / inst.release);
         out[i] = c * env * v;
       }
@@ -214,7 +240,7 @@ Stereo Mix(const Song& song, const std::vector<Note>& notes, int64_t samples) {
     if (start >= samples) continue;
     const float gate = static_cast<float>(StepSample(song, note.step + note.length) - start) / kSampleRate;
     const int64_t count = std::min<int64_t>(samples - start, static_cast<int64_t>(SoundingTime(inst, gate) * kSampleRate));
-    scratch.assign(count, 0.0f);
+    if (scratch.size() < static_cast<size_t>(count)) scratch.resize(count);  // every sample is written
     // The seed depends on where the note sits in its bar, so a repeated bar sounds the same.
     const int barSteps = song.beatsPerBar * song.stepsPerBeat;
     uint32_t seed = 2654435761u * static_cast<uint32_t>(note.instrument + 1) +
@@ -255,19 +281,16 @@ double SumSquares(const Stereo& s, size_t from, size_t to) {
 // and repeats the gain step a few times since limiting takes a little loudness away.
 void Master(Stereo* sound, size_t from, size_t to) {
   const double target = std::pow(10.0, kTargetRmsDb / 20.0);
-  Stereo original = *sound;
+  const Stereo original = *sound;
   double gain = 1.0;
   for (int round = 0; round < 4; ++round) {
-    Stereo trial;
-    trial.left.resize(original.left.size());
-    trial.right.resize(original.right.size());
+    Stereo& trial = *sound;
     for (size_t i = 0; i < original.left.size(); ++i) {
       trial.left[i] = static_cast<float>(original.left[i] * gain);
       trial.right[i] = static_cast<float>(original.right[i] * gain);
     }
     Limit(kPeakCeiling, &trial.left, &trial.right);
     double rms = std::sqrt(SumSquares(trial, from, to) / (2.0 * (to - from)));
-    *sound = std::move(trial);
     if (rms <= 0) return;
     double step = target / rms;
     if (std::fabs(std::log10(step)) < 0.005) return;  // within about 0.1 dB
