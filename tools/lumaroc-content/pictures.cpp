@@ -228,11 +228,11 @@ Picture DrawBalls(const ArtStyle& style, const Typeface&) {
   for (int cell = 0; cell < 3; ++cell) {
     Picture p(14, 14);
     const Rgba colour = cell == 0 ? Hex(0xD0D0E0) : cell == 1 ? style.arrowSet : style.secondSet;
-    const Distance shape = cell == 2 ? Polygon({7, 0.6f, 13.4f, 7, 7, 13.4f, 0.6f, 7}) : Disc(7, 7, 6.0f);
+    const Distance shape = cell == 2 ? Polygon({7, 0.2f, 13.8f, 7, 7, 13.8f, 0.2f, 7}) : Disc(7, 7, 6.0f);
     const Mask body = Shape(14, 14, shape);
     Fill(p, body, Solid(style.ink));
     const Mask core = Shape(14, 14, [&](float x, float y) { return shape(x, y) + 1.3f; });
-    Fill(p, core, RadialGradient(5.8f, 5.6f, 6.5f, kWhite, colour));
+    Fill(p, core, RadialGradient(5.2f, 5.0f, 7.5f, Lighter(colour, 0.8f), Darker(colour, 0.1f)));
     Place(sheet, p, cell * 14, 0);
   }
   return sheet;
@@ -257,11 +257,11 @@ Picture DrawHoleCell(const ArtStyle& style, int cell) {
     const float a = k * 0.39269908f;
     const bool corner = k % 4 == 2;
     const float reach = corner ? 34.5f : k % 2 == 1 ? 27.5f : 26.0f;
-    const float s = std::sin(a), c = std::cos(a), side = corner ? 4.0f : 2.0f;
+    const float s = std::sin(a), c = std::cos(a), side = corner ? 5.5f : 2.6f;
     AddShape(rays, Polygon({25 + 19 * s - side * c, 25 - 19 * c - side * s, 25 + reach * s,
                             25 - reach * c, 25 + 19 * s + side * c, 25 - 19 * c + side * s}));
   }
-  Glow(p, rays, 2, WithAlpha(colour, 0.35f));
+  Glow(p, Union(rays, Shape(50, 50, Ring(25, 25, 22.0f, 4.0f))), 2, WithAlpha(colour, 0.6f));
   Fill(p, Grow(rays, 1.0f), Solid(WithAlpha(style.ink, 0.8f)));
   Fill(p, rays, RadialGradient(25, 25, 32, kWhite, Lighter(colour, 0.2f)));
   const Mask ring = Shape(50, 50, Ring(25, 25, 22.0f, 4.0f));
@@ -286,7 +286,7 @@ Picture DrawResultLabels(const ArtStyle& style, const Typeface& face) {
     Fill(p, bar, [&](float x, float) {
       return WithAlpha(Mix(style.accent, style.neon, x / 140), 1 - std::max(0.0f, x - 60) / 100);
     });
-    NeonText(p, SetAt(Letter(face, style.labels[row], 26, 1.6f, 2), p, 6, 28),
+    NeonText(p, SetAt(Letter(face, style.labels[row], 30, 1.8f, 2), p, 6, 29),
              VerticalGradient(8, kWhite, 28, style.neon), style.ink, 2.2f,
              WithAlpha(style.neon, 0.6f), 3);
     Place(sheet, p, 0, row * 40);

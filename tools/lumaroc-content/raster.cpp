@@ -144,13 +144,6 @@ Mask Union(const Mask& a, const Mask& b) {
   return out;
 }
 
-Mask Cut(const Mask& a, const Mask& b) {
-  Mask out = a;
-  for (size_t i = 0; i < out.cover.size() && i < b.cover.size(); ++i)
-    out.cover[i] *= 1.0f - b.cover[i];
-  return out;
-}
-
 Mask Intersect(const Mask& a, const Mask& b) {
   Mask out = a;
   for (size_t i = 0; i < out.cover.size(); ++i) out.cover[i] *= i < b.cover.size() ? b.cover[i] : 0.0f;

@@ -50,7 +50,6 @@ Mask Shape(int width, int height, const Distance& shape);
 void AddShape(Mask& mask, const Distance& shape);
 
 Mask Union(const Mask& a, const Mask& b);
-Mask Cut(const Mask& a, const Mask& b);        // a without b
 Mask Intersect(const Mask& a, const Mask& b);  // where both cover
 Mask Grow(const Mask& mask, float radius);  // every covered pixel widened by radius
 Mask Blur(const Mask& mask, int radius);    // three box passes: close to a Gaussian
