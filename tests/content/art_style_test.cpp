@@ -40,7 +40,8 @@ TEST(ArtStyle, RefusesFaultyFiles) {
       {"unknown key", good + "colour.sky = #112233\n", "unknown key colour.sky"},
       {"key twice", good + "text.best = TOP\n", "text.best is given twice"},
       {"no equals sign", good + "text.best TOP\n", "expected key = value"},
-      {"short colour", "colour.ink = #12345\n" + good, "style.txt:1: colour.ink: expected a colour"},
+      {"short colour", "colour.ink = #12345\n" + good,
+       "style.txt:1: colour.ink: expected a colour"},
       {"bad hex digit", "colour.ink = #12345G\n" + good, "expected a colour"},
       {"missing key", good.substr(0, good.find("text.grade")), "text.grade is missing"},
   };

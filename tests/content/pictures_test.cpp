@@ -15,9 +15,9 @@ namespace {
 // The pictures the game loads and the sizes its loads cut them at.
 const std::map<std::string, std::pair<int, int>> kCutSizes = {
     {"selectMusic1.png", {0, 0}},  // one picture, bounded below
-    {"mininumber.png", {250, 25}}, {"rank.png", {400, 40}},   {"selectlv.png", {200, 100}},
-    {"ball.png", {42, 14}},        {"hole.png", {150, 50}},   {"number.png", {500, 50}},
-    {"system1.png", {150, 120}},   {"title1.png", {0, 0}},    {"title2.png", {0, 0}},
+    {"mininumber.png", {250, 25}}, {"rank.png", {400, 40}}, {"selectlv.png", {200, 100}},
+    {"ball.png", {42, 14}},        {"hole.png", {150, 50}}, {"number.png", {500, 50}},
+    {"system1.png", {150, 120}},   {"title1.png", {0, 0}},  {"title2.png", {0, 0}},
 };
 
 class Pictures : public ::testing::Test {
@@ -40,7 +40,9 @@ class Pictures : public ::testing::Test {
 ArtStyle Pictures::style;
 Typeface Pictures::face;
 
-float Alpha(const Picture& p, int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x].a; }
+float Alpha(const Picture& p, int x, int y) {
+  return p.pixels[static_cast<size_t>(y) * p.width + x].a;
+}
 
 // Total opacity inside a rectangle of the picture.
 float Ink(const Picture& p, int x0, int y0, int w, int h) {
@@ -96,7 +98,8 @@ TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
 // Digits: each of the ten cells is drawn and unlike the others; on the small sheet the right
 // five columns stay clear, since the next digit to the right is drawn over them.
 TEST_F(Pictures, DigitsAreDistinctAndClearOfTheirNeighbour) {
-  for (const auto& [name, cell] : {std::pair<std::string, int>{"mininumber.png", 25}, {"number.png", 50}}) {
+  for (const auto& [name, cell] :
+       {std::pair<std::string, int>{"mininumber.png", 25}, {"number.png", 50}}) {
     const Picture sheet = Draw(name);
     std::set<std::vector<uint32_t>> cells;
     for (int d = 0; d < 10; ++d) {
@@ -140,7 +143,8 @@ TEST_F(Pictures, EffectsShowAroundTheTargetDisc) {
   for (int cell = 0; cell < 3; ++cell)
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 50; ++x)
-        if (std::hypot(x + 0.5f - 25, y + 0.5f - 25) > 21.5f) outside[cell] += Alpha(hole, cell * 50 + x, y);
+        if (std::hypot(x + 0.5f - 25, y + 0.5f - 25) > 21.5f)
+          outside[cell] += Alpha(hole, cell * 50 + x, y);
   EXPECT_GT(outside[0], 40.0f);
   EXPECT_GT(outside[1], 2 * outside[0]);
   EXPECT_GT(outside[2], 2 * outside[0]);
@@ -152,6 +156,7 @@ TEST_F(Pictures, ResultLabelsAreLeftAlignedRows) {
   const Picture labels = Draw("system1.png");
   for (int row = 0; row < 3; ++row) {
     EXPECT_GT(Ink(labels, 0, row * 40, 30, 40), 30.0f) << "row " << row;
-    EXPECT_GT(Ink(labels, 0, row * 40, 150, 40), Ink(labels, 100, row * 40, 50, 40)) << "row " << row;
+    EXPECT_GT(Ink(labels, 0, row * 40, 150, 40), Ink(labels, 100, row * 40, 50, 40))
+        << "row " << row;
   }
 }

@@ -35,20 +35,24 @@ bool ParseColour(const std::string& text, Rgba& colour) {
 }  // namespace
 
 int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error) {
-  std::map<std::string, Rgba*> colours = {
-      {"colour.ink", &style.ink},           {"colour.plate", &style.plate},
-      {"colour.neon", &style.neon},         {"colour.accent", &style.accent},
-      {"colour.arrowSet", &style.arrowSet}, {"colour.secondSet", &style.secondSet},
-      {"colour.good", &style.good},         {"colour.digitTop", &style.digitTop},
-      {"colour.digitBottom", &style.digitBottom}, {"colour.panelTop", &style.panelTop},
-      {"colour.panelBottom", &style.panelBottom}};
+  std::map<std::string, Rgba*> colours = {{"colour.ink", &style.ink},
+                                          {"colour.plate", &style.plate},
+                                          {"colour.neon", &style.neon},
+                                          {"colour.accent", &style.accent},
+                                          {"colour.arrowSet", &style.arrowSet},
+                                          {"colour.secondSet", &style.secondSet},
+                                          {"colour.good", &style.good},
+                                          {"colour.digitTop", &style.digitTop},
+                                          {"colour.digitBottom", &style.digitBottom},
+                                          {"colour.panelTop", &style.panelTop},
+                                          {"colour.panelBottom", &style.panelBottom}};
   for (int g = 0; g < 10; ++g) colours["colour.grade" + std::to_string(g)] = &style.grade[g];
   std::map<std::string, std::string*> texts = {
-      {"text.titleWord", &style.titleWord},
-      {"text.titleTagline", &style.titleTagline}, {"text.level1", &style.levelName[0]},
-      {"text.level2", &style.levelName[1]}, {"text.keys1", &style.levelKeys[0]},
-      {"text.keys2", &style.levelKeys[1]}, {"text.best", &style.labels[0]},
-      {"text.score", &style.labels[1]},    {"text.grade", &style.labels[2]}};
+      {"text.titleWord", &style.titleWord}, {"text.titleTagline", &style.titleTagline},
+      {"text.level1", &style.levelName[0]}, {"text.level2", &style.levelName[1]},
+      {"text.keys1", &style.levelKeys[0]},  {"text.keys2", &style.levelKeys[1]},
+      {"text.best", &style.labels[0]},      {"text.score", &style.labels[1]},
+      {"text.grade", &style.labels[2]}};
 
   std::ifstream in(path);
   if (!in) {

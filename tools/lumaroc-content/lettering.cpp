@@ -17,7 +17,11 @@ namespace {
 uint32_t NextCodePoint(const std::string& text, size_t& i) {
   const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
   const uint8_t lead = byte(i++);
-  int more = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
+  int more = lead < 0x80         ? 0
+             : (lead >> 5) == 6  ? 1
+             : (lead >> 4) == 14 ? 2
+             : (lead >> 3) == 30 ? 3
+                                 : -1;
   if (more < 0) return '?';
   uint32_t cp = more == 0 ? lead : lead & (0x3F >> more);
   for (; more > 0; --more) {
@@ -64,7 +68,10 @@ Lettering Letter(const Typeface& face, const std::string& text, int size, float 
       FT_Outline_Embolden(&slot->outline, static_cast<FT_Pos>(bold * 64.0f));
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) continue;
     const FT_Bitmap& bm = slot->bitmap;
-    Glyph g{{}, penX + slot->bitmap_left, -slot->bitmap_top, static_cast<int>(bm.width),
+    Glyph g{{},
+            penX + slot->bitmap_left,
+            -slot->bitmap_top,
+            static_cast<int>(bm.width),
             static_cast<int>(bm.rows)};
     for (int r = 0; r < g.rows; ++r)
       for (int c = 0; c < g.width; ++c) g.coverage.push_back(bm.buffer[r * bm.pitch + c]);
@@ -85,8 +92,9 @@ Lettering Letter(const Typeface& face, const std::string& text, int size, float 
   for (const Glyph& g : glyphs)
     for (int r = 0; r < g.rows; ++r)
       for (int c = 0; c < g.width; ++c) {
-        float& dst = out.ink.cover[static_cast<size_t>(g.top - minY + r) * out.ink.width +
-                                   (g.left - minX + c)];
+        float& dst =
+            out.ink
+                .cover[static_cast<size_t>(g.top - minY + r) * out.ink.width + (g.left - minX + c)];
         dst = std::min(1.0f, dst + g.coverage[static_cast<size_t>(r) * g.width + c] / 255.0f);
       }
   return out;

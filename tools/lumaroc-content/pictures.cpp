@@ -28,8 +28,7 @@ Mask SetAt(const Lettering& text, const Picture& on, int x, int baseline) {
 
 // Lettering with the middle of its ink at (cx, cy).
 Mask SetCentred(const Lettering& text, const Picture& on, float cx, float cy) {
-  return Set(text, on.width, on.height,
-             static_cast<int>(std::lround(cx - text.ink.width * 0.5f)),
+  return Set(text, on.width, on.height, static_cast<int>(std::lround(cx - text.ink.width * 0.5f)),
              static_cast<int>(std::lround(cy - text.ink.height * 0.5f)));
 }
 
@@ -57,8 +56,9 @@ Picture DrawTitleEmblem(const ArtStyle& style, const Typeface&) {
   Picture p(600, 180);
   const Mask plate = Shape(p.width, p.height, RoundRect(22, 16, 578, 164, 30));
   Glow(p, plate, 10, WithAlpha(style.accent, 0.55f));
-  Fill(p, plate, VerticalGradient(16, WithAlpha(Lighter(style.plate, 0.08f), 0.94f), 164,
-                                  WithAlpha(Darker(style.plate, 0.35f), 0.94f)));
+  Fill(p, plate,
+       VerticalGradient(16, WithAlpha(Lighter(style.plate, 0.08f), 0.94f), 164,
+                        WithAlpha(Darker(style.plate, 0.35f), 0.94f)));
   // Faint scan lines and a row of level-meter bars give the glass some depth.
   Mask lines(p.width, p.height);
   for (int y = 24; y < 160; y += 6) AddShape(lines, Capsule(44, y, 556, y, 0.6f));
@@ -66,7 +66,8 @@ Picture DrawTitleEmblem(const ArtStyle& style, const Typeface&) {
   Mask bars(p.width, p.height);
   for (int i = 0; i < 46; ++i) {
     const float x = 70 + i * 10.4f;
-    const float h = 10 + 24 * static_cast<float>(std::fabs(std::sin(i * 0.71) * std::cos(i * 0.23)));
+    const float h =
+        10 + 24 * static_cast<float>(std::fabs(std::sin(i * 0.71) * std::cos(i * 0.23)));
     AddShape(bars, RoundRect(x, 158 - h, x + 5, 156, 2));
   }
   Fill(p, Scaled(bars, 0.35f), VerticalGradient(120, style.accent, 158, style.neon));
@@ -118,9 +119,8 @@ Picture DrawSongPanel(const ArtStyle& style, const Typeface&) {
   Glow(p, plate, 4, WithAlpha(style.neon, 0.7f));
   Fill(p, Grow(plate, 1.5f), Solid(style.ink));
   Fill(p, plate, VerticalGradient(5, style.panelTop, 61, style.panelBottom));
-  const Mask rim = Shape(p.width, p.height, [&](float x, float y) {
-    return std::fabs(outline(x, y) + 1.5f) - 1.0f;
-  });
+  const Mask rim = Shape(p.width, p.height,
+                         [&](float x, float y) { return std::fabs(outline(x, y) + 1.5f) - 1.0f; });
   Fill(p, rim, Solid(style.neon));
   Mask stripe = Shape(p.width, p.height, Capsule(30, 50, 232, 50, 1.2f));
   Fill(p, stripe, VerticalGradient(48, style.accent, 52, style.neon));
@@ -172,7 +172,8 @@ Picture DrawRankCell(const ArtStyle& style, const Typeface& face, int grade) {
   }
   const Mask badge = Shape(40, 40, Disc(20, cy, radius));
   Fill(p, Grow(badge, 1.5f), Solid(style.ink));
-  Fill(p, badge, RadialGradient(16, cy - 5, radius + 6, Lighter(colour, 0.5f), Darker(colour, 0.15f)));
+  Fill(p, badge,
+       RadialGradient(16, cy - 5, radius + 6, Lighter(colour, 0.5f), Darker(colour, 0.15f)));
   Fill(p, Shape(40, 40, Ring(20, cy, radius - 1.2f, 1.2f)), Solid(Lighter(colour, 0.6f)));
   const Lettering numeral = Letter(face, std::to_string(grade), 24, 1.6f);
   const Mask ink = SetCentred(numeral, p, 20, cy);
@@ -194,8 +195,9 @@ Picture DrawLevelCell(const ArtStyle& style, const Typeface& face, int level) {
   const Distance outline = RoundRect(3, 3, 197, 47, 12);
   const Mask plate = Shape(200, 50, outline);
   Glow(p, plate, 3, WithAlpha(colour, 0.7f));
-  Fill(p, plate, VerticalGradient(3, WithAlpha(Lighter(style.plate, 0.1f), 0.92f), 47,
-                                  WithAlpha(Darker(style.plate, 0.3f), 0.92f)));
+  Fill(p, plate,
+       VerticalGradient(3, WithAlpha(Lighter(style.plate, 0.1f), 0.92f), 47,
+                        WithAlpha(Darker(style.plate, 0.3f), 0.92f)));
   Fill(p, Shape(200, 50, [&](float x, float y) { return std::fabs(outline(x, y) + 1.0f) - 0.9f; }),
        Solid(colour));
   NeonText(p, SetAt(Letter(face, style.levelName[level], 22, 1.2f, 1), p, 14, 27),
@@ -217,7 +219,8 @@ Picture DrawLevelCell(const ArtStyle& style, const Typeface& face, int level) {
 
 Picture DrawLevels(const ArtStyle& style, const Typeface& face) {
   Picture sheet(200, 100);
-  for (int level = 0; level < 2; ++level) Place(sheet, DrawLevelCell(style, face, level), 0, level * 50);
+  for (int level = 0; level < 2; ++level)
+    Place(sheet, DrawLevelCell(style, face, level), 0, level * 50);
   return sheet;
 }
 
@@ -228,7 +231,8 @@ Picture DrawBalls(const ArtStyle& style, const Typeface&) {
   for (int cell = 0; cell < 3; ++cell) {
     Picture p(14, 14);
     const Rgba colour = cell == 0 ? Hex(0xD0D0E0) : cell == 1 ? style.arrowSet : style.secondSet;
-    const Distance shape = cell == 2 ? Polygon({7, 0.2f, 13.8f, 7, 7, 13.8f, 0.2f, 7}) : Disc(7, 7, 6.0f);
+    const Distance shape =
+        cell == 2 ? Polygon({7, 0.2f, 13.8f, 7, 7, 13.8f, 0.2f, 7}) : Disc(7, 7, 6.0f);
     const Mask body = Shape(14, 14, shape);
     Fill(p, body, Solid(style.ink));
     const Mask core = Shape(14, 14, [&](float x, float y) { return shape(x, y) + 1.3f; });
@@ -297,12 +301,16 @@ Picture DrawResultLabels(const ArtStyle& style, const Typeface& face) {
 }  // namespace
 
 const std::vector<PictureFile>& PictureFiles() {
-  static const std::vector<PictureFile> files = {
-      {"title1.png", DrawTitleEmblem},      {"title2.png", DrawTitleWord},
-      {"selectMusic1.png", DrawSongPanel},  {"mininumber.png", DrawMiniDigits},
-      {"rank.png", DrawRanks},              {"selectlv.png", DrawLevels},
-      {"ball.png", DrawBalls},              {"hole.png", DrawHoles},
-      {"number.png", DrawDigits},           {"system1.png", DrawResultLabels}};
+  static const std::vector<PictureFile> files = {{"title1.png", DrawTitleEmblem},
+                                                 {"title2.png", DrawTitleWord},
+                                                 {"selectMusic1.png", DrawSongPanel},
+                                                 {"mininumber.png", DrawMiniDigits},
+                                                 {"rank.png", DrawRanks},
+                                                 {"selectlv.png", DrawLevels},
+                                                 {"ball.png", DrawBalls},
+                                                 {"hole.png", DrawHoles},
+                                                 {"number.png", DrawDigits},
+                                                 {"system1.png", DrawResultLabels}};
   return files;
 }
 

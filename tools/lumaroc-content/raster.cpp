@@ -146,7 +146,8 @@ Mask Union(const Mask& a, const Mask& b) {
 
 Mask Intersect(const Mask& a, const Mask& b) {
   Mask out = a;
-  for (size_t i = 0; i < out.cover.size(); ++i) out.cover[i] *= i < b.cover.size() ? b.cover[i] : 0.0f;
+  for (size_t i = 0; i < out.cover.size(); ++i)
+    out.cover[i] *= i < b.cover.size() ? b.cover[i] : 0.0f;
   return out;
 }
 

@@ -51,8 +51,8 @@ void AddShape(Mask& mask, const Distance& shape);
 
 Mask Union(const Mask& a, const Mask& b);
 Mask Intersect(const Mask& a, const Mask& b);  // where both cover
-Mask Grow(const Mask& mask, float radius);  // every covered pixel widened by radius
-Mask Blur(const Mask& mask, int radius);    // three box passes: close to a Gaussian
+Mask Grow(const Mask& mask, float radius);     // every covered pixel widened by radius
+Mask Blur(const Mask& mask, int radius);       // three box passes: close to a Gaussian
 Mask Scaled(const Mask& mask, float factor);
 // mask moved by (dx, dy) whole pixels onto a mask of the same size.
 Mask Shifted(const Mask& mask, int dx, int dy);
