@@ -12,12 +12,13 @@
 
 namespace {
 
-// The pictures the game loads and the sizes its loads cut them at.
+// The pictures the game loads and the sizes its loads cut them at; {0, 0} for the single
+// pictures, whose sizes are ours to choose and are checked against the screen below.
 const std::map<std::string, std::pair<int, int>> kCutSizes = {
-    {"selectMusic1.png", {0, 0}},  // one picture, bounded below
-    {"mininumber.png", {250, 25}}, {"rank.png", {400, 40}}, {"selectlv.png", {200, 100}},
-    {"ball.png", {42, 14}},        {"hole.png", {150, 50}}, {"number.png", {500, 50}},
-    {"system1.png", {150, 120}},   {"title1.png", {0, 0}},  {"title2.png", {0, 0}},
+    {"selectMusic1.png", {0, 0}}, {"mininumber.png", {250, 25}}, {"rank.png", {400, 40}},
+    {"selectlv.png", {200, 100}}, {"ball.png", {42, 14}},        {"hole.png", {150, 50}},
+    {"number.png", {500, 50}},    {"system1.png", {150, 120}},   {"title1.png", {0, 0}},
+    {"title2.png", {0, 0}},
 };
 
 class Pictures : public ::testing::Test {
@@ -87,11 +88,14 @@ TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
   ASSERT_TRUE(ReadPng(first / "selectMusic1.png", width, height, argb));
   EXPECT_LE(width, 240);  // from x = 400 to the screen's edge
   EXPECT_LE(height, 75);  // the wheel's step
-  for (const char* title : {"title1.png", "title2.png"}) {
-    ASSERT_TRUE(ReadPng(first / title, width, height, argb)) << title;
-    EXPECT_LE(width, 640) << title;
-    EXPECT_LE(height, 200) << title;  // centred at y = 100, it must not reach past the top
-  }
+  // The two title pictures come to rest on one centre, so equal sizes make them one title.
+  int titleWidth = 0, titleHeight = 0;
+  ASSERT_TRUE(ReadPng(first / "title1.png", titleWidth, titleHeight, argb));
+  EXPECT_LE(titleWidth, 640);
+  EXPECT_LE(titleHeight, 200);  // centred at y = 100, it must not reach past the top
+  ASSERT_TRUE(ReadPng(first / "title2.png", width, height, argb));
+  EXPECT_EQ(width, titleWidth);
+  EXPECT_EQ(height, titleHeight);
   EXPECT_EQ(WritePictures(first / "missing/folder", style, face, error), -1);
 }
 
