@@ -5,7 +5,7 @@
 
 using RankGrade = int32_t;
 
-// The grade of E points earned of P possible (P > 0); 9 only when E equals P.
+// The grade of E points earned of P possible: 9 when E equals P, else 8-2 by share, 1 below half.
 RankGrade GradeForPoints(int32_t earned, int32_t possible);
 
 // Written by GradePlay, shown by the result scene.
