@@ -257,6 +257,10 @@ TEST_F(GameFolder, TheLevelBoxNeedsASecondEnterTogglesOnceAndForgetsOnLeftRight)
   for (int f = 84; f <= 96; ++f) EXPECT_EQ(run.frames[f].selectState, 3) << "frame " << f;
   EXPECT_EQ(run.frames[97].chosenLevel, 2);
   EXPECT_EQ(run.frames[100].chosenLevel, 1);
+  for (int f : {97, 100}) {  // in the box Up and Down leave the wheel alone
+    EXPECT_EQ(run.frames[f].wheelOffset, 0);
+    EXPECT_EQ(run.frames[f].cursorSong, 0);
+  }
   EXPECT_EQ(run.frames[103].selectState, 2);
   EXPECT_EQ(run.frames[103].chosenLevel, 1);  // forgotten on the next frame
   EXPECT_EQ(run.frames[104].chosenLevel, 0);
@@ -282,6 +286,35 @@ TEST_F(GameFolder, TheConfirmingFrameDrawsOnlyTheBackdropWithThePreviewStopped) 
   for (const char* name : {"DrawImage", "DrawTextFormatted", "SetBlend", "SetTextSize",
                            "StartSound", "DrawImageRotated"})
     EXPECT_EQ(run.Named(86, name).size(), 0u) << name;
+}
+
+TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOne) {
+  std::string keys = kThroughTitle +
+                     "83 +DOWN\n84 -DOWN\n"     // song 1
+                     "97 +ENTER\n98 -ENTER\n99 +DOWN\n100 -DOWN\n101 +ENTER\n102 -ENTER\n";
+  for (int f = 110; f < 1000; f += 4)  // Enter pressed every fourth frame through the play and on
+    keys += std::to_string(f) + " +ENTER\n" + std::to_string(f + 2) + " -ENTER\n";
+  const GameRun run = RunKeys(keys, 1000);
+  EXPECT_EQ(run.frames[102].next, ScenePlay);
+  EXPECT_EQ(run.frames[102].songIndex, 1);
+  EXPECT_EQ(run.frames[102].level, 2);
+  int back = -1;
+  for (size_t f = 1; f < run.frames.size() && back < 0; ++f)
+    if (run.frames[f].scene == SceneSelect && run.frames[f - 1].scene == SceneResult)
+      back = static_cast<int>(f);
+  ASSERT_GT(back, 0);
+  EXPECT_EQ(run.frames[back].cursorSong, 1);
+  EXPECT_EQ(run.frames[back].wheelOffset, 0);
+  EXPECT_EQ(run.frames[back].songIndex, -1);
+  EXPECT_EQ(run.Named(back, "LoadSound").size(), 0u);  // previews are loaded on the first visit only
+  ASSERT_EQ(run.Named(back, "StartSound").size(), 1u);
+  EXPECT_EQ(run.Named(back, "StartSound")[0].args,
+            (std::vector<std::string>{"snd:load/demomusic_1.ogg", "3", "1"}));
+  int opened = back;
+  while (opened + 1 < static_cast<int>(run.frames.size()) && run.frames[opened].selectState != 3)
+    ++opened;
+  ASSERT_EQ(run.frames[opened].selectState, 3);
+  EXPECT_EQ(run.frames[opened].chosenLevel, 1);
 }
 
 TEST_F(GameFolder, TheFirstSelectFrameLoadsEverythingAndStartsSongZerosPreview) {
