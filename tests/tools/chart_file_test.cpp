@@ -71,6 +71,7 @@ TEST(ChartText, SyntaxErrorsNameTheirLine) {
       {"@50\n", 1},                       // row without lanes
       {"bpm 120\nquux up\n", 2},          // neither header nor row
       {"@50 20\n", 1},                    // lane numbers stop at 19
+      {"bpm 0.001\n99999 up\n", 2},       // a beat that lands beyond any play
   };
   for (const Case& c : cases) {
     Chart chart = Parsed(c.text);

@@ -108,6 +108,8 @@ TEST(Score, ErrorsNameTheLine) {
       {"inst a synth gain=9\n", "line 1: bad instrument setting 'gain=9'"},
       {"inst a synth\npat p a C4 H4\n", "line 2: 'H4' is not a step"},
       {"pat p nobody x\n", "line 1: unknown instrument 'nobody'"},
+      {"inst a pluck\npat p a C4 x\n", "line 2: 'x' is a drum hit, but this instrument plays notes"},
+      {"inst a snare\npat p a x C4\n", "line 2: 'C4' is a note, but this instrument is a drum"},
       {"+ x\n", "line 1: '+' continues a pattern, but none was started"},
       {"inst a kick\npat p a x\nsection s 2 : q\n", "line 3: unknown pattern or bad transposition 'q'"},
       {"form nowhere\n", "line 1: unknown section 'nowhere'"},

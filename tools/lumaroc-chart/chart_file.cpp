@@ -125,7 +125,12 @@ bool ParseChartText(const std::string& text, Chart* chart) {
         Add(chart, number, true, "a beat row needs a bpm in the header");
         continue;
       }
-      row.time = static_cast<int32_t>(offset + std::lround(beat * 3600.0 / bpm));
+      const double time = offset + std::round(beat * 3600.0 / bpm);
+      if (std::fabs(time) > 10000000) {
+        Add(chart, number, true, "beat '" + head + "' is too far from the start");
+        continue;
+      }
+      row.time = static_cast<int32_t>(time);
     }
     bool ok = true;
     for (size_t i = 1; i < words.size(); ++i) {

@@ -148,8 +148,8 @@ std::string MakeChartText(const Song& song, const std::string& source) {
         previousKeyDir = keyDir;
       }
     }
-    // An arrow joins a melody note only on a strong beat with room around it: a two-hand chord.
-    bool wantArrow = hasArrow && (keyDir < 0 || (roomy && row.arrow.strength >= 1.4f));
+    // An arrow joins a melody note only on an accented downbeat with room around it: a chord.
+    bool wantArrow = hasArrow && (keyDir < 0 || (roomy && row.arrow.strength >= 1.6f));
     if (wantArrow) {
       const Instrument& inst = song.instruments[notes[row.arrow.note].instrument];
       // Each drum walks its own little figure, so the arrows dance with the beat.

@@ -96,7 +96,10 @@ int FindSection(const Song& song, const std::string& name) {
 }
 
 // Appends pattern tokens; false with a message for a token that is not a step.
-bool AddSteps(const std::vector<std::string>& tokens, size_t from, Pattern* pattern, std::string* what) {
+bool AddSteps(const Song& song, const std::vector<std::string>& tokens, size_t from, Pattern* pattern,
+              std::string* what) {
+  const Kind kind = song.instruments[pattern->instrument].kind;
+  const bool pitched = kind != Kind::Kick && kind != Kind::Snare && kind != Kind::Clap && kind != Kind::Hat;
   for (size_t i = from; i < tokens.size(); ++i) {
     std::string token = tokens[i];
     if (token == "|") continue;
@@ -113,6 +116,10 @@ bool AddSteps(const std::vector<std::string>& tokens, size_t from, Pattern* patt
     PatternHit hit;
     hit.step = pattern->steps;
     if (token == "x" || token == "X" || token == "o") {
+      if (pitched) {
+        *what = "'" + token + "' is a drum hit, but this instrument plays notes";
+        return false;
+      }
       hit.velocity = token == "X" ? 1.0f : token == "x" ? 0.75f : 0.45f;
     } else {
       if (token.back() == '!') {
@@ -128,6 +135,10 @@ bool AddSteps(const std::vector<std::string>& tokens, size_t from, Pattern* patt
           return false;
         }
         hit.midi.push_back(midi);
+      }
+      if (!pitched) {
+        *what = "'" + tokens[i] + "' is a note, but this instrument is a drum (x X o)";
+        return false;
       }
     }
     pattern->hits.push_back(hit);
@@ -213,14 +224,14 @@ bool ParseLine(const std::vector<std::string>& w, Song* song, std::string* lastP
     Pattern& pattern = song->patterns[w[1]];
     pattern.instrument = inst;
     *lastPattern = w[1];
-    return AddSteps(w, 3, &pattern, what);
+    return AddSteps(*song, w, 3, &pattern, what);
   }
   if (head == "+") {
     if (lastPattern->empty()) {
       *what = "'+' continues a pattern, but none was started";
       return false;
     }
-    return AddSteps(w, 1, &song->patterns[*lastPattern], what);
+    return AddSteps(*song, w, 1, &song->patterns[*lastPattern], what);
   }
   if (head == "section") {
     if (!expect(3)) return false;

@@ -1,5 +1,16 @@
 // Song scores: the text a song is written in (tempo, metre, instruments, patterns, sections,
 // form, chart layers) and the notes it arranges into.
+//
+// One statement a line; a word starting with '#' begins a comment.
+//   title WORDS             tempo BPM            meter BEATS_PER_BAR STEPS_PER_BEAT
+//   reverb ROOM DAMPING     echo BEATS FEEDBACK
+//   inst NAME KIND key=value...    kinds: kick snare clap hat drop wind synth fm pad pluck
+//   pat NAME INST STEP...   then '+ STEP...' lines go on with the same pattern. A step is '.'
+//                           (rest), '-' (hold the note before), x X o (drum hit, strong, soft) or
+//                           notes like C4, F#3+A3 (a chord), G4! (accented); '|' is ignored.
+//   section NAME BARS : PATTERN[@SEMITONES]...   patterns repeat to fill the section
+//   form SECTION...         preview SECTION...   (the loop the song select plays)
+//   chart arrows INST...    chart keys INST...   chart gap FRAMES
 #pragma once
 
 #include <cstdint>
