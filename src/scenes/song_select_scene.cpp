@@ -5,25 +5,25 @@
 
 const char songTitles[kSongCount][40] = {
     "\x96\xe9\x96\xbe\x82\xaf\x83\x56\x83\x4f\x83\x69\x83\x8b",  // 夜明けシグナル
-    "\x8d\x7c\x93\x53\x83\x89\x83\x93\x83\x69\x81\x5b",          // 鋼鉄ランナー
+    "\x8d\x7c\x93\x53\x83\x89\x83\x93\x83\x69\x81\x5b",  // 鋼鉄ランナー
     // 月影円舞～風の章～
     "\x8c\x8e\x89\x65\x89\x7e\x95\x91\x81\x60\x95\x97\x82\xcc\x8f\xcd\x81\x60",
-    "\x8e\xb4 -Shizuku-",                                        // 雫 -Shizuku-
-    "\x90\x5e\x96\xe9\x92\x86\x93\x56\x95\xb6\x91\xe4",          // 真夜中天文台
+    "\x8e\xb4 -Shizuku-",                                // 雫 -Shizuku-
+    "\x90\x5e\x96\xe9\x92\x86\x93\x56\x95\xb6\x91\xe4",  // 真夜中天文台
 };
 
 SongSelectState songSelectState;
 KeyPressState selectKeys;
 
 namespace {
-constexpr int kWheelStep = 75;   // one song's height on the wheel
-constexpr int kWheelSpeed = 6;   // pixels a frame; a step shows 3, 9, ... 69
+constexpr int kWheelStep = 75;  // one song's height on the wheel
+constexpr int kWheelSpeed = 6;  // pixels a frame; a step shows 3, 9, ... 69
 constexpr int kPreviewVolume = 160;
 constexpr int kBlendAlpha = 100;
 
-const char* const kPreviewPaths[kSongCount] = {
-    "load/demomusic_0.ogg", "load/demomusic_1.ogg", "load/demomusic_2.ogg",
-    "load/demomusic_3.ogg", "load/demomusic_4.ogg"};
+const char* const kPreviewPaths[kSongCount] = {"load/demomusic_0.ogg", "load/demomusic_1.ogg",
+                                               "load/demomusic_2.ogg", "load/demomusic_3.ogg",
+                                               "load/demomusic_4.ogg"};
 
 int WrapSong(int song) {
   if (song >= kSongCount) return song - kSongCount;
@@ -165,7 +165,8 @@ void DrawSongWheel() {
 void DrawLevelBox() {
   SongSelectState& s = songSelectState;
   SetBlend(1, kBlendAlpha);
-  DrawRect(30, 140 * s.chosenLevel - 45, 250, 140 * s.chosenLevel + 5, ColorFromRgb(0, 230, 230), 1);
+  DrawRect(30, 140 * s.chosenLevel - 45, 250, 140 * s.chosenLevel + 5, ColorFromRgb(0, 230, 230),
+           1);
   SetBlend(0, 0);
   // The box was drawn before the keys are handled, so a change shows from the next frame.
   const uint32_t bits = selectKeys.pressedBits;

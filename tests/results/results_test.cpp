@@ -80,28 +80,49 @@ struct GradeCase {
 
 TEST(Grading, PlayGradeAtEveryThresholdEdge) {
   const GradeCase cases[] = {
-      {5000, 5000, 9}, {4999, 5000, 8}, {4500, 5000, 8}, {4499, 5000, 7}, {4250, 5000, 7},
-      {4249, 5000, 6}, {4000, 5000, 6}, {3999, 5000, 5}, {3750, 5000, 5}, {3749, 5000, 4},
-      {3500, 5000, 4}, {3499, 5000, 3}, {3000, 5000, 3}, {2999, 5000, 2}, {2500, 5000, 2},
-      {2499, 5000, 1}, {0, 5000, 1},    {9, 10, 8},       {17, 20, 7},     {301, 500, 3},
+      {5000, 5000, 9},
+      {4999, 5000, 8},
+      {4500, 5000, 8},
+      {4499, 5000, 7},
+      {4250, 5000, 7},
+      {4249, 5000, 6},
+      {4000, 5000, 6},
+      {3999, 5000, 5},
+      {3750, 5000, 5},
+      {3749, 5000, 4},
+      {3500, 5000, 4},
+      {3499, 5000, 3},
+      {3000, 5000, 3},
+      {2999, 5000, 2},
+      {2500, 5000, 2},
+      {2499, 5000, 1},
+      {0, 5000, 1},
+      {9, 10, 8},
+      {17, 20, 7},
+      {301, 500, 3},
       // One Good instead of a Great: 8 from P = 2000 on, below that the share falls under 90 %.
-      {1801, 2000, 8}, {1301, 1500, 7}, {500, 500, 9},
+      {1801, 2000, 8},
+      {1301, 1500, 7},
+      {500, 500, 9},
       // Nothing possible.
-      {0, 0, 0},       {700, 0, 0},     {0, -500, 0},
+      {0, 0, 0},
+      {700, 0, 0},
+      {0, -500, 0},
   };
   for (const GradeCase& c : cases) {
     scoreTally = {c.earned, c.possible};
     shownScore = -1;
     GradePlay();
     EXPECT_EQ(playGrade, c.grade) << c.earned << " of " << c.possible;
-    EXPECT_EQ(shownScore, (c.possible > 0 || (c.earned == c.possible && c.possible != 0)) ? c.earned : 0)
+    EXPECT_EQ(shownScore,
+              (c.possible > 0 || (c.earned == c.possible && c.possible != 0)) ? c.earned : 0)
         << c.earned << " of " << c.possible;
   }
 }
 
 TEST(Grading, RecordGradeMatchesPlayGradeAndHasNoTestOnPossible) {
-  for (const GradeCase& c : std::vector<GradeCase>{{4500, 5000, 8}, {4499, 5000, 7}, {301, 500, 3},
-                                                   {5000, 5000, 9}, {0, 0, 9}}) {
+  for (const GradeCase& c : std::vector<GradeCase>{
+           {4500, 5000, 8}, {4499, 5000, 7}, {301, 500, 3}, {5000, 5000, 9}, {0, 0, 9}}) {
     recordTable = {};
     Play(3, 2, c.earned, c.possible);
     recordTable.bestScore[3][2] = c.earned;
@@ -271,7 +292,7 @@ TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
       second.bestGrade[s][l] = 9 - s;
     }
   // Song 0 level 1 is the entry each save sets; its grade follows from E of P.
-  first.bestScore[0][1] = 4500, first.bestGrade[0][1] = 8;   // 4500 of 5000
+  first.bestScore[0][1] = 4500, first.bestGrade[0][1] = 8;    // 4500 of 5000
   second.bestScore[0][1] = 5000, second.bestGrade[0][1] = 9;  // 5000 of 5000
   const std::vector<uint8_t> firstBytes = FileBytesOf(first), secondBytes = FileBytesOf(second);
   WriteBytes("data/record.rec", firstBytes);
@@ -305,9 +326,10 @@ TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     sawFirst += isFirst;
     sawSecond += isSecond;
   }
-  std::printf("record file: %d kills during saves survived (first table %d, second %d), %zu "
-              "temporary files left by the kills\n",
-              kills, sawFirst, sawSecond, FolderNames("data").size() - 1);
+  std::printf(
+      "record file: %d kills during saves survived (first table %d, second %d), %zu "
+      "temporary files left by the kills\n",
+      kills, sawFirst, sawSecond, FolderNames("data").size() - 1);
   EXPECT_EQ(kills, 100);
   EXPECT_GT(sawSecond, 0) << "no save finished before a kill: the test proved nothing";
   EXPECT_GT(sawFirst, 0);

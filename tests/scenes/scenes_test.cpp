@@ -70,7 +70,8 @@ class GameFolder : public ::testing::Test {
   void WriteRecords(const RecordTable& table) {
     std::vector<uint8_t> bytes(80);
     auto put = [&bytes](size_t at, int32_t v) {
-      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
     };
     for (int s = 0; s < kSongCount; ++s) {
       put(16 * s + 0, table.bestScore[s][1]);
@@ -172,13 +173,13 @@ TEST_F(GameFolder, EnterHeldFromTheTitleDoesNotCountInTheSelect) {
 
 TEST_F(GameFolder, TheWheelMovesTwelveFramesAndWrapsAround) {
   const GameRun run = RunKeys(kThroughTitle +
-                              "85 +UP\n86 -UP\n"
-                              "90 +UP\n91 -UP\n"     // lost: the wheel is moving
-                              "97 +UP\n98 -UP\n"     // the frame a step ends: the next starts
-                              "120 +DOWN\n121 -DOWN\n"
-                              "140 +DOWN\n141 -DOWN\n"
-                              "160 +DOWN\n161 -DOWN\n",
-                          180);
+                                  "85 +UP\n86 -UP\n"
+                                  "90 +UP\n91 -UP\n"  // lost: the wheel is moving
+                                  "97 +UP\n98 -UP\n"  // the frame a step ends: the next starts
+                                  "120 +DOWN\n121 -DOWN\n"
+                                  "140 +DOWN\n141 -DOWN\n"
+                                  "160 +DOWN\n161 -DOWN\n",
+                              180);
   for (int i = 0; i < 12; ++i) {
     EXPECT_EQ(run.frames[85 + i].wheelOffset, 3 + 6 * i) << "frame " << 85 + i;
     EXPECT_EQ(run.frames[85 + i].cursorSong, 0);
@@ -207,19 +208,22 @@ TEST_F(GameFolder, TheWheelShowsTheFiveTitlesOnNineRowsAndTheCentreOpaque) {
                                           "雫 -Shizuku-", "真夜中天文台"};
   std::vector<std::string> expected = {"SetBlend 1 100"};
   for (int i = 0; i <= 8; ++i)
-    expected.push_back("DrawImage 400 " + std::to_string(-65 + 75 * i) + " img:load/selectMusic1.png#0 1");
+    expected.push_back("DrawImage 400 " + std::to_string(-65 + 75 * i) +
+                       " img:load/selectMusic1.png#0 1");
   expected.push_back("SetTextSize 14");
   for (int k = -3; k <= 5; ++k)
     expected.push_back("DrawTextFormatted 430 " + std::to_string(183 + 75 * k) + " #0F0F0F \"" +
                        titles[(k + kSongCount) % kSongCount] + "\"");
-  expected.insert(expected.end(), {"SetTextSize 16", "SetBlend 0 0",
-                                   "DrawImage 400 160 img:load/selectMusic1.png#0 1",
-                                   std::string("DrawTextFormatted 430 180 #0F0F0F \"") + titles[0] + "\""});
+  expected.insert(
+      expected.end(),
+      {"SetTextSize 16", "SetBlend 0 0", "DrawImage 400 160 img:load/selectMusic1.png#0 1",
+       std::string("DrawTextFormatted 430 180 #0F0F0F \"") + titles[0] + "\""});
   std::vector<std::string> wheel;
   bool inWheel = false;
   for (const Call& c : run.calls.at(81)) {
     inWheel = inWheel || c.line == "SetBlend 1 100";
-    if (inWheel && c.name != "IsSoundPlaying" && c.name != "SetSoundVolume" && c.name != "StartSound")
+    if (inWheel && c.name != "IsSoundPlaying" && c.name != "SetSoundVolume" &&
+        c.name != "StartSound")
       wheel.push_back(c.line);
     if (inWheel && c.name == "DrawTextFormatted" && c.args[1] == "180") break;
   }
@@ -228,10 +232,10 @@ TEST_F(GameFolder, TheWheelShowsTheFiveTitlesOnNineRowsAndTheCentreOpaque) {
 
 TEST_F(GameFolder, WhileChoosingASongOnlyUpDownAndEnterAct) {
   const GameRun run = RunKeys(kThroughTitle +
-                              "85 +LEFT\n85 +RIGHT\n85 +W\n85 +A\n85 +S\n85 +D\n"
-                              "86 -LEFT\n86 -RIGHT\n86 -W\n86 -A\n86 -S\n86 -D\n"
-                              "90 +UP\n90 +ENTER\n91 -UP\n91 -ENTER\n",  // Enter lost to Up
-                          110);
+                                  "85 +LEFT\n85 +RIGHT\n85 +W\n85 +A\n85 +S\n85 +D\n"
+                                  "86 -LEFT\n86 -RIGHT\n86 -W\n86 -A\n86 -S\n86 -D\n"
+                                  "90 +UP\n90 +ENTER\n91 -UP\n91 -ENTER\n",  // Enter lost to Up
+                              110);
   for (int f = 82; f < 110; ++f) {
     EXPECT_EQ(run.frames[f].selectState, 2) << "frame " << f;
     EXPECT_EQ(run.frames[f].chosenLevel, 0) << "frame " << f;
@@ -243,14 +247,14 @@ TEST_F(GameFolder, WhileChoosingASongOnlyUpDownAndEnterAct) {
 
 TEST_F(GameFolder, TheLevelBoxNeedsASecondEnterTogglesOnceAndForgetsOnLeftRight) {
   const GameRun run = RunKeys(kThroughTitle +
-                              "83 +ENTER\n95 -ENTER\n"        // opens; holding it never confirms
-                              "97 +UP\n98 -UP\n"              // level 2
-                              "100 +UP\n100 +DOWN\n101 -UP\n101 -DOWN\n"  // both: one toggle
-                              "103 +LEFT\n104 -LEFT\n"        // back to the wheel
-                              "106 +ENTER\n107 -ENTER\n"      // opens on level 1 again
-                              "109 +DOWN\n110 -DOWN\n"
-                              "112 +ENTER\n112 +RIGHT\n113 -ENTER\n113 -RIGHT\n",  // confirms
-                          130);
+                                  "83 +ENTER\n95 -ENTER\n"  // opens; holding it never confirms
+                                  "97 +UP\n98 -UP\n"        // level 2
+                                  "100 +UP\n100 +DOWN\n101 -UP\n101 -DOWN\n"  // both: one toggle
+                                  "103 +LEFT\n104 -LEFT\n"                    // back to the wheel
+                                  "106 +ENTER\n107 -ENTER\n"  // opens on level 1 again
+                                  "109 +DOWN\n110 -DOWN\n"
+                                  "112 +ENTER\n112 +RIGHT\n113 -ENTER\n113 -RIGHT\n",  // confirms
+                              130);
   EXPECT_EQ(run.frames[82].selectState, 2);
   EXPECT_EQ(run.frames[83].selectState, 3);
   EXPECT_EQ(run.frames[83].chosenLevel, 1);
@@ -290,7 +294,7 @@ TEST_F(GameFolder, TheConfirmingFrameDrawsOnlyTheBackdropWithThePreviewStopped) 
 
 TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOne) {
   std::string keys = kThroughTitle +
-                     "83 +DOWN\n84 -DOWN\n"     // song 1
+                     "83 +DOWN\n84 -DOWN\n"  // song 1
                      "97 +ENTER\n98 -ENTER\n99 +DOWN\n100 -DOWN\n101 +ENTER\n102 -ENTER\n";
   for (int f = 110; f < 1000; f += 4)  // Enter pressed every fourth frame through the play and on
     keys += std::to_string(f) + " +ENTER\n" + std::to_string(f + 2) + " -ENTER\n";
@@ -306,7 +310,8 @@ TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOn
   EXPECT_EQ(run.frames[back].cursorSong, 1);
   EXPECT_EQ(run.frames[back].wheelOffset, 0);
   EXPECT_EQ(run.frames[back].songIndex, -1);
-  EXPECT_EQ(run.Named(back, "LoadSound").size(), 0u);  // previews are loaded on the first visit only
+  EXPECT_EQ(run.Named(back, "LoadSound").size(),
+            0u);  // previews are loaded on the first visit only
   ASSERT_EQ(run.Named(back, "StartSound").size(), 1u);
   EXPECT_EQ(run.Named(back, "StartSound")[0].args,
             (std::vector<std::string>{"snd:load/demomusic_1.ogg", "3", "1"}));
