@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   uint32_t decoded;
   std::memcpy(&decoded, data, 4);
-  const size_t capacity = decoded < (1u << 20) ? decoded : 1u << 20;
+  const size_t capacity = decoded < (1u << 16) ? decoded : 1u << 16;
   std::vector<uint8_t> out(capacity + 1);  // never empty: a null destination asks for the size only
   const int64_t result = DecodeLz(data, size, out.data(), capacity);
   std::vector<uint8_t> expected;

@@ -28,7 +28,7 @@ inline void CopyMatch(uint8_t* op, size_t distance, size_t length, const uint8_t
     for (size_t i = 0; i < length; i += 8) std::memcpy(op + i, src + i, 8);
   } else if (distance == 1) {
     std::memset(op, *src, length);
-  } else if (room >= length + 7) {
+  } else if (room >= length + 16) {  // the pattern's first bytes reach up to 14 past op
     const size_t period = distance * ((8 + distance - 1) / distance);  // 8 to 14
     for (size_t i = 0; i < period; ++i) op[i] = src[i];
     for (size_t i = period; i < length; i += 8) std::memcpy(op + i, op + i - period, 8);

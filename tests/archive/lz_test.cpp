@@ -76,6 +76,10 @@ TEST(DecodeLz, Tokens) {
       {"three-byte distance", 0xF0, {'a', 'b', 'c', 'd', 0xF0, 0x02, 0x03, 0x00, 0x00},
        {'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd'}},
       {"empty block", 0x00, {}, {}},
+      // A short pattern copied 11 bytes before the end: its 14-byte start must not pass the end.
+      {"distance 7 near the end", 0xF0,
+       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0xF0, 0x00, 0x06, 'h', 'i', 'j', 'k', 'l', 'm', 'n'},
+       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'a', 'b', 'c', 'd', 'h', 'i', 'j', 'k', 'l', 'm', 'n'}},
   };
   for (const Case& c : cases) {
     const Bytes block = Block(static_cast<uint32_t>(c.expected.size()), c.escape, c.tokens);
