@@ -98,20 +98,15 @@ std::string MakeChartText(const Song& song, const std::string& source) {
   std::vector<Candidate> keys = LayerCandidates(song, notes, song.keyLayer);
 
   // Choose row frames strongest first, keeping every chosen pair at least the chart gap apart.
-  struct Choice {
-    Candidate c;
-    bool key;
-  };
-  std::vector<Choice> all;
-  for (const Candidate& c : arrows) all.push_back({c, false});
-  for (const Candidate& c : keys) all.push_back({c, true});
-  std::stable_sort(all.begin(), all.end(), [](const Choice& a, const Choice& b) {
-    return a.c.strength != b.c.strength ? a.c.strength > b.c.strength : a.c.frame < b.c.frame;
+  std::vector<Candidate> all = arrows;
+  all.insert(all.end(), keys.begin(), keys.end());
+  std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+    return a.strength != b.strength ? a.strength > b.strength : a.frame < b.frame;
   });
   std::set<int32_t> taken;
-  for (const Choice& choice : all) {
+  for (const Candidate& choice : all) {
     if (static_cast<int>(taken.size()) == kMaxRows) break;
-    int32_t f = choice.c.frame;
+    int32_t f = choice.frame;
     auto next = taken.lower_bound(f - song.chartGap + 1);
     if (next != taken.end() && *next < f + song.chartGap) continue;
     taken.insert(f);
@@ -132,7 +127,7 @@ std::string MakeChartText(const Song& song, const std::string& source) {
   // Give each row its lanes in time order.
   DirectionPicker picker;
   int previousMidi = -1, previousKeyDir = Up;
-  int figureTurn[10] = {};
+  int figureTurn[static_cast<int>(Kind::Pluck) + 1] = {};  // per instrument kind
   std::vector<Row> kept;
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];

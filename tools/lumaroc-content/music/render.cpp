@@ -101,8 +101,7 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
     case Kind::Snare:
     case Kind::Clap:
     case Kind::Hat: {
-      float center = inst.kind == Kind::Hat ? inst.cutoff : inst.kind == Kind::Clap ? 1200.0f : inst.cutoff;
-      filter.Set(center, inst.resonance);
+      filter.Set(inst.kind == Kind::Clap ? 1200.0f : inst.cutoff, inst.resonance);
       double phase = 0;
       Decay tail(inst.decay), ring(1.0f / 25.0f);
       for (int i = 0; i < count; ++i) {
@@ -224,8 +223,8 @@ void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t s
   }
 }
 
-// Mixes the notes of a timeline of `steps` steps, plus `tail` extra samples of ring-out, into
-// dry sound with the reverb and delay returns added.
+// Mixes the notes into `samples` samples of sound, the delay and reverb returns included; notes
+// still ringing at the end are cut there.
 Stereo Mix(const Song& song, const std::vector<Note>& notes, int64_t samples) {
   Stereo mix;
   mix.left.assign(samples, 0.0f);
