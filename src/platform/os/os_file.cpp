@@ -99,9 +99,9 @@ int SharedFd(const OsFileRecord* file) {
   return sharedFiles[file->shared].fd;
 }
 
-}  // namespace
-
-bool OsResolvePath(const char* path, char* resolved, size_t capacity) {
+// Resolves a UTF-8 path to an existing spelling, ignoring ASCII case where the exact one is
+// missing; false when no spelling exists or it does not fit in capacity bytes.
+bool ResolvePath(const char* path, char* resolved, size_t capacity) {
   std::string out;
   const char* p = path;
   if (IsSeparator(*p)) {
@@ -120,6 +120,8 @@ bool OsResolvePath(const char* path, char* resolved, size_t capacity) {
   return true;
 }
 
+}  // namespace
+
 OsFile OsCreateFileForRead(const char16_t* path) {
   char narrow[PATH_MAX];
   const long n = Utf16ToUtf8(path, Utf16Length(path), narrow, sizeof narrow);
@@ -130,7 +132,7 @@ OsFile OsCreateFileForRead(const char16_t* path) {
   int fd = open(narrow, O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
     char resolved[PATH_MAX];
-    if (OsResolvePath(narrow, resolved, sizeof resolved)) fd = open(resolved, O_RDONLY | O_CLOEXEC);
+    if (ResolvePath(narrow, resolved, sizeof resolved)) fd = open(resolved, O_RDONLY | O_CLOEXEC);
   }
   if (fd < 0) return nullptr;
   const int shared = OpenShared(fd);

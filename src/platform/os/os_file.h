@@ -18,7 +18,3 @@ void OsCloseHandle(OsFile file);                   // nullptr is ignored
 // The working directory as UTF-16 with '/' separators; units written (no terminator
 // counted), or -1 when it does not fit in capacity units including the terminator.
 int OsGetCurrentDirectory(char16_t* buffer, size_t capacity);
-
-// Resolves a UTF-8 path to an existing spelling, ignoring ASCII case where the exact one is
-// missing; false when no spelling exists or it does not fit in capacity bytes.
-bool OsResolvePath(const char* path, char* resolved, size_t capacity);
