@@ -165,12 +165,14 @@ TEST(ChartRecords, DamagedFilesAreReported) {
     EXPECT_EQ(chart.rows.size(), c.rows) << c.what;
     EXPECT_EQ(Lines(chart), c.findings) << c.what;
   }
-  // Lint on records numbers rows by record: the third record repeats the second's time.
+  // Lint on records numbers rows by record: the third record repeats the second's time, and the
+  // fourth has no lane set at all (only a byte of 2), a row that can never be hit or missed.
   Chart chart;
-  chartfile::ReadChartRecords(join({Record(50, {{0, 1}}), Record(80, {{1, 1}}), Record(80, {{2, 1}}), Record(0, {})}),
+  chartfile::ReadChartRecords(join({Record(50, {{0, 1}}), Record(80, {{1, 1}}), Record(80, {{2, 1}}),
+                                    Record(120, {{3, 2}}), Record(0, {})}),
                               &chart);
   chartfile::LintChart(&chart);
-  EXPECT_EQ(Lines(chart), std::vector<std::string>{"3:error"});
+  EXPECT_EQ(Lines(chart), (std::vector<std::string>{"4:warning", "3:error", "4:error"}));
 }
 
 }  // namespace
