@@ -1,0 +1,39 @@
+// The record file "data/record.rec" from any bytes: LoadRecords, the song select's best records
+// for every song, then a play's result graded and saved over it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "game_folder.h"
+#include "results/grading.h"
+#include "results/record_file.h"
+#include "scenes/song_select_scene.h"
+#include "shell/game.h"
+#include "shell/shared_state.h"
+
+// Input: the record file; its last nine bytes, when there are, also give a play's song, level
+// and tally.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzGameFolder folder;
+  ResetProgramState();
+  WriteFuzzFile("data/record.rec", data, size);
+  if (LoadRecords() != 0) std::abort();
+  for (int song = 0; song < kSongCount; ++song) {
+    songSelectState.cursorSong = song;
+    DrawBestRecords();
+  }
+  if (size < 9) return 0;
+  const uint8_t* play = data + size - 9;
+  songSelection = {play[0] % kSongCount, 1 + play[0] / kSongCount % 2};
+  std::memcpy(&scoreTally.pointsEarned, play + 1, 4);
+  std::memcpy(&scoreTally.pointsPossible, play + 5, 4);
+  GradePlay();
+  if (playGrade < 0 || playGrade > 9) std::abort();
+  const int32_t before = recordTable.bestScore[songSelection.songIndex][songSelection.level];
+  if (UpdateRecord() == 0 && scoreTally.pointsEarned > before) {
+    const int32_t grade = recordTable.bestGrade[songSelection.songIndex][songSelection.level];
+    if (grade < 0 || grade > 9) std::abort();
+  }
+  return 0;
+}
