@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and scenario tests,
-# the end-to-end tests under Xvfb, and the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# the end-to-end tests under Xvfb, the same tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a brief run of every fuzz target when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -10,3 +10,20 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
+
+# The sanitizer build: everything but the benches and the content, whose making under the
+# sanitizers would only repeat the normal build's. The end-to-end tests are the normal build's.
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMAROC_SANITIZE=ON \
+  -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF
+cmake --build build-asan -j"$jobs"
+(cd build-asan && ctest --output-on-failure -j"$jobs" -E '^e2e_')
+
+# Every fuzz target for a few seconds from its seeds, the normal build's content among them.
+if command -v clang++ >/dev/null; then
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMAROC_FUZZ=ON \
+    -DLUMAROC_TESTS=OFF -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}" -DFUZZ_CONTENT_DIR="$PWD/build/content/load"
+  cmake --build build-fuzz -j"$jobs" --target fuzz
+fi

@@ -1,12 +1,11 @@
 // Chart files from any bytes, loaded by LoadChart through the file layer, then played: every
-// frame of a play's spawning, judgement and flight, with keys taken from the input.
+// frame of a play's spawning, judgement and flight, with keys taken from the input. The sprite
+// sheets are left out, so that the frames cost no drawing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #include "game_folder.h"
-#include "platform/png_file.h"
 #include "play/chart.h"
 #include "play/flight.h"
 #include "play/judgement.h"
@@ -14,28 +13,12 @@
 #include "shell/key_press.h"
 #include "shell/shared_state.h"
 
-namespace {
-
-// The play's sprite sheets, so that the flight draws real images.
-void WriteSpriteSheets() {
-  std::string error;
-  const std::vector<uint32_t> ball(42 * 14, 0xFFFF8000), hole(150 * 50, 0xFF0080FF);
-  if (!WritePngFile("load/ball.png", 42, 14, ball.data(), true, error) ||
-      !WritePngFile("load/hole.png", 150, 50, hole.data(), true, error)) {
-    std::abort();
-  }
-}
-
-// Past the last time a spawned row can still be judged or fly.
-constexpr int32_t kLastClock = 2400;
-
-}  // namespace
+// Past the last time a row spawned in the first half minute can still be judged or fly.
+constexpr int32_t kLastClock = 1200;
 
 // Input: one byte of settings (bit 0: level 2; the rest seeds the keys), then the chart file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzGameFolder folder;
-  static const bool sheets = (WriteSpriteSheets(), true);
-  (void)sheets;
   if (size < 1) return 0;
   ResetProgramState();
   songSelection = {0, (data[0] & 1) ? 2 : 1};
