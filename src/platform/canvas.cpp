@@ -5,18 +5,6 @@
 
 namespace {
 Canvas canvas;
-
-// Mixes src over dst at coverage alpha (0-255), per channel with rounding.
-inline uint32_t Mix(uint32_t dst, uint32_t src, uint32_t alpha) {
-  uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    uint32_t d = (dst >> shift) & 0xFF;
-    uint32_t s = (src >> shift) & 0xFF;
-    uint32_t v = (s * alpha + d * (255 - alpha) + 127) / 255;
-    out |= v << shift;
-  }
-  return out;
-}
 }  // namespace
 
 Canvas& TheCanvas() { return canvas; }
@@ -32,10 +20,10 @@ void PutPixel(int x, int y, uint32_t argb) {
   const ClipRect& c = canvas.clip;
   if (x < c.x1 || x >= c.x2 || y < c.y1 || y >= c.y2) return;
   uint32_t alpha = argb >> 24;
-  if (canvas.blendMode == 1) alpha = (alpha * static_cast<uint32_t>(canvas.blendParam) + 127) / 255;
+  if (canvas.blendMode == 1) alpha = DivideBy255Rounded(alpha * static_cast<uint32_t>(canvas.blendParam));
   if (alpha == 0) return;
   uint32_t& dst = canvas.pixels[y * kCanvasWidth + x];
-  dst = alpha == 255 ? (argb & 0xFFFFFFu) : Mix(dst, argb, alpha);
+  dst = alpha == 255 ? (argb & 0xFFFFFFu) : MixPixel(dst, argb, alpha);
 }
 
 void FillRectPixels(int x1, int y1, int x2, int y2, uint32_t rgb) {

@@ -24,6 +24,22 @@ void ResetCanvas();  // black, whole-screen clip, opaque drawing
 // The colour value ColorFromRgb gives: 0x00RRGGBB.
 inline uint32_t RgbOf(int color) { return static_cast<uint32_t>(color) & 0xFFFFFFu; }
 
+// x / 255 rounded to nearest (halves up) for x in [0, 255 * 255]: exact, without a division.
+inline uint32_t DivideBy255Rounded(uint32_t x) {
+  const uint32_t t = x + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// src over dst at coverage alpha (0-255), each of R, G and B rounded to nearest: the red and blue
+// channels go through DivideBy255Rounded side by side in one word, 16 bits apart.
+inline uint32_t MixPixel(uint32_t dst, uint32_t src, uint32_t alpha) {
+  const uint32_t rest = 255 - alpha;
+  uint32_t rb = (src & 0xFF00FFu) * alpha + (dst & 0xFF00FFu) * rest + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  const uint32_t g = DivideBy255Rounded(((src >> 8) & 0xFFu) * alpha + ((dst >> 8) & 0xFFu) * rest);
+  return rb | (g << 8);
+}
+
 // Writes one source pixel (ARGB, its alpha as coverage) at (x, y) if inside the clip,
 // applying the blend mode.
 void PutPixel(int x, int y, uint32_t argb);

@@ -18,5 +18,6 @@ constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
 std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
 int LiveSoundCount();                 // sounds loaded and not yet released
+bool SoundDecoded(int sound);         // every frame decoded (long sounds finish on a thread)
 // Sums the playing sounds into frames stereo samples; called from the audio device's thread.
 void MixSound(int16_t* out, int frames);

@@ -4,23 +4,43 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
+#include "platform/content_stream.h"
 #include "platform/kit_internal.h"
 
 namespace {
 
-StreamHandle HandleOf(void* source) {
-  return static_cast<StreamHandle>(reinterpret_cast<uintptr_t>(source));
-}
+constexpr size_t kMaxOggBytes = 256u << 20;
+
+// vorbisfile reads the file from memory through these.
+struct MemoryReader {
+  std::vector<uint8_t> bytes;
+  size_t at = 0;
+};
 
 size_t ReadCallback(void* destination, size_t size, size_t count, void* source) {
-  const int64_t items = StreamRead(destination, size, count, HandleOf(source));
-  return items < 0 ? 0 : static_cast<size_t>(items);
+  MemoryReader& reader = *static_cast<MemoryReader*>(source);
+  if (size == 0) return 0;
+  const size_t items = std::min(count, (reader.bytes.size() - reader.at) / size);
+  if (items == 0) return 0;
+  std::memcpy(destination, reader.bytes.data() + reader.at, items * size);
+  reader.at += items * size;
+  return items;
 }
 int SeekCallback(void* source, ogg_int64_t offset, int origin) {
-  return StreamSeek(HandleOf(source), offset, origin);  // origins 0, 1, 2 are SEEK_SET/CUR/END
+  MemoryReader& reader = *static_cast<MemoryReader*>(source);
+  if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) return -1;
+  const int64_t size = static_cast<int64_t>(reader.bytes.size());
+  const int64_t base = origin == SEEK_SET   ? 0
+                       : origin == SEEK_CUR ? static_cast<int64_t>(reader.at)
+                                            : size;
+  if (offset < -base || offset > size - base) return -1;
+  reader.at = static_cast<size_t>(base + offset);
+  return 0;
 }
-long TellCallback(void* source) { return static_cast<long>(StreamTell(HandleOf(source))); }
+long TellCallback(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
 
 inline int16_t ToSample(float value) {
   const long scaled = std::lrintf(value * 32768.0f);
@@ -78,20 +98,72 @@ bool DecodeAll(OggVorbis_File& file, std::vector<int16_t>& frames, long& rate) {
 
 }  // namespace
 
-bool DecodeOggStream(StreamHandle stream, std::vector<int16_t>& frames) {
-  const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
+struct OggFile::State {
+  MemoryReader reader;
   OggVorbis_File file;
-  if (ov_open_callbacks(reinterpret_cast<void*>(static_cast<uintptr_t>(stream)), &file, nullptr, 0,
-                        callbacks) != 0)
-    return false;
+  bool opened = false;
+  int channels = 0;
+};
+
+OggFile::OggFile() : state_(new State) {}
+
+OggFile::~OggFile() {
+  if (state_->opened) ov_clear(&state_->file);
+}
+
+bool OggFile::Open(StreamHandle stream) {
+  State& s = *state_;
+  if (s.opened || !ReadWholeStream(stream, kMaxOggBytes, s.reader.bytes)) return false;
+  const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
+  s.opened = ov_open_callbacks(&s.reader, &s.file, nullptr, 0, callbacks) == 0;
+  return s.opened;
+}
+
+int64_t OggFile::PiecewiseFrames() {
+  State& s = *state_;
+  const vorbis_info* info = ov_info(&s.file, -1);
+  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate != kMixRate)
+    return -1;
+  const ogg_int64_t announced = ov_pcm_total(&s.file, -1);
+  if (announced <= 0 || announced > int64_t{kMaxSoundSeconds} * kMixRate) return -1;
+  s.channels = info->channels;
+  return announced;
+}
+
+int64_t OggFile::DecodeNext(int16_t* out, int64_t room) {
+  State& s = *state_;
+  if (room <= 0) return 0;
+  for (;;) {
+    float** pcm = nullptr;
+    int link = 0;
+    const int want = static_cast<int>(std::min<int64_t>(room, 4096));
+    const long count = ov_read_float(&s.file, &pcm, want, &link);
+    if (count == OV_HOLE) continue;
+    if (count <= 0) return count == 0 ? 0 : -1;
+    const vorbis_info* linkInfo = ov_info(&s.file, link);
+    if (linkInfo == nullptr || linkInfo->channels != s.channels || linkInfo->rate != kMixRate) return -1;
+    for (long i = 0; i < count; ++i) {
+      out[i * 2] = ToSample(pcm[0][i]);
+      out[i * 2 + 1] = ToSample(pcm[s.channels - 1][i]);
+    }
+    return count;
+  }
+}
+
+bool OggFile::DecodeWhole(std::vector<int16_t>& frames) {
   frames.clear();
   long rate = 0;
-  const bool decoded = DecodeAll(file, frames, rate);
-  ov_clear(&file);
+  const bool decoded = state_->opened && DecodeAll(state_->file, frames, rate);
   if (!decoded || frames.empty()) {
     frames.clear();
     return false;
   }
   if (rate != kMixRate) frames = Resample(frames, rate);
   return !frames.empty();
+}
+
+bool DecodeOggStream(StreamHandle stream, std::vector<int16_t>& frames) {
+  OggFile file;
+  frames.clear();
+  return file.Open(stream) && file.DecodeWhole(frames);
 }

@@ -2,8 +2,11 @@
 // With an audio device the mixer's cursor is a sound's position; without one a sound advances
 // with the host's clock, so that plays end on time on the headless host too.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -18,11 +21,72 @@ namespace {
 
 constexpr int kMaxPlayBuffers = 10;
 constexpr int kModeLoop = 3;
+// A sound up to kDecodedWhole frames is decoded whole at load. A longer one is decoded its first
+// kDecodedAtLoad frames at load and the rest on its own thread, so that loading a song's music
+// does not hold up a frame: the decoder runs far ahead of any playback.
+constexpr int64_t kDecodedWhole = 2 * kMixRate;
+constexpr int64_t kDecodedAtLoad = kMixRate / 4;
+
+// A sound's samples, interleaved stereo at kMixRate. Its length is known at load; a background
+// decoder may still be filling it, and the mixer plays only the frames already there.
+struct Samples {
+  std::unique_ptr<int16_t[]> data;
+  int64_t frames = 0;
+  std::atomic<int64_t> ready{0};  // frames decoded from the start
+  std::atomic<bool> cancel{false};
+  std::thread decoder;
+
+  ~Samples() {
+    cancel = true;
+    if (decoder.joinable()) decoder.join();
+  }
+};
+
+// Decodes the rest of a file into samples; whatever a broken or short file leaves is silence.
+void DecodeRest(std::unique_ptr<OggFile> file, Samples* samples) {
+  int64_t at = samples->ready.load(std::memory_order_relaxed);
+  while (at < samples->frames && !samples->cancel.load(std::memory_order_relaxed)) {
+    const int64_t count = file->DecodeNext(samples->data.get() + at * 2, samples->frames - at);
+    if (count <= 0) break;
+    at += count;
+    samples->ready.store(at, std::memory_order_release);
+  }
+  if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
+  std::fill(samples->data.get() + at * 2, samples->data.get() + samples->frames * 2, int16_t{0});
+  samples->ready.store(samples->frames, std::memory_order_release);
+}
+
+// Decodes an opened file: a long one partly now and the rest on a thread, any other whole.
+std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
+  auto samples = std::make_unique<Samples>();
+  const int64_t frames = file->PiecewiseFrames();
+  if (frames <= kDecodedWhole) {
+    std::vector<int16_t> whole;
+    if (!file->DecodeWhole(whole)) return nullptr;
+    samples->frames = static_cast<int64_t>(whole.size() / 2);
+    samples->data.reset(new int16_t[whole.size()]);
+    std::copy(whole.begin(), whole.end(), samples->data.get());
+    samples->ready = samples->frames;
+    return samples;
+  }
+  samples->frames = frames;
+  samples->data.reset(new int16_t[static_cast<size_t>(frames) * 2]);
+  int64_t at = 0;
+  while (at < kDecodedAtLoad) {
+    const int64_t count = file->DecodeNext(samples->data.get() + at * 2, kDecodedAtLoad - at);
+    if (count < 0 || (count == 0 && at == 0)) return nullptr;  // not a sound at all
+    if (count == 0) break;
+    at += count;
+  }
+  samples->ready = at;
+  samples->decoder = std::thread(DecodeRest, std::move(file), samples.get());
+  return samples;
+}
 
 struct Sound {
   bool live = false;
-  std::string path;             // the load's path in UTF-8, for the call log
-  std::vector<int16_t> samples;  // interleaved stereo at kMixRate
+  std::string path;  // the load's path in UTF-8, for the call log
+  std::unique_ptr<Samples> samples;
   int64_t frames = 0;
   bool playing = false;
   bool looping = false;
@@ -77,6 +141,12 @@ void ReleaseAllSounds() {
   }
 }  // the samples are freed here, outside the lock
 
+bool SoundDecoded(int sound) {
+  std::lock_guard<std::mutex> hold(table.lock);
+  const Sound* found = Find(sound);
+  return found != nullptr && found->samples->ready.load() == found->frames;
+}
+
 int LiveSoundCount() {
   std::lock_guard<std::mutex> hold(table.lock);
   return table.live;
@@ -97,14 +167,20 @@ void MixSound(int16_t* out, int frames) {
     std::fill(sum, sum + chunk * 2, 0.0f);
     for (Sound& sound : table.sounds) {
       if (!sound.live || !sound.playing) continue;  // a silent sound still advances
+      // Frames the decoder has not reached yet sound as silence and still pass, so that the
+      // sound keeps its time.
+      const int64_t ready = sound.samples->ready.load(std::memory_order_acquire);
+      const int16_t* data = sound.samples->data.get();
       for (int i = 0; i < chunk; ++i) {
         if (sound.cursor >= sound.frames) {
           if (!sound.looping) break;
           sound.cursor = 0;
         }
-        const int16_t* frame = &sound.samples[static_cast<size_t>(sound.cursor) * 2];
-        sum[i * 2] += frame[0] * sound.gain;
-        sum[i * 2 + 1] += frame[1] * sound.gain;
+        if (sound.cursor < ready) {
+          const int16_t* frame = data + sound.cursor * 2;
+          sum[i * 2] += frame[0] * sound.gain;
+          sum[i * 2 + 1] += frame[1] * sound.gain;
+        }
         ++sound.cursor;
       }
     }
@@ -118,13 +194,16 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
   StreamHandle stream = OpenContentStream(path);
   if (stream == 0) return -1;
-  Sound sound;
-  const bool decoded = DecodeOggStream(stream, sound.samples);
+  auto file = std::make_unique<OggFile>();
+  const bool opened = file->Open(stream);
   StreamClose(stream);
-  if (!decoded) return -1;
+  if (!opened) return -1;
+  Sound sound;
+  sound.samples = DecodeSound(std::move(file));
+  if (!sound.samples) return -1;
   sound.live = true;
   sound.path = NarrowToUtf8(path);
-  sound.frames = static_cast<int64_t>(sound.samples.size() / 2);
+  sound.frames = sound.samples->frames;
   std::lock_guard<std::mutex> hold(table.lock);
   table.sounds.push_back(std::move(sound));
   ++table.live;
@@ -177,7 +256,7 @@ int SetSoundVolume(int volume, int sound) {
 
 int ReleaseSound(int sound) {
   if (CallLogEnabled()) CallLine("ReleaseSound").Word(SoundLogName(sound));
-  std::vector<int16_t> released;
+  std::unique_ptr<Samples> released;  // freed, its decoder stopped, after the lock is let go
   std::lock_guard<std::mutex> hold(table.lock);
   Sound* found = Find(sound);
   if (found == nullptr) return -1;

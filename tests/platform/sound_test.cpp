@@ -1,5 +1,7 @@
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit_fixture.h"
@@ -218,6 +220,47 @@ TEST_F(SoundTest, WithADeviceTheMixerEndsTheSound) {
   Mix(1);
   EXPECT_EQ(IsSoundPlaying(loop), 0);
   UseHeadlessHost();
+}
+
+// A long sound is decoded in the background: it has its whole length at once, and once the
+// decoder is done it mixes to the same samples as a sound decoded whole at load.
+TEST_F(SoundTest, LongSoundsDecodeInTheBackgroundToTheSameSamples) {
+  const int64_t frames = 3 * 44100 + 123;
+  const int sound = LoadSine(frames, 0.5);
+  ASSERT_GE(sound, 0);
+  StartSound(sound, 1, 1);
+  AdvanceHeadlessClock(3002);
+  EXPECT_EQ(IsSoundPlaying(sound), 1) << "the length is known before the decoding ends";
+  AdvanceHeadlessClock(1);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  for (int i = 0; i < 500 && !SoundDecoded(sound); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(SoundDecoded(sound));
+
+  DeviceHost device;
+  SelectHost(&device);
+  StartSound(sound, 1, 1);
+  const std::vector<int16_t> head = Mix(44100);
+  const std::vector<int16_t> tail = Mix(static_cast<int>(frames) - 44100 - 1);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  Mix(1);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  EXPECT_NEAR(Amplitude(head), 0.5 * 32768, 0.02 * 32768);
+  EXPECT_NEAR(Amplitude(std::vector<int16_t>(tail.begin(), tail.begin() + 88200)), 0.5 * 32768,
+              0.02 * 32768);
+  UseHeadlessHost();
+}
+
+// Releasing sounds whose decoder is still running stops it before their samples go.
+TEST_F(SoundTest, ReleasingALongSoundWhileItDecodesIsSafe) {
+  const int first = LoadSine(10 * 44100), second = LoadSine(10 * 44100);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(ReleaseSound(first), 0);
+  EXPECT_EQ(IsSoundPlaying(first), -1);
+  EXPECT_EQ(LiveSoundCount(), 1);
+  ReleaseAllSounds();
+  EXPECT_EQ(LiveSoundCount(), 0);
 }
 
 }  // namespace
