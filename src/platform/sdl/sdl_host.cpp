@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -54,6 +54,16 @@ constexpr ScanPair kScanTable[] = {
 // Audio: small buffers keep what the player hears close to the frame that started it.
 constexpr int kAudioBufferFrames = 256;  // 5.8 ms at 44.1 kHz
 
+constexpr int64_t kNanosPerMilli = 1000000;
+// How long before a deadline Sleep stops sleeping and starts yielding.
+constexpr int64_t kSpinNanoseconds = 1500000;
+
+int64_t MonotonicNanoseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void MixCallback(void*, Uint8* stream, int bytes) {
   MixSound(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
@@ -70,8 +80,10 @@ class SdlHostImpl final : public Host {
     window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kCanvasWidth, kCanvasHeight, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) return Fail("window");
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The canvas is drawn in software and only copied to the window each frame: the software
+    // renderer does that as fast as any, and spares the start-up of loading a GL driver.
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return Fail("renderer");
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  kCanvasWidth, kCanvasHeight);
@@ -116,16 +128,24 @@ class SdlHostImpl final : public Host {
   }
 
   int NowMilliseconds() override {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const int64_t ms = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    return static_cast<int>(ms & 0x7FFFFFFF);
+    return static_cast<int>((MonotonicNanoseconds() / kNanosPerMilli) & 0x7FFFFFFF);
   }
 
+  // Sleeps until the millisecond clock has moved on by `milliseconds`: the frame loop's waits
+  // are computed on that clock, so they end when it shows the deadline, not up to a millisecond
+  // after. The scheduler wakes a sleeper late by up to a millisecond or more on a busy machine,
+  // so the sleep ends early and the last stretch is spent yielding.
   void Sleep(int milliseconds) override {
-    timespec wait{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    if (milliseconds <= 0) return;
+    const int64_t now = MonotonicNanoseconds();
+    const int64_t deadline = (now / kNanosPerMilli + milliseconds) * kNanosPerMilli;
+    const int64_t wake = deadline - kSpinNanoseconds;
+    if (wake > now) {
+      const timespec at{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+      }
     }
+    while (MonotonicNanoseconds() < deadline) sched_yield();
   }
 
   bool IsKeyDown(int scanCode) override {
@@ -143,6 +163,11 @@ class SdlHostImpl final : public Host {
   }
 
   bool HasAudioDevice() override { return audio_ != 0; }
+  SdlAudioOutput AudioOutput() const {
+    if (audio_ == 0) return {0, 0, ""};
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return {audioFrames_, audioRate_, driver != nullptr ? driver : ""};
+  }
 
  private:
   // True when the program must end.
@@ -183,6 +208,8 @@ class SdlHostImpl final : public Host {
       LogMessage("no audio device: %s\n", SDL_GetError());
       return;
     }
+    audioFrames_ = have.samples;
+    audioRate_ = have.freq;
     SDL_PauseAudioDevice(audio_, 0);
   }
 
@@ -222,6 +249,8 @@ class SdlHostImpl final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
+  int audioFrames_ = 0;
+  int audioRate_ = 0;
   bool active_ = true;
   int lockFd_ = -1;
   int lastKeyRefresh_ = -1;
@@ -235,7 +264,10 @@ int SdlScancodeOf(int directInputCode) {
   return SDL_SCANCODE_UNKNOWN;
 }
 
-Host& SdlHost() {
-  static SdlHostImpl host;
-  return host;
+namespace {
+SdlHostImpl theSdlHost;
 }
+
+Host& SdlHost() { return theSdlHost; }
+
+SdlAudioOutput SdlAudioOutputOf() { return theSdlHost.AudioOutput(); }

@@ -6,3 +6,11 @@
 Host& SdlHost();
 // The SDL scan code a DirectInput scan code names, or 0 (SDL_SCANCODE_UNKNOWN) for none.
 int SdlScancodeOf(int directInputCode);
+// The audio output the device opened with: frames per buffer and the driver's name; 0 and ""
+// without a device.
+struct SdlAudioOutput {
+  int bufferFrames;
+  int rate;
+  const char* driver;
+};
+SdlAudioOutput SdlAudioOutputOf();
