@@ -1,0 +1,135 @@
+// A whole session on the headless host with pacing off: the title, five plays by the autoplay
+// (every song on level 2) and their results. Prints the CPU time of one frame of each scene, the
+// busiest play frame of song 1, the frames of the select-to-play transition, and the session's
+// peak resident memory.
+// Usage: session-bench GAME_FOLDER (holding load.fds)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_report.h"
+#include "platform/headless_host.h"
+#include "play/play_scene.h"
+#include "session_driver.h"
+#include "shell/game.h"
+
+namespace {
+
+constexpr int kHardestSong = 1;
+
+struct FrameCost {
+  GameScene scene;
+  size_t play;  // the driver's play index while the frame ran
+  double ms;      // CPU time of the game's thread
+  double wallMs;  // the same frame on the wall clock: a wait on another thread shows here
+};
+
+const char* SceneName(GameScene scene) {
+  static const char* const names[] = {"title", "song select", "play", "result"};
+  return scene >= 0 && scene <= 3 ? names[scene] : "?";
+}
+
+std::string Share(double ms) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f ms", ms);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: session-bench GAME_FOLDER\n");
+    return 2;
+  }
+  const std::string folder = MakeGameFolder("load.fds", std::string(argv[1]) + "/load.fds");
+  if (folder.empty() || chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "lumaroc-session-bench: cannot make a game folder\n");
+    return 1;
+  }
+  SessionDriver driver({{0, 2}, {kHardestSong, 2}, {2, 2}, {3, 2}, {4, 2}});
+  std::vector<FrameCost> costs;
+  costs.reserve(40000);
+  double frameStart = 0, frameWallStart = 0;
+  GameScene sceneOfFrame = SceneTitle;
+  size_t playOfFrame = 0;
+
+  ResetProgramState();
+  UseHeadlessHost();
+  HeadlessHooks hooks;
+  hooks.beginFrame = [&](int frame) {
+    const double now = ThreadCpuMs(), wallNow = WallMs();
+    if (frame > 0)
+      costs.push_back({sceneOfFrame, playOfFrame, now - frameStart, wallNow - frameWallStart});
+    if (driver.Finished()) {
+      RequestHeadlessQuit();
+      return;
+    }
+    const auto keys = driver.KeysForFrame(frame);
+    ReleaseAllHeadlessKeys();
+    for (size_t code = 0; code < keys.size(); ++code)
+      if (keys.test(code)) SetHeadlessKey(static_cast<int>(code), true);
+    sceneOfFrame = currentScene;
+    playOfFrame = driver.PlayIndex();
+    frameStart = ThreadCpuMs();
+    frameWallStart = WallMs();
+  };
+  SetHeadlessHooks(hooks);
+  const double runStart = WallMs();
+  const int exitCode = RunGame();
+  const double runMs = WallMs() - runStart;
+  SetHeadlessHooks({});
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  RemoveGameFolder(folder);
+  if (exitCode != 0 || !driver.Finished()) {
+    std::fprintf(stderr, "lumaroc-session-bench: the session did not reach its end\n");
+    return 1;
+  }
+
+  for (GameScene scene : {SceneTitle, SceneSelect, ScenePlay, SceneResult}) {
+    std::vector<double> ms;
+    for (const FrameCost& c : costs)
+      if (c.scene == scene) ms.push_back(c.ms);
+    const double median = Percentile(ms, 0.5), p99 = Percentile(ms, 0.99);
+    BenchRow(std::string("frame cost: ") + SceneName(scene) + ", median (" + Share(median) + ")",
+             100 * median / kFrameBudgetMs, "% of 16.67 ms", "");
+    BenchRow(std::string("frame cost: ") + SceneName(scene) + ", 99th percentile (" + Share(p99) + ")",
+             100 * p99 / kFrameBudgetMs, "% of 16.67 ms", "under 100");
+  }
+  double busiest = 0;
+  int busiestAt = -1, playFrame = 0;
+  for (const FrameCost& c : costs) {
+    if (c.scene != ScenePlay || c.play != 1) continue;
+    if (c.ms > busiest) {
+      busiest = c.ms;
+      busiestAt = playFrame;
+    }
+    ++playFrame;
+  }
+  std::printf("session: the busiest frame of song 1 is its play frame %d of %d\n", busiestAt,
+              playFrame);
+  BenchRow("frame cost: busiest play frame, song 1 level 2 (" + Share(busiest) + ")",
+           100 * busiest / kFrameBudgetMs, "% of 16.67 ms", "under 2");
+
+  // The transition: the select frame that confirms the song and loads its music, then the play's
+  // first frame that reads the chart.
+  double transition = 0;
+  for (size_t i = 1; i < costs.size(); ++i) {
+    if (costs[i - 1].scene == SceneSelect && costs[i].scene == ScenePlay) {
+      transition = std::max({transition, costs[i - 1].wallMs, costs[i].wallMs});
+      std::printf("session: transition frames %.3f ms (CPU %.3f ms), %.3f ms (CPU %.3f ms)\n",
+                  costs[i - 1].wallMs, costs[i - 1].ms, costs[i].wallMs, costs[i].ms);
+    }
+  }
+  BenchRow("loading: slowest frame of the select-to-play transition (" + Share(transition) + ")",
+           100 * transition / kFrameBudgetMs, "% of 16.67 ms", "under 100");
+  BenchRow("memory: peak resident, whole session (title, 5 plays, results)",
+           static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB", "under 64");
+  std::printf("session: %zu frames in %.0f ms\n", costs.size(), runMs);
+  return 0;
+}

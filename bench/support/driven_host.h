@@ -1,0 +1,43 @@
+// A host that wraps another (the SDL host) for benchmarks: the keys come from a SessionDriver,
+// and every frame's present and pump can be watched.
+#pragma once
+
+#include <bitset>
+#include <functional>
+
+#include "platform/host.h"
+#include "session_driver.h"
+
+class DrivenHost final : public Host {
+ public:
+  DrivenHost(Host& inner, SessionDriver* driver) : inner_(inner), driver_(driver) {}
+  int Init(const HostSettings& settings) override { return inner_.Init(settings); }
+  void End() override { inner_.End(); }
+  void Present(const uint32_t* argb) override {
+    inner_.Present(argb);
+    if (presented) presented(frames_);
+    ++frames_;
+  }
+  // Ends the game when stop says so; otherwise takes the keys for the next frame.
+  int PumpMessages() override {
+    if (stop && stop(frames_)) return 1;
+    if (driver_ != nullptr) keys_ = driver_->KeysForFrame(frames_);
+    return inner_.PumpMessages();
+  }
+  int NowMilliseconds() override { return inner_.NowMilliseconds(); }
+  void Sleep(int milliseconds) override { inner_.Sleep(milliseconds); }
+  bool IsKeyDown(int scanCode) override {
+    if (driver_ == nullptr) return inner_.IsKeyDown(scanCode);
+    return scanCode >= 0 && scanCode < 256 && keys_.test(static_cast<size_t>(scanCode));
+  }
+  bool HasAudioDevice() override { return inner_.HasAudioDevice(); }
+
+  std::function<void(int frame)> presented;  // after frame `frame` was shown
+  std::function<bool(int frames)> stop;      // true: end before the next frame
+
+ private:
+  Host& inner_;
+  SessionDriver* driver_;
+  std::bitset<256> keys_;
+  int frames_ = 0;
+};
