@@ -23,7 +23,8 @@
 #define LUMAROC_ASAN 1
 #endif
 #ifdef LUMAROC_ASAN
-#include <sanitizer/allocator_interface.h>
+// From AddressSanitizer's runtime (sanitizer/allocator_interface.h, which not every compiler has).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
