@@ -6,13 +6,16 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/file_layer.h"
 #include "bench_report.h"
 
 namespace {
 
-const char16_t kPath[] = u"load/music_1.ogg";
+// A small file, so that the open is mostly the lookup rather than the reading of the file.
+const char16_t kPath[] = u"load/ball.png";
 
 void OpenAndClose(benchmark::State& state) {
   const StreamHandle stream = StreamOpen(kPath, 0, 1, 0);
@@ -35,19 +38,15 @@ void BM_LookupFullWalk(benchmark::State& state) {
 BENCHMARK(BM_LookupThroughMemo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LookupFullWalk)->Unit(benchmark::kMicrosecond);
 
-// Prints each result as a row of the bench table besides Google Benchmark's own report.
+// Keeps each result for the bench table, printed after Google Benchmark's own report.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
+  TableReporter() : ConsoleReporter(OO_None) {}  // no colour codes before the table's rows
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      const bool memo = name.find("Memo") != std::string::npos;
-      BenchRow(memo ? "archive: open and close a file, through the memo"
-                    : "archive: open and close a file, full walk of the path",
-               run.GetAdjustedRealTime(), "us", memo ? "" : "peer of the memo");
-    }
+    for (const Run& run : runs) results.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
   }
+  std::vector<std::pair<std::string, double>> results;
 };
 
 }  // namespace
@@ -64,6 +63,12 @@ int main(int argc, char** argv) {
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   EndFileLayer();
+  for (const auto& [name, microseconds] : reporter.results) {
+    const bool memo = name.find("Memo") != std::string::npos;
+    BenchRow(memo ? "archive: open and close a small file, through the memo"
+                  : "archive: open and close a small file, full walk of the path",
+             microseconds, "us", memo ? "" : "peer of the memo");
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <future>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -29,24 +31,39 @@ struct GlyphCache {
 };
 GlyphCache cache;
 
+// The face found and opened; the log line says why not when face is null.
+struct OpenedFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::string failure;
+};
+
+OpenedFace FindAndOpenFace() {
+  OpenedFace opened;
+  const std::string file = FindGothicFontFile();
+  if (file.empty()) {
+    opened.failure = "text: the IPA Gothic font was not found; text is not drawn\n";
+  } else if (FT_Init_FreeType(&opened.library) != 0) {
+    opened.library = nullptr;
+    opened.failure = "text: FreeType could not start; text is not drawn\n";
+  } else if (FT_New_Face(opened.library, file.c_str(), 0, &opened.face) != 0) {
+    opened.face = nullptr;
+    opened.failure = "text: cannot open the font " + file + "; text is not drawn\n";
+  }
+  return opened;
+}
+
+// StartFaceLookup's search, while it runs.
+std::future<OpenedFace> opening;
+
 bool OpenFace() {
   if (cache.tried) return cache.face != nullptr;
   cache.tried = true;
-  const std::string file = FindGothicFontFile();
-  if (file.empty()) {
-    LogMessage("text: the IPA Gothic font was not found; text is not drawn\n");
-    return false;
-  }
-  if (FT_Init_FreeType(&cache.library) != 0) {
-    LogMessage("text: FreeType could not start; text is not drawn\n");
-    return false;
-  }
-  if (FT_New_Face(cache.library, file.c_str(), 0, &cache.face) != 0) {
-    LogMessage("text: cannot open the font %s; text is not drawn\n", file.c_str());
-    cache.face = nullptr;
-    return false;
-  }
-  return true;
+  const OpenedFace opened = opening.valid() ? opening.get() : FindAndOpenFace();
+  cache.library = opened.library;
+  cache.face = opened.face;
+  if (cache.face == nullptr) LogMessage("%s", opened.failure.c_str());
+  return cache.face != nullptr;
 }
 
 bool SetSize(int size) {
@@ -60,6 +77,15 @@ bool SetSize(int size) {
 inline int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
 
 }  // namespace
+
+void StartFaceLookup() {
+  if (cache.tried || opening.valid()) return;
+  try {
+    opening = std::async(std::launch::async, FindAndOpenFace);
+  } catch (const std::system_error&) {
+    // No thread to spare: OpenFace searches by itself.
+  }
+}
 
 int GlyphAscender(int size) {
   auto found = cache.ascenders.find(size);

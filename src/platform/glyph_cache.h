@@ -12,6 +12,9 @@ struct Glyph {
   const uint8_t* coverage = nullptr;  // width x rows anti-aliased coverage, 0-255
 };
 
+// Starts finding the face's file on a thread of its own, so that the search overlaps the
+// window's start; the first call below that needs the face waits for it.
+void StartFaceLookup();
 // Pixels from the top of a size-high character cell down to the baseline; -1 without a font.
 int GlyphAscender(int size);
 // The glyph of a code point at a size (a cell size pixels high); null without a font.

@@ -5,6 +5,7 @@
 
 #include "platform/call_log.h"
 #include "platform/canvas.h"
+#include "platform/glyph_cache.h"
 #include "platform/host.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
@@ -46,6 +47,7 @@ int InitPlatform() {
   if (CallLogEnabled()) CallLine("InitPlatform");
   if (settings.started) return 0;
   HostSettings hostSettings{settings.caption.c_str(), !settings.multipleInstancesAllowed};
+  StartFaceLookup();  // while the host opens its window
   if (CurrentHost().Init(hostSettings) != 0) return -1;
   ResetCanvas();
   ResetText();
