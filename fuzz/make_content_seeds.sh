@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Makes (in OUT, beside the archive seeds) the seed corpora of the content readers: small PNGs of every colour type and depth, short
-# Ogg Vorbis files (mono and stereo, several rates), charts and record files made here, and the
-# game's own pictures, sounds and charts from CONTENT_DIR (a build's content/load) when it exists.
+# make_content_seeds.sh OUT [CONTENT_DIR]: makes in OUT, beside the archive seeds, the seed
+# corpora of the content readers: small PNGs of every colour type and depth, short Ogg Vorbis
+# files (mono and stereo, several rates), charts and record files made here, the text charts of
+# content/, and the game's own pictures, short sounds and charts from CONTENT_DIR (a build's
+# content/load) when it exists.
 set -euo pipefail
+sources=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 content=${2:-}
 cd "$out"
-rm -rf fuzz_png_decode fuzz_ogg_decode fuzz_chart fuzz_record
-mkdir -p fuzz_png_decode fuzz_ogg_decode fuzz_chart fuzz_record
+rm -rf fuzz_png_decode fuzz_ogg_decode fuzz_chart fuzz_record fuzz_chart_tool
+mkdir -p fuzz_png_decode fuzz_ogg_decode fuzz_chart fuzz_record fuzz_chart_tool
 
 python3 - "$out/fuzz_png_decode" <<'PY'
 import struct, sys, zlib
@@ -56,6 +59,15 @@ head -c 80 /dev/zero >"$out/fuzz_record/empty_table"
     printf "\\x$(printf %02x $((v & 255)))\\x$(printf %02x $((v >> 8 & 255)))"
     printf "\\x$(printf %02x $((v >> 16 & 255)))\\x$(printf %02x $((v >> 24 & 255)))"
   done; printf '\x03\xe8\x03\x00\x00\xe8\x03\x00\x00'; } >"$out/fuzz_record/full_table"
+
+# lumaroc-chart's inputs: the text charts of the game's sources (a zero byte first) and the
+# records above (an odd byte first).
+for chart in "$sources"/content/charts/*.chart; do
+  [ -e "$chart" ] && { printf '\x00'; cat "$chart"; } >"fuzz_chart_tool/$(basename "$chart")"
+done
+for records in fuzz_chart/*; do
+  { printf '\x01'; tail -c +2 "$records"; } >"fuzz_chart_tool/$(basename "$records").sco"
+done
 
 # The game's own content, where a build has made it; the long musics would only slow the runs.
 if [ -n "$content" ] && [ -d "$content" ]; then
