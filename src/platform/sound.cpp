@@ -85,6 +85,7 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
 
 struct Sound {
   bool live = false;
+  int handle = -1;  // the handle of the slot's latest sound, live or released
   std::string path;  // the load's path in UTF-8, for the call log
   std::unique_ptr<Samples> samples;
   int64_t frames = 0;
@@ -97,7 +98,11 @@ struct Sound {
 };
 
 // The mixer runs on the audio thread: every access to the table holds the lock, briefly.
-// Handles are indexes and are not given out again until the table is emptied.
+// A handle is a slot and that slot's generation: a later load takes a released slot again, so
+// that the table does not grow from play to play, while the older handles to it stay invalid.
+constexpr int kSlotBits = 16;
+constexpr int kGenerationMask = 0x7FFF;  // handles stay positive
+
 struct SoundTable {
   std::mutex lock;
   std::vector<Sound> sounds;
@@ -106,9 +111,11 @@ struct SoundTable {
 SoundTable table;
 
 Sound* Find(int handle) {
-  if (handle < 0 || static_cast<size_t>(handle) >= table.sounds.size()) return nullptr;
-  Sound& sound = table.sounds[static_cast<size_t>(handle)];
-  return sound.live ? &sound : nullptr;
+  if (handle < 0) return nullptr;
+  const size_t slot = static_cast<size_t>(handle) & ((size_t{1} << kSlotBits) - 1);
+  if (slot >= table.sounds.size()) return nullptr;
+  Sound& sound = table.sounds[slot];
+  return sound.live && sound.handle == handle ? &sound : nullptr;
 }
 
 // Where playback stands now, in frames from the start; past the end for a finished sound.
@@ -205,9 +212,18 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   sound.path = NarrowToUtf8(path);
   sound.frames = sound.samples->frames;
   std::lock_guard<std::mutex> hold(table.lock);
-  table.sounds.push_back(std::move(sound));
+  size_t slot = 0;
+  while (slot < table.sounds.size() && table.sounds[slot].live) ++slot;
+  if (slot == table.sounds.size()) {
+    if (slot >> kSlotBits) return -1;  // every slot holds a live sound
+    table.sounds.emplace_back();
+  }
+  Sound& taken = table.sounds[slot];
+  const int generation = taken.handle < 0 ? 0 : ((taken.handle >> kSlotBits) + 1) & kGenerationMask;
+  sound.handle = generation << kSlotBits | static_cast<int>(slot);
+  taken = std::move(sound);
   ++table.live;
-  return static_cast<int>(table.sounds.size() - 1);
+  return taken.handle;
 }
 
 int StartSound(int sound, int mode, int fromStart) {

@@ -29,14 +29,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-size_t HeapBytes() {
-#ifdef LUMAROC_ASAN
-  return __sanitizer_get_current_allocated_bytes();  // AddressSanitizer keeps its own heap
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
 size_t RssBytes() {
   long pages = 0, resident = 0;
   if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -65,6 +57,14 @@ uint32_t PlayerKeys(int frame, int song, int level) {
 
 }  // namespace
 
+size_t HeapBytesInUse() {
+#ifdef LUMAROC_ASAN
+  return __sanitizer_get_current_allocated_bytes();  // AddressSanitizer keeps its own heap
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
 SoakRun RunSoak(const std::string& dir, int plays) {
   SoakRun run;
   char saved[PATH_MAX];
@@ -89,7 +89,7 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   hooks.presented = [&](int, const uint32_t*) {
     if (sceneOfFrame != SceneResult || currentScene != SceneSelect) return;
     ++played;
-    run.samples.push_back({played, HeapBytes(), RssBytes(), LiveImageCount(), LiveSoundCount()});
+    run.samples.push_back({played, HeapBytesInUse(), RssBytes(), LiveImageCount(), LiveSoundCount()});
     if (played == plays) RequestHeadlessQuit();
   };
   SetHeadlessHooks(hooks);

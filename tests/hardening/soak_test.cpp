@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game_content.h"
+#include "platform/headless_host.h"
+#include "platform/kit.h"
+#include "platform/kit_internal.h"
 #include "soak.h"
 #include "test_support.h"
 
@@ -30,6 +33,32 @@ TEST(Soak, TwentyPlaysInOneRunHoldMemoryAndHandlesFlat) {
   const SoakSample& last = run.samples.back();
   EXPECT_LE(last.heapBytes, warm.heapBytes + 64 * 1024)
       << "heap after play 10: " << warm.heapBytes << ", after play 20: " << last.heapBytes;
+}
+
+// The play loads its music and releases the last one every time: the sound table takes the
+// released slot again instead of growing, and a released handle stays invalid.
+TEST(Soak, SoundsLoadedAndReleasedOverAndOverTakeNoMoreRoom) {
+  TempDir dir;
+  const std::string path = dir / "short.ogg";
+  WriteSineOgg(path, 4410, 440, 0.3);
+  UseHeadlessHost();
+  ASSERT_EQ(InitPlatform(), 0);
+  const int kept = LoadSound(path.c_str(), 3, -1);
+  std::vector<int> released;
+  size_t warm = 0;
+  for (int load = 0; load < 2000; ++load) {
+    const int sound = LoadSound(path.c_str(), 3, -1);
+    ASSERT_GE(sound, 0);
+    for (int old : released) ASSERT_NE(sound, old) << "load " << load;
+    ASSERT_EQ(ReleaseSound(sound), 0);
+    EXPECT_EQ(IsSoundPlaying(sound), -1) << "load " << load;
+    if (load < 8) released.push_back(sound);
+    if (load == 1000) warm = HeapBytesInUse();  // the loading path's caches are full by then
+  }
+  EXPECT_LE(HeapBytesInUse(), warm + 1024) << "after 1000 loads: " << warm;
+  EXPECT_EQ(IsSoundPlaying(kept), 0) << "the sound kept all along is still valid";
+  EXPECT_EQ(LiveSoundCount(), 1);
+  EndPlatform();
 }
 
 }  // namespace
