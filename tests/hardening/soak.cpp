@@ -75,6 +75,7 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   ResetAutoplay();
   UseHeadlessHost();
   SetHeadlessFrameLimit(-1);
+  run.samples.reserve(static_cast<size_t>(plays));  // so that the figures do not count their own growth
   int played = 0;
   GameScene sceneOfFrame = SceneTitle;
   HeadlessHooks hooks;
