@@ -75,7 +75,8 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   ResetAutoplay();
   UseHeadlessHost();
   SetHeadlessFrameLimit(-1);
-  run.samples.reserve(static_cast<size_t>(plays));  // so that the figures do not count their own growth
+  // Room for every figure first, so that they do not count their own growth.
+  run.samples.reserve(static_cast<size_t>(plays));
   int played = 0;
   GameScene sceneOfFrame = SceneTitle;
   HeadlessHooks hooks;
