@@ -1,5 +1,6 @@
 // Ogg Vorbis decoding on any bytes, read through the file layer's streams as the kit reads a
-// sound: it must stay inside its buffers, end, and give whole stereo frames.
+// sound, whole and piece by piece: it must stay inside its buffers, end, and give whole stereo
+// frames, never more than the room it is given.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 
 #include "game_folder.h"
 #include "platform/content_stream.h"
+#include "platform/kit_internal.h"
 #include "platform/ogg_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (stream == 0) std::abort();
   std::vector<int16_t> frames;
   if (DecodeOggStream(stream, frames) && frames.size() % 2 != 0) std::abort();
+  // The piece-by-piece decode of long sounds, into exactly the frames the file announces.
+  OggFile file;
+  const int64_t announced = file.Open(stream) ? file.PiecewiseFrames() : -1;
   StreamClose(stream);
+  if (announced <= 0) return 0;
+  if (announced > int64_t{kMaxSoundSeconds} * kMixRate) std::abort();
+  std::vector<int16_t> pieces(static_cast<size_t>(announced) * 2);
+  for (int64_t at = 0; at < announced;) {
+    const int64_t count = file.DecodeNext(pieces.data() + at * 2, announced - at);
+    if (count > announced - at) std::abort();
+    if (count <= 0) break;
+    at += count;
+  }
   return 0;
 }
