@@ -1,7 +1,11 @@
 // The SDL host's audio output under Xvfb: the buffer the device opened with, as latency, and the
 // drift between the frame clock and the audio clock over a whole play of one song: the frames
 // the play ran while its music sounded against the music's length in samples.
+// Without a sound card SDL's dummy driver stands in: its clock is a sleep per buffer, so the
+// drift is also given against the wall clock, which a real device's clock keeps to closely.
 // Usage: audio-bench GAME_FOLDER CONTENT_LOAD_FOLDER SONG
+#include <SDL.h>
+#include <stdlib.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
@@ -29,6 +33,20 @@ long long MusicFrames(const std::string& loadFolder, int song) {
   return rate == 44100 ? frames : -1;
 }
 
+// Picks SDL's dummy audio driver when no real one can start here.
+void UseDummyAudioWithoutADevice() {
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 256;
+  SDL_AudioDeviceID device = 0;
+  if (SDL_Init(SDL_INIT_AUDIO) == 0) device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device != 0) SDL_CloseAudioDevice(device);
+  SDL_Quit();
+  if (device == 0) setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,11 +62,14 @@ int main(int argc, char** argv) {
     RemoveGameFolder(folder);
     return 1;
   }
+  UseDummyAudioWithoutADevice();
   SessionDriver driver({{song, 1}});
   DrivenHost host(SdlHost(), &driver);
   int musicStart = -1, musicEnd = -1;
   double startMs = 0, endMs = 0;
+  SdlAudioOutput output{0, 0, ""};
   host.presented = [&](int frame) {
+    if (frame == 0) output = SdlAudioOutputOf();
     // The frame that starts the music leaves musicFrame at 1; the one that sees it end puts it
     // back at rest.
     if (musicStart < 0 && currentScene == ScenePlay && playSceneState.musicFrame == 1) {
@@ -63,22 +84,23 @@ int main(int argc, char** argv) {
   SelectHost(&host);
   const int exitCode = RunGame();
   RemoveGameFolder(folder);
-  const SdlAudioOutput output = SdlAudioOutputOf();
   if (exitCode != 0 || musicEnd < 0) {
     std::fprintf(stderr, "lumaroc-audio-bench: the play did not run to its end\n");
     return 1;
   }
   const std::string driverName = output.rate > 0 ? output.driver : "no device";
-  BenchRow("audio: output buffer (" + driverName + ", " + std::to_string(output.bufferFrames) +
-               " frames)",
+  BenchRow("audio: output buffer (" + driverName + " driver, " +
+               std::to_string(output.bufferFrames) + " frames)",
            output.rate > 0 ? 1000.0 * output.bufferFrames / output.rate : 0, "ms", "at most 12");
-  const double audioFrames = static_cast<double>(samples) * 60.0 / 44100.0;
   const double seconds = static_cast<double>(samples) / 44100.0;
-  char figure[128];
+  const int framesCounted = musicEnd - musicStart;
+  char figure[160];
   std::snprintf(figure, sizeof figure,
-                "audio: drift of frame clock against audio clock, song %d (%.1f s)", song, seconds);
-  BenchRow(figure, (musicEnd - musicStart) - audioFrames, "frames", "at most 1");
-  std::snprintf(figure, sizeof figure, "audio: the song's %.1f s as the wall clock saw it", seconds);
-  BenchRow(figure, (endMs - startMs) / 1000.0 - seconds, "s longer", "");
+                "audio: drift, frames counted against samples played, song %d (%.1f s, %s driver)",
+                song, seconds, driverName.c_str());
+  BenchRow(figure, framesCounted - seconds * 60.0, "frames", "at most 1");
+  std::snprintf(figure, sizeof figure,
+                "audio: drift, frames counted against the wall clock over the same song");
+  BenchRow(figure, framesCounted - (endMs - startMs) * 60.0 / 1000.0, "frames", "at most 1");
   return 0;
 }

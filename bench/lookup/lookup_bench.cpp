@@ -44,7 +44,8 @@ class TableReporter : public benchmark::ConsoleReporter {
   TableReporter() : ConsoleReporter(OO_None) {}  // no colour codes before the table's rows
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) results.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+    for (const Run& run : runs)
+      results.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
   }
   std::vector<std::pair<std::string, double>> results;
 };

@@ -23,7 +23,7 @@ constexpr int kHardestSong = 1;
 
 struct FrameCost {
   GameScene scene;
-  size_t play;  // the driver's play index while the frame ran
+  size_t play;    // the driver's play index while the frame ran
   double ms;      // CPU time of the game's thread
   double wallMs;  // the same frame on the wall clock: a wait on another thread shows here
 };
@@ -39,25 +39,13 @@ std::string Share(double ms) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: session-bench GAME_FOLDER\n");
-    return 2;
-  }
-  const std::string folder = MakeGameFolder("load.fds", std::string(argv[1]) + "/load.fds");
-  if (folder.empty() || chdir(folder.c_str()) != 0) {
-    std::fprintf(stderr, "lumaroc-session-bench: cannot make a game folder\n");
-    return 1;
-  }
-  SessionDriver driver({{0, 2}, {kHardestSong, 2}, {2, 2}, {3, 2}, {4, 2}});
-  std::vector<FrameCost> costs;
+// Runs the game on the headless host through the plays and notes the cost of every frame.
+bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
+  SessionDriver driver(std::move(plays));
   costs.reserve(40000);
   double frameStart = 0, frameWallStart = 0;
   GameScene sceneOfFrame = SceneTitle;
   size_t playOfFrame = 0;
-
   ResetProgramState();
   UseHeadlessHost();
   HeadlessHooks hooks;
@@ -79,14 +67,45 @@ int main(int argc, char** argv) {
     frameWallStart = WallMs();
   };
   SetHeadlessHooks(hooks);
-  const double runStart = WallMs();
   const int exitCode = RunGame();
-  const double runMs = WallMs() - runStart;
   SetHeadlessHooks({});
+  return exitCode == 0 && driver.Finished();
+}
+
+// The cost of each frame of play `play`, in order.
+std::vector<double> PlayFrames(const std::vector<FrameCost>& costs, size_t play) {
+  std::vector<double> ms;
+  for (const FrameCost& c : costs)
+    if (c.scene == ScenePlay && c.play == play) ms.push_back(c.ms);
+  return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: session-bench GAME_FOLDER\n");
+    return 2;
+  }
+  const std::string folder = MakeGameFolder("load.fds", std::string(argv[1]) + "/load.fds");
+  if (folder.empty() || chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "lumaroc-session-bench: cannot make a game folder\n");
+    return 1;
+  }
+  std::vector<FrameCost> costs;
+  const double runStart = WallMs();
+  const bool ran = RunSession({{0, 2}, {kHardestSong, 2}, {2, 2}, {3, 2}, {4, 2}}, costs);
+  const double runMs = WallMs() - runStart;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
+  // The busiest frame again, on its own: song 1 played three times, each frame of the play
+  // taken at its cheapest of the three, so that a frame the machine happened to interrupt does
+  // not count as busy.
+  std::vector<FrameCost> repeated;
+  const bool ranAgain =
+      ran && RunSession({{kHardestSong, 2}, {kHardestSong, 2}, {kHardestSong, 2}}, repeated);
   RemoveGameFolder(folder);
-  if (exitCode != 0 || !driver.Finished()) {
+  if (!ranAgain) {
     std::fprintf(stderr, "lumaroc-session-bench: the session did not reach its end\n");
     return 1;
   }
@@ -98,22 +117,28 @@ int main(int argc, char** argv) {
     const double median = Percentile(ms, 0.5), p99 = Percentile(ms, 0.99);
     BenchRow(std::string("frame cost: ") + SceneName(scene) + ", median (" + Share(median) + ")",
              100 * median / kFrameBudgetMs, "% of 16.67 ms", "");
-    BenchRow(std::string("frame cost: ") + SceneName(scene) + ", 99th percentile (" + Share(p99) + ")",
-             100 * p99 / kFrameBudgetMs, "% of 16.67 ms", "under 100");
+    BenchRow(
+        std::string("frame cost: ") + SceneName(scene) + ", 99th percentile (" + Share(p99) + ")",
+        100 * p99 / kFrameBudgetMs, "% of 16.67 ms", "under 100");
   }
-  double busiest = 0;
-  int busiestAt = -1, playFrame = 0;
-  for (const FrameCost& c : costs) {
-    if (c.scene != ScenePlay || c.play != 1) continue;
-    if (c.ms > busiest) {
-      busiest = c.ms;
-      busiestAt = playFrame;
-    }
-    ++playFrame;
+  std::vector<double> cheapest = PlayFrames(repeated, 0);
+  for (size_t play = 1; play < 3; ++play) {
+    const std::vector<double> again = PlayFrames(repeated, play);
+    for (size_t i = 0; i < std::min(cheapest.size(), again.size()); ++i)
+      cheapest[i] = std::min(cheapest[i], again[i]);
   }
-  std::printf("session: the busiest frame of song 1 is its play frame %d of %d\n", busiestAt,
-              playFrame);
-  BenchRow("frame cost: busiest play frame, song 1 level 2 (" + Share(busiest) + ")",
+  const auto busiestAt = std::max_element(cheapest.begin(), cheapest.end());
+  const double busiest = busiestAt != cheapest.end() ? *busiestAt : 0;
+  std::printf("session: the busiest frame of song 1 is its play frame %ld of %zu\n",
+              static_cast<long>(busiestAt - cheapest.begin()), cheapest.size());
+  // The play's first frame reads the chart; every later one only moves, judges and draws.
+  const double busiestRunning =
+      cheapest.size() > 1 ? *std::max_element(cheapest.begin() + 1, cheapest.end()) : 0;
+  BenchRow("frame cost: busiest play frame after the chart is read, song 1 level 2 (" +
+               Share(busiestRunning) + ")",
+           100 * busiestRunning / kFrameBudgetMs, "% of 16.67 ms", "under 2");
+  BenchRow("frame cost: busiest play frame, song 1 level 2, chart reading included (" +
+               Share(busiest) + ")",
            100 * busiest / kFrameBudgetMs, "% of 16.67 ms", "under 2");
 
   // The transition: the select frame that confirms the song and loads its music, then the play's

@@ -24,7 +24,9 @@ SessionDriver::SessionDriver(std::vector<PlayChoice> plays) : plays_(std::move(p
   ResetAutoplay();
 }
 
-bool SessionDriver::Finished() const { return next_ >= plays_.size() && currentScene == SceneSelect; }
+bool SessionDriver::Finished() const {
+  return next_ >= plays_.size() && currentScene == SceneSelect;
+}
 
 std::bitset<256> SessionDriver::KeysForFrame(int frame) {
   std::bitset<256> keys;

@@ -20,7 +20,8 @@ void PutPixel(int x, int y, uint32_t argb) {
   const ClipRect& c = canvas.clip;
   if (x < c.x1 || x >= c.x2 || y < c.y1 || y >= c.y2) return;
   uint32_t alpha = argb >> 24;
-  if (canvas.blendMode == 1) alpha = DivideBy255Rounded(alpha * static_cast<uint32_t>(canvas.blendParam));
+  if (canvas.blendMode == 1)
+    alpha = DivideBy255Rounded(alpha * static_cast<uint32_t>(canvas.blendParam));
   if (alpha == 0) return;
   uint32_t& dst = canvas.pixels[y * kCanvasWidth + x];
   dst = alpha == 255 ? (argb & 0xFFFFFFu) : MixPixel(dst, argb, alpha);

@@ -40,7 +40,9 @@ int SeekCallback(void* source, ogg_int64_t offset, int origin) {
   reader.at = static_cast<size_t>(base + offset);
   return 0;
 }
-long TellCallback(void* source) { return static_cast<long>(static_cast<MemoryReader*>(source)->at); }
+long TellCallback(void* source) {
+  return static_cast<long>(static_cast<MemoryReader*>(source)->at);
+}
 
 inline int16_t ToSample(float value) {
   const long scaled = std::lrintf(value * 32768.0f);
@@ -141,7 +143,8 @@ int64_t OggFile::DecodeNext(int16_t* out, int64_t room) {
     if (count == OV_HOLE) continue;
     if (count <= 0) return count == 0 ? 0 : -1;
     const vorbis_info* linkInfo = ov_info(&s.file, link);
-    if (linkInfo == nullptr || linkInfo->channels != s.channels || linkInfo->rate != kMixRate) return -1;
+    if (linkInfo == nullptr || linkInfo->channels != s.channels || linkInfo->rate != kMixRate)
+      return -1;
     for (long i = 0; i < count; ++i) {
       out[i * 2] = ToSample(pcm[0][i]);
       out[i * 2 + 1] = ToSample(pcm[s.channels - 1][i]);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ struct Samples {
   int64_t frames = 0;
   std::atomic<int64_t> ready{0};  // frames decoded from the start
   std::atomic<bool> cancel{false};
+  std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from
   std::thread decoder;
 
   ~Samples() {
@@ -43,10 +45,11 @@ struct Samples {
 };
 
 // Decodes the rest of a file into samples; whatever a broken or short file leaves is silence.
-void DecodeRest(std::unique_ptr<OggFile> file, Samples* samples) {
+void DecodeRest(Samples* samples) {
   int64_t at = samples->ready.load(std::memory_order_relaxed);
   while (at < samples->frames && !samples->cancel.load(std::memory_order_relaxed)) {
-    const int64_t count = file->DecodeNext(samples->data.get() + at * 2, samples->frames - at);
+    int16_t* out = samples->data.get() + at * 2;
+    const int64_t count = samples->source->DecodeNext(out, samples->frames - at);
     if (count <= 0) break;
     at += count;
     samples->ready.store(at, std::memory_order_release);
@@ -79,7 +82,12 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
     at += count;
   }
   samples->ready = at;
-  samples->decoder = std::thread(DecodeRest, std::move(file), samples.get());
+  samples->source = std::move(file);
+  try {
+    samples->decoder = std::thread(DecodeRest, samples.get());
+  } catch (const std::system_error&) {
+    DecodeRest(samples.get());  // no thread to spare: the rest now
+  }
   return samples;
 }
 

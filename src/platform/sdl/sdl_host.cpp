@@ -81,7 +81,9 @@ class SdlHostImpl final : public Host {
                                kCanvasWidth, kCanvasHeight, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) return Fail("window");
     // The canvas is drawn in software and only copied to the window each frame: the software
-    // renderer does that as fast as any, and spares the start-up of loading a GL driver.
+    // renderer straight onto the window's own pixels does that as fast as any, and spares the
+    // start-up of loading a GL driver (which SDL otherwise loads even for that renderer).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) return Fail("renderer");
@@ -141,7 +143,8 @@ class SdlHostImpl final : public Host {
     const int64_t deadline = (now / kNanosPerMilli + milliseconds) * kNanosPerMilli;
     const int64_t wake = deadline - kSpinNanoseconds;
     if (wake > now) {
-      const timespec at{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+      const timespec at{static_cast<time_t>(wake / 1000000000),
+                        static_cast<long>(wake % 1000000000)};
       while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
       }
     }
