@@ -90,7 +90,7 @@ TEST_F(FramePacingTest, TheClockWrapNeverBecomesALongSleep) {
     const int to = Frame();
     EXPECT_LE((to - from) & 0x7FFFFFFF, 17) << "frame " << k;
   }
-  EXPECT_EQ(Frame(), (anchor + 1000) & 0x7FFFFFFF);
+  EXPECT_EQ(Frame(), static_cast<int>((static_cast<uint32_t>(anchor) + 1000) & 0x7FFFFFFF));
 }
 
 }  // namespace
