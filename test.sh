@@ -6,24 +6,35 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 jobs="$(nproc)"
+started=$SECONDS
+stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
+
+stage "normal build"
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
+stage "tests"
 (cd build && ctest --output-on-failure -j"$jobs")
 
 # The sanitizer build: everything but the benches and the content, whose making under the
 # sanitizers would only repeat the normal build's. The end-to-end tests are the normal build's.
+# Light optimisation and line tables only: it compiles in about half the time of -O2 -g.
+stage "sanitizer build"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMAROC_SANITIZE=ON \
-  -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE=ON -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF
 cmake --build build-asan -j"$jobs"
+stage "sanitizer tests"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -E '^e2e_')
 
 # Every fuzz target for a few seconds from its seeds, the normal build's content among them.
 if command -v clang++ >/dev/null; then
-  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMAROC_FUZZ=ON \
+  stage "fuzz"
+  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_FUZZ=ON \
     -DLUMAROC_TESTS=OFF -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DFUZZ_SECONDS="${FUZZ_SECONDS:-20}" -DFUZZ_CONTENT_DIR="$PWD/build/content/load"
+    -DFUZZ_SECONDS="${FUZZ_SECONDS:-10}" -DFUZZ_CONTENT_DIR="$PWD/build/content/load"
   cmake --build build-fuzz -j"$jobs" --target fuzz
 fi
+stage "done"

@@ -3,6 +3,7 @@
 // back to the song select.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct ContentFile {
   std::string name;
   int song;
 };
+// Test logs name a case by its file.
+inline void PrintTo(const ContentFile& file, std::ostream* out) { *out << file.name; }
 // The 10 pictures, title.ogg, the 5 previews, the 5 musics and the 5 charts.
 const std::vector<ContentFile>& ContentFiles();
 
