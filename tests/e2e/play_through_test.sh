@@ -45,20 +45,9 @@ cat >"$work/select.keys" <<'KEYS'
 142 -DOWN
 KEYS
 "$sim" --dir "$work/sim" --keys "$work/select.keys" --frames 180 --capture "179:$work/sim_select.png" >/dev/null
-cat >"$work/play.keys" <<'KEYS'
-0 +ENTER
-85 -ENTER
-100 +DOWN
-102 -DOWN
-120 +DOWN
-122 -DOWN
-140 +DOWN
-142 -DOWN
-170 +ENTER
-172 -ENTER
-180 +ENTER
-182 -ENTER
-KEYS
+# The same way to song 3, then the level box opened and level 1 confirmed.
+cp "$work/select.keys" "$work/play.keys"
+printf '170 +ENTER\n172 -ENTER\n180 +ENTER\n182 -ENTER\n' >>"$work/play.keys"
 "$sim" --dir "$work/sim" --keys "$work/play.keys" --autoplay --frames 20000 --trace "$work/trace.jsonl" >/dev/null
 result_start=$(awk -F'"scene":' '{split($2, a, ","); if (a[1] == 3) {split($0, f, "\"frame\":"); split(f[2], g, ","); print g[1] + 1; exit}}' "$work/trace.jsonl")
 [ -n "$result_start" ] || fail "lumaroc-sim never reached the result screen"
