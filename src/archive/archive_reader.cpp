@@ -10,7 +10,6 @@
 #include "archive/code_page.h"
 #include "archive/lz_decode.h"
 #include "archive/plain_stream.h"
-#include "platform/os/utf.h"
 
 struct ArchiveState {
   bool wideLayout;  // version 6: 64-bit fields
@@ -22,7 +21,6 @@ struct ArchiveState {
   uint64_t directoryTableOffset;  // from the block's start; the root's record is first
   int codePage;
   ArchiveKey key;
-  char16_t path[1024];
   PlainStream stream;
   std::unique_ptr<uint8_t[]> block;
   size_t entrySize;
@@ -177,9 +175,7 @@ bool LoadCompressedContents(ArchiveFile& f) {
 
 ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key) {
   std::unique_ptr<ArchiveState> a(new (std::nothrow) ArchiveState{});
-  const size_t pathUnits = Utf16Length(path);
-  if (a == nullptr || pathUnits >= 1024) return nullptr;
-  std::memcpy(a->path, path, (pathUnits + 1) * sizeof(char16_t));
+  if (a == nullptr) return nullptr;
   if (PlainStreamOpen(a->stream, path) != 0) return nullptr;
   // From here every failure closes the stream.
   struct StreamCloser {
@@ -298,7 +294,8 @@ bool FindArchiveEntry(ArchiveState* archive, const char* path, size_t length, Ar
 
 ArchiveFile* OpenArchiveFile(ArchiveState* archive, const char* path, size_t length) {
   std::unique_ptr<ArchiveFile> f(new (std::nothrow) ArchiveFile{});
-  if (f == nullptr || PlainStreamOpen(f->stream, archive->path) != 0) return nullptr;
+  // The archive's own file, shared: resolving its path again would cost more than the read.
+  if (f == nullptr || PlainStreamShare(f->stream, archive->stream) != 0) return nullptr;
   f->archive = archive;
   const bool usable =
       FindArchiveEntry(archive, path, length, f->entry) &&

@@ -12,6 +12,13 @@ int PlainStreamOpen(PlainStream& stream, const char16_t* path) {
   return 0;
 }
 
+int PlainStreamShare(PlainStream& stream, const PlainStream& from) {
+  OsFile file = OsDuplicateHandle(from.file);
+  if (file == nullptr) return -1;
+  stream = PlainStream{file, from.size, 0, false};
+  return 0;
+}
+
 void PlainStreamClose(PlainStream& stream) {
   OsCloseHandle(stream.file);
   stream = PlainStream{};

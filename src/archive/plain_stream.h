@@ -15,6 +15,8 @@ struct PlainStream {
 };
 
 int PlainStreamOpen(PlainStream& stream, const char16_t* path);  // 0, or -1 when it cannot open
+// Opens stream on the file another open stream reads, from its start, without going back to the path.
+int PlainStreamShare(PlainStream& stream, const PlainStream& from);  // 0, or -1
 void PlainStreamClose(PlainStream& stream);                       // closing a closed stream is harmless
 // Whole items read; a request passing the end is cut to the whole items left.
 int64_t PlainStreamRead(PlainStream& stream, void* destination, size_t itemSize, size_t itemCount);

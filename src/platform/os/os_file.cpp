@@ -140,6 +140,15 @@ OsFile OsCreateFileForRead(const char16_t* path) {
   return new OsFileRecord{static_cast<size_t>(shared), 0};
 }
 
+OsFile OsDuplicateHandle(OsFile file) {
+  if (file == nullptr) return nullptr;
+  {
+    std::lock_guard<std::mutex> guard(sharedLock);
+    ++sharedFiles[file->shared].users;
+  }
+  return new OsFileRecord{file->shared, 0};
+}
+
 int64_t OsGetFileSize(OsFile file) {
   if (file == nullptr) return -1;
   struct stat st;

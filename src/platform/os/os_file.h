@@ -10,6 +10,8 @@ struct OsFileRecord;
 using OsFile = OsFileRecord*;  // nullptr: no file
 
 OsFile OsCreateFileForRead(const char16_t* path);  // existing file, read only; nullptr on failure
+// Another handle to an open file, with its own file pointer at 0; nullptr on failure.
+OsFile OsDuplicateHandle(OsFile file);
 int64_t OsGetFileSize(OsFile file);                // size in bytes, -1 on failure
 int OsSetFilePointer(OsFile file, int64_t offset); // from the start; 0, or -1 on failure
 int64_t OsReadFile(OsFile file, void* destination, size_t count);  // bytes read, -1 on failure
