@@ -1,10 +1,20 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
 Canvas canvas;
+
+// Four pixels a store: the backdrop's narrow stripes make rectangle fills the busiest loop of
+// every frame.
+void FillSpan(uint32_t* p, int count, uint32_t rgb) {
+  const uint32_t four[4] = {rgb, rgb, rgb, rgb};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(p + i, four, sizeof four);
+  for (; i < count; ++i) p[i] = rgb;
+}
 }  // namespace
 
 Canvas& TheCanvas() { return canvas; }
@@ -35,12 +45,19 @@ void FillRectPixels(int x1, int y1, int x2, int y2, uint32_t rgb) {
   y2 = std::min(y2, c.y2);
   if (x1 >= x2 || y1 >= y2) return;
   if (canvas.blendMode == 1) {
-    for (int y = y1; y < y2; ++y)
-      for (int x = x1; x < x2; ++x) PutPixel(x, y, 0xFF000000u | rgb);
-    return;
+    // What PutPixel does for an opaque pixel, with the coverage worked out once for the rectangle.
+    const uint32_t alpha = DivideBy255Rounded(255u * static_cast<uint32_t>(canvas.blendParam));
+    if (alpha == 0) return;
+    if (alpha < 255) {
+      for (int y = y1; y < y2; ++y) {
+        uint32_t* row = canvas.pixels + y * kCanvasWidth;
+        for (int x = x1; x < x2; ++x) row[x] = MixPixel(row[x], rgb, alpha);
+      }
+      return;
+    }
+    rgb &= 0xFFFFFFu;
   }
-  for (int y = y1; y < y2; ++y)
-    std::fill(canvas.pixels + y * kCanvasWidth + x1, canvas.pixels + y * kCanvasWidth + x2, rgb);
+  for (int y = y1; y < y2; ++y) FillSpan(canvas.pixels + y * kCanvasWidth + x1, x2 - x1, rgb);
 }
 
 void FillCirclePixels(int cx, int cy, int radius, uint32_t rgb) {
