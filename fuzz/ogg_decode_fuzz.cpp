@@ -14,14 +14,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzGameFolder folder;
   WriteFuzzFile("load/sound.ogg", data, size);
-  const StreamHandle stream = OpenContentStream("load/sound.ogg");
-  if (stream == 0) std::abort();
   std::vector<int16_t> frames;
-  if (DecodeOggStream(stream, frames) && frames.size() % 2 != 0) std::abort();
+  {
+    OggFile whole;
+    const StreamHandle stream = OpenContentStream("load/sound.ogg");
+    if (stream == 0) std::abort();
+    if (whole.Open(stream) && whole.DecodeWhole(frames) && frames.size() % 2 != 0) std::abort();
+  }
   // The piece-by-piece decode of long sounds, into exactly the frames the file announces.
   OggFile file;
+  const StreamHandle stream = OpenContentStream("load/sound.ogg");
+  if (stream == 0) std::abort();
   const int64_t announced = file.Open(stream) ? file.PiecewiseFrames() : -1;
-  StreamClose(stream);
   if (announced <= 0) return 0;
   if (announced > int64_t{kMaxSoundSeconds} * kMixRate) std::abort();
   std::vector<int16_t> pieces(static_cast<size_t>(announced) * 2);

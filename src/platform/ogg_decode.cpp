@@ -7,41 +7,33 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/content_stream.h"
 #include "platform/kit_internal.h"
 
 namespace {
 
-constexpr size_t kMaxOggBytes = 256u << 20;
-
-// vorbisfile reads the file from memory through these.
-struct MemoryReader {
-  std::vector<uint8_t> bytes;
-  size_t at = 0;
+// vorbisfile reads the file through these, straight from the file layer's stream.
+struct StreamReader {
+  StreamHandle stream = 0;
+  int64_t size = 0;
 };
 
 size_t ReadCallback(void* destination, size_t size, size_t count, void* source) {
-  MemoryReader& reader = *static_cast<MemoryReader*>(source);
-  if (size == 0) return 0;
-  const size_t items = std::min(count, (reader.bytes.size() - reader.at) / size);
-  if (items == 0) return 0;
-  std::memcpy(destination, reader.bytes.data() + reader.at, items * size);
-  reader.at += items * size;
-  return items;
+  const StreamReader& reader = *static_cast<StreamReader*>(source);
+  const int64_t items = StreamRead(destination, size, count, reader.stream);
+  return items > 0 ? static_cast<size_t>(items) : 0;
 }
+// A target outside the file is refused, where the stream itself would clamp it.
 int SeekCallback(void* source, ogg_int64_t offset, int origin) {
-  MemoryReader& reader = *static_cast<MemoryReader*>(source);
+  const StreamReader& reader = *static_cast<StreamReader*>(source);
   if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) return -1;
-  const int64_t size = static_cast<int64_t>(reader.bytes.size());
   const int64_t base = origin == SEEK_SET   ? 0
-                       : origin == SEEK_CUR ? static_cast<int64_t>(reader.at)
-                                            : size;
-  if (offset < -base || offset > size - base) return -1;
-  reader.at = static_cast<size_t>(base + offset);
-  return 0;
+                       : origin == SEEK_CUR ? StreamTell(reader.stream)
+                                            : reader.size;
+  if (base < 0 || offset < -base || offset > reader.size - base) return -1;
+  return StreamSeek(reader.stream, base + offset, SEEK_SET);
 }
 long TellCallback(void* source) {
-  return static_cast<long>(static_cast<MemoryReader*>(source)->at);
+  return static_cast<long>(StreamTell(static_cast<StreamReader*>(source)->stream));
 }
 
 inline int16_t ToSample(float value) {
@@ -101,7 +93,7 @@ bool DecodeAll(OggVorbis_File& file, std::vector<int16_t>& frames, long& rate) {
 }  // namespace
 
 struct OggFile::State {
-  MemoryReader reader;
+  StreamReader reader;
   OggVorbis_File file;
   bool opened = false;
   int channels = 0;
@@ -111,11 +103,19 @@ OggFile::OggFile() : state_(new State) {}
 
 OggFile::~OggFile() {
   if (state_->opened) ov_clear(&state_->file);
+  if (state_->reader.stream != 0) StreamClose(state_->reader.stream);
 }
 
 bool OggFile::Open(StreamHandle stream) {
   State& s = *state_;
-  if (s.opened || !ReadWholeStream(stream, kMaxOggBytes, s.reader.bytes)) return false;
+  if (s.reader.stream != 0) {
+    StreamClose(stream);
+    return false;
+  }
+  s.reader.stream = stream;
+  if (StreamSeek(stream, 0, SEEK_END) != 0) return false;
+  s.reader.size = StreamTell(stream);
+  if (s.reader.size < 0 || StreamSeek(stream, 0, SEEK_SET) != 0) return false;
   const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
   s.opened = ov_open_callbacks(&s.reader, &s.file, nullptr, 0, callbacks) == 0;
   return s.opened;
@@ -165,8 +165,3 @@ bool OggFile::DecodeWhole(std::vector<int16_t>& frames) {
   return !frames.empty();
 }
 
-bool DecodeOggStream(StreamHandle stream, std::vector<int16_t>& frames) {
-  OggFile file;
-  frames.clear();
-  return file.Open(stream) && file.DecodeWhole(frames);
-}

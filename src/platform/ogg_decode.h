@@ -9,19 +9,17 @@
 
 constexpr int kMaxSoundSeconds = 600;
 
-// Decodes a whole stream to interleaved stereo 16-bit frames at kMixRate (mono is doubled, other
-// rates resampled); false for a broken stream, more than two channels or over ten minutes.
-bool DecodeOggStream(StreamHandle stream, std::vector<int16_t>& frames);
-
-// An Ogg Vorbis file read whole into memory, so that it can be decoded on another thread than
-// the one that read it.
+// An Ogg Vorbis file read from a file layer stream as it is decoded. The file owns its stream:
+// whichever thread holds the file is the one thread that reads the stream, and the stream is
+// closed with the file.
 class OggFile {
  public:
   OggFile();
   ~OggFile();
   OggFile(const OggFile&) = delete;
   OggFile& operator=(const OggFile&) = delete;
-  // Reads the stream from its start and opens it; false when it is not Ogg Vorbis.
+  // Takes the stream over, even when it fails, and opens it from its start; false when it is
+  // not Ogg Vorbis.
   bool Open(StreamHandle stream);
   // The frames a file of one or two channels at kMixRate announces, which DecodeNext fills piece
   // by piece; -1 for a file that must be decoded whole (another rate, unknown or long length).
@@ -29,7 +27,9 @@ class OggFile {
   // Decodes the next frames into out (room for `room` stereo frames): frames written, 0 at the
   // end, -1 for a broken stream.
   int64_t DecodeNext(int16_t* out, int64_t room);
-  // DecodeOggStream's whole decode of the opened file.
+  // Decodes the whole file to interleaved stereo 16-bit frames at kMixRate (mono is doubled,
+  // other rates resampled); false for a broken stream, more than two channels or over ten
+  // minutes.
   bool DecodeWhole(std::vector<int16_t>& frames);
 
  private:

@@ -1,6 +1,9 @@
 // The kit's sounds: a table of decoded sounds, their playback state and the mixer that sums them.
 // With an audio device the mixer's cursor is a sound's position; without one a sound advances
 // with the host's clock, so that plays end on time on the headless host too.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -35,7 +38,7 @@ struct Samples {
   int64_t frames = 0;
   std::atomic<int64_t> ready{0};  // frames decoded from the start
   std::atomic<bool> cancel{false};
-  std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from
+  std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from, while it does
   std::thread decoder;
 
   ~Samples() {
@@ -54,6 +57,7 @@ void DecodeRest(Samples* samples) {
     at += count;
     samples->ready.store(at, std::memory_order_release);
   }
+  samples->source.reset();  // its stream and decoder state are not needed any more
   if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
   std::fill(samples->data.get() + at * 2, samples->data.get() + samples->frames * 2, int16_t{0});
   samples->ready.store(samples->frames, std::memory_order_release);
@@ -84,7 +88,11 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
   samples->ready = at;
   samples->source = std::move(file);
   try {
-    samples->decoder = std::thread(DecodeRest, samples.get());
+    samples->decoder = std::thread([decoding = samples.get()] {
+      // The decoder runs far ahead of playback: it gives way to the frame loop.
+      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+      DecodeRest(decoding);
+    });
   } catch (const std::system_error&) {
     DecodeRest(samples.get());  // no thread to spare: the rest now
   }
@@ -210,9 +218,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   StreamHandle stream = OpenContentStream(path);
   if (stream == 0) return -1;
   auto file = std::make_unique<OggFile>();
-  const bool opened = file->Open(stream);
-  StreamClose(stream);
-  if (!opened) return -1;
+  if (!file->Open(stream)) return -1;
   Sound sound;
   sound.samples = DecodeSound(std::move(file));
   if (!sound.samples) return -1;

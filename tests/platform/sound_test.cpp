@@ -1,4 +1,5 @@
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -14,7 +15,7 @@ class SoundTest : public KitTest {
  protected:
   // A sound of `frames` frames of a 441 Hz sine, loaded; the test fails when it does not load.
   int LoadSine(int64_t frames, double amplitude = 0.5, int rate = 44100, int channels = 2) {
-    const std::string path = dir / ("sine" + std::to_string(serial++) + ".ogg");
+    const std::string path = SinePath(serial++);
     WriteSineOgg(path, frames, 441.0, amplitude, rate, channels);
     const int sound = LoadSound(path.c_str(), 3, -1);
     EXPECT_GE(sound, 0);
@@ -25,8 +26,19 @@ class SoundTest : public KitTest {
     MixSound(out.data(), frames);
     return out;
   }
+  std::string SinePath(int n) const { return dir / ("sine" + std::to_string(n) + ".ogg"); }
   int serial = 0;
 };
+
+// Whether this process still holds a descriptor on the file.
+bool FileIsOpen(const std::string& path) {
+  const std::string wanted = std::filesystem::canonical(path).string();
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fd.path(), error).string() == wanted) return true;
+  }
+  return false;
+}
 
 // The amplitude of a sine from its RMS over whole periods.
 double Amplitude(const std::vector<int16_t>& samples) {
@@ -236,6 +248,7 @@ TEST_F(SoundTest, LongSoundsDecodeInTheBackgroundToTheSameSamples) {
   for (int i = 0; i < 500 && !SoundDecoded(sound); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(SoundDecoded(sound));
+  EXPECT_FALSE(FileIsOpen(SinePath(0))) << "the decoder lets go of the file when it is done";
 
   DeviceHost device;
   SelectHost(&device);
@@ -261,6 +274,8 @@ TEST_F(SoundTest, ReleasingALongSoundWhileItDecodesIsSafe) {
   EXPECT_EQ(LiveSoundCount(), 1);
   ReleaseAllSounds();
   EXPECT_EQ(LiveSoundCount(), 0);
+  EXPECT_FALSE(FileIsOpen(SinePath(0)));
+  EXPECT_FALSE(FileIsOpen(SinePath(1)));
 }
 
 }  // namespace
