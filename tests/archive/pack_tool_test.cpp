@@ -78,6 +78,15 @@ TEST_F(PackToolTest, KeysAndOptions) {
   EXPECT_EQ(list.status, 0);
   EXPECT_NE(list.out.find("A/Deep.txt\t5000\t-\n"), std::string::npos) << "--store keeps files plain";
 
+  // --store-ext keeps files of that extension plain, whatever their letter case; others are coded.
+  WriteBytes(src() / "loop.OGG", std::string(5000, 'o'));
+  ASSERT_EQ(RunPack("create --store-ext ogg --store-ext .wav " + archive() + " " + src().string(), dir_.path()).status, 0);
+  const ToolRun stored = RunPack("list " + archive(), dir_.path());
+  EXPECT_NE(stored.out.find("loop.OGG\t5000\t-\n"), std::string::npos) << stored.out;
+  EXPECT_EQ(stored.out.find("A/Deep.txt\t5000\t-\n"), std::string::npos) << stored.out;
+  EXPECT_EQ(RunPack("cat " + archive() + " loop.ogg", dir_.path()).out, std::string(5000, 'o'));
+  EXPECT_TRUE(OneErrorLine(RunPack("create --store-ext a/b " + archive() + " " + src().string(), dir_.path())));
+
   ASSERT_EQ(RunPack("create --no-scramble --version 5 --codepage 1200 " + archive() + " " + src().string(), dir_.path()).status, 0);
   const Bytes file = ReadAll(archive());
   EXPECT_EQ(file[0], 'D');

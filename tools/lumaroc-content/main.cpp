@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
 
   PackOptions options;
   options.storeFileTimes = false;  // file times would make every build's archive differ
+  // The sounds go in as they are. A coded file is decoded whole when it is opened, on the frame
+  // that loads it; a stored sound is read as it is decoded, mostly on the decoder's own thread.
+  // The charts, read in the play's first frame, and the pictures stay coded.
+  options.storedExtensions = {"ogg"};
   if (!PackFolder(load, out + "/load.fds", options, error)) return Fail(error);
   return 0;
 }

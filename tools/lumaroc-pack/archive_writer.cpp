@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,7 @@ class ArchiveBuilder {
 
  private:
   bool AddName(const std::string& utf8, uint64_t& offset, std::string& error);
+  bool StoredAsItIs(const Node& node) const;
   bool AddFile(const Node& node, uint64_t& dataOffset, uint64_t& dataSize, uint64_t& storedSize,
                bool& compressed, std::string& error);
 
@@ -134,6 +136,19 @@ bool ArchiveBuilder::AddName(const std::string& utf8, uint64_t& offset, std::str
   return true;
 }
 
+bool ArchiveBuilder::StoredAsItIs(const Node& node) const {
+  const std::string extension = node.path.extension().string();
+  for (const std::string& stored : options_.storedExtensions) {
+    if (extension.size() == stored.size() + 1 &&
+        std::equal(stored.begin(), stored.end(), extension.begin() + 1, [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool ArchiveBuilder::AddFile(const Node& node, uint64_t& dataOffset, uint64_t& dataSize,
                              uint64_t& storedSize, bool& compressed, std::string& error) {
   std::vector<uint8_t> contents;
@@ -144,7 +159,7 @@ bool ArchiveBuilder::AddFile(const Node& node, uint64_t& dataOffset, uint64_t& d
   }
   std::vector<uint8_t> stored;
   compressed = false;
-  if (options_.compress && options_.version >= 2 && !contents.empty()) {
+  if (options_.compress && options_.version >= 2 && !contents.empty() && !StoredAsItIs(node)) {
     stored = EncodeLz(contents.data(), contents.size());
     compressed = !stored.empty() && stored.size() < contents.size();
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "archive/archive_key.h"
 
@@ -12,6 +13,9 @@ struct PackOptions {
   ArchiveKey key = BuiltInArchiveKey();  // the fallback key writes an archive unscrambled
   int codePage = 65001;                // the names' code page; versions 0-3 always use 932
   bool storeFileTimes = true;          // false: every time 0, so the same tree gives the same bytes
+  // Files whose extension is one of these (without the dot, any letter case) are stored as they
+  // are even where coding would make them smaller.
+  std::vector<std::string> storedExtensions;
 };
 
 // Packs the tree under dir into an archive file out; false with a one-line error otherwise.

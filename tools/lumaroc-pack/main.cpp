@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: lumaroc-pack create [--version 0..6] [--store] [--key HEX24] [--no-scramble] "
-    "[--codepage N] OUT DIR\n"
+    "usage: lumaroc-pack create [--version 0..6] [--store] [--store-ext EXT]... [--key HEX24] "
+    "[--no-scramble] [--codepage N] OUT DIR\n"
     "       lumaroc-pack list [--key HEX24] ARCHIVE\n"
     "       lumaroc-pack cat [--key HEX24] ARCHIVE PATH\n"
     "       lumaroc-pack extract [--key HEX24] ARCHIVE DIR\n"
@@ -91,6 +91,7 @@ struct Arguments {
   std::vector<std::string> positional;
   int version = 6;
   bool store = false;
+  std::vector<std::string> storedExtensions;
   bool noScramble = false;
   bool haveKey = false;
   ArchiveKey key{};
@@ -112,6 +113,12 @@ Arguments ParseArguments(int argc, char** argv, bool creating) {
       if (!ParseInt(value(), a.version) || a.version > 6) Fail("--version takes 0 to 6");
     } else if (creating && arg == "--store") {
       a.store = true;
+    } else if (creating && arg == "--store-ext") {
+      std::string extension = value();
+      if (extension.rfind('.', 0) == 0) extension.erase(0, 1);
+      if (extension.empty() || extension.find_first_of("./\\") != std::string::npos)
+        Fail("--store-ext takes an extension such as ogg");
+      a.storedExtensions.push_back(extension);
     } else if (creating && arg == "--no-scramble") {
       a.noScramble = true;
     } else if (creating && arg == "--codepage") {
@@ -130,6 +137,7 @@ int Create(const Arguments& a) {
   PackOptions options;
   options.version = a.version;
   options.compress = !a.store;
+  options.storedExtensions = a.storedExtensions;
   if (a.noScramble && a.haveKey) Fail("--key and --no-scramble exclude each other");
   if (a.haveKey) options.key = a.key;
   if (a.noScramble) options.key = FallbackArchiveKey();
