@@ -51,6 +51,48 @@ double Percentile(std::vector<double> values, double share) {
   return values[std::min(at, values.size() - 1)];
 }
 
+constexpr double kIdealMs = 1000.0 / 60.0;
+
+struct PacingFigures {
+  std::vector<double> intervals;  // ms between one frame and the next
+  double meanMs, p50Ms, p99Ms;    // the mean interval; deviations from 1000/60
+  long late;                      // intervals more than 2 ms too long
+};
+
+PacingFigures Measure(const std::vector<Clock::time_point>& times) {
+  PacingFigures f{};
+  std::vector<double> deviations;
+  double sum = 0;
+  for (size_t i = 1; i < times.size(); ++i) {
+    const double ms = std::chrono::duration<double, std::milli>(times[i] - times[i - 1]).count();
+    f.intervals.push_back(ms);
+    deviations.push_back(std::fabs(ms - kIdealMs));
+    sum += ms;
+  }
+  f.meanMs = sum / static_cast<double>(f.intervals.size());
+  f.p50Ms = Percentile(deviations, 0.50);
+  f.p99Ms = Percentile(deviations, 0.99);
+  f.late = std::count_if(f.intervals.begin(), f.intervals.end(),
+                         [](double ms) { return ms > kIdealMs + 2.0; });
+  return f;
+}
+
+// Wakes at exact 1000/60 ms deadlines by clock_nanosleep alone and notes each wake-up.
+std::vector<Clock::time_point> BareTimerWakeUps(int frames) {
+  std::vector<Clock::time_point> wakeUps;
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  const int64_t startNs = int64_t{start.tv_sec} * 1000000000 + start.tv_nsec;
+  for (int i = 1; i <= frames; ++i) {
+    const int64_t deadline = startNs + i * int64_t{1000000000} / 60;
+    const timespec at{static_cast<time_t>(deadline / 1000000000), static_cast<long>(deadline % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+    wakeUps.push_back(Clock::now());
+  }
+  return wakeUps;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,25 +111,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sdl-pacing-bench: the game could not start (no display?)\n");
     return 1;
   }
-  const double ideal = 1000.0 / 60.0;
-  std::vector<double> intervals, deviations;
-  for (size_t i = 1; i < host.presents.size(); ++i) {
-    const double ms =
-        std::chrono::duration<double, std::milli>(host.presents[i] - host.presents[i - 1]).count();
-    intervals.push_back(ms);
-    deviations.push_back(std::fabs(ms - ideal));
-  }
-  double sum = 0;
-  for (double ms : intervals) sum += ms;
-  const long late = std::count_if(intervals.begin(), intervals.end(),
-                                  [&](double ms) { return ms > ideal + 2.0; });
+  const PacingFigures game = Measure(host.presents);
+  for (size_t i = 0; i < game.intervals.size(); ++i)
+    if (game.intervals[i] > kIdealMs + 2.0)
+      std::printf("pacing: frame %zu late, %.3f ms after the one before\n", i + 1, game.intervals[i]);
+  // The peer: nothing but the machine's timer, waking at the same deadlines. A late wake-up here
+  // is the machine's (its scheduler, or the host of a virtual machine), not the game's.
+  const PacingFigures bare = Measure(BareTimerWakeUps(frames));
   const int n = static_cast<int>(host.presents.size());
   std::printf("BENCH\tpacing: mean frame interval (%d frames, SDL under Xvfb)\t%.3f\tms\t16.667\n", n,
-              sum / static_cast<double>(intervals.size()));
-  std::printf("BENCH\tpacing: deviation from 1000/60, 50th percentile\t%.3f\tms\t\n",
-              Percentile(deviations, 0.50));
-  std::printf("BENCH\tpacing: deviation from 1000/60, 99th percentile\t%.3f\tms\tat most 1\n",
-              Percentile(deviations, 0.99));
-  std::printf("BENCH\tpacing: frames more than 2 ms late\t%ld\tframes\t0 of %d\n", late, n);
+              game.meanMs);
+  std::printf("BENCH\tpacing: deviation from 1000/60, 50th percentile\t%.3f\tms\t\n", game.p50Ms);
+  std::printf("BENCH\tpacing: deviation from 1000/60, 99th percentile\t%.3f\tms\tat most 1 (bare timer %.3f)\n",
+              game.p99Ms, bare.p99Ms);
+  std::printf("BENCH\tpacing: frames more than 2 ms late\t%ld\tframes\t0 of %d (bare timer %ld)\n", game.late,
+              n, bare.late);
   return 0;
 }
