@@ -6,6 +6,7 @@
 #include <lz4hc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,7 +52,8 @@ std::vector<fs::path> CorpusFiles(int argc, char** argv) {
   return files;
 }
 
-// Seconds per pass over every sample, timed over at least half a second of passes.
+// Seconds of one pass of decode over every sample, timed over at least a tenth of a second of
+// passes.
 template <typename Decode>
 double SecondsPerPass(const std::vector<Sample>& samples, Decode decode) {
   using Clock = std::chrono::steady_clock;
@@ -69,7 +71,7 @@ double SecondsPerPass(const std::vector<Sample>& samples, Decode decode) {
     }
     ++passes;
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < 0.5);
+  } while (elapsed < 0.1);
   return elapsed / passes;
 }
 
@@ -101,18 +103,26 @@ int main(int argc, char** argv) {
   }
   std::printf("corpus: %zu files, %zu bytes\n", samples.size(), raw);
 
-  const double oursTime = SecondsPerPass(samples, [](const Sample& s, Bytes& out) {
+  const auto decodeOurs = [](const Sample& s, Bytes& out) {
     return DecodeLz(s.ours.data(), s.ours.size(), out.data(), s.raw.size()) == static_cast<int64_t>(s.raw.size());
-  });
-  const double zlibTime = SecondsPerPass(samples, [](const Sample& s, Bytes& out) {
+  };
+  const auto inflateZlib = [](const Sample& s, Bytes& out) {
     uLongf size = s.raw.size();
     return uncompress(out.data(), &size, s.zlib.data(), s.zlib.size()) == Z_OK && size == s.raw.size();
-  });
-  const double lz4Time = SecondsPerPass(samples, [](const Sample& s, Bytes& out) {
+  };
+  const auto decodeLz4 = [](const Sample& s, Bytes& out) {
     return LZ4_decompress_safe(reinterpret_cast<const char*>(s.lz4.data()), reinterpret_cast<char*>(out.data()),
                                static_cast<int>(s.lz4.size()), static_cast<int>(s.raw.size())) ==
            static_cast<int>(s.raw.size());
-  });
+  };
+  // The decoders take turns, and each keeps its best round: a round the machine slowed down
+  // then counts against none of them.
+  double oursTime = 1e9, zlibTime = 1e9, lz4Time = 1e9;
+  for (int round = 0; round < 7; ++round) {
+    oursTime = std::min(oursTime, SecondsPerPass(samples, decodeOurs));
+    zlibTime = std::min(zlibTime, SecondsPerPass(samples, inflateZlib));
+    lz4Time = std::min(lz4Time, SecondsPerPass(samples, decodeLz4));
+  }
   const double mb = static_cast<double>(raw) / 1e6;
   std::printf("BENCH\tDecodeLz decoding\t%.0f\tMB/s\tinflate %.0f MB/s, LZ4 %.0f MB/s\n", mb / oursTime,
               mb / zlibTime, mb / lz4Time);

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-constexpr size_t kMaxMatchLength = 8195;
 constexpr uint32_t kDistanceMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
 
 uint32_t ReadLe32(const uint8_t* p) {
@@ -37,11 +40,49 @@ inline void CopyMatch(uint8_t* op, size_t distance, size_t length, const uint8_t
   }
 }
 
-// Index of the first byte of v equal to the byte repeated in pattern, or 8.
-inline size_t FirstEscape(uint64_t v, uint64_t pattern) {
-  const uint64_t x = v ^ pattern;
-  const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-  return zero == 0 ? 8 : static_cast<size_t>(__builtin_ctzll(zero) >> 3);
+// Copies literals from ip to op a word at a time up to the first escape byte, while both buffers
+// have room for a whole word (the word's bytes past the escape are overwritten later). Returns
+// true with ip at the escape byte, or false where a buffer's end is too near for another word.
+inline bool CopyLiteralWords(const uint8_t*& ip, const uint8_t* iend, uint8_t*& op,
+                             const uint8_t* oend, uint8_t escape) {
+#if defined(__SSE2__)
+  const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
+  // Two 16-byte words a step: long runs, such as the stretches of a sound no match shortens,
+  // go at the speed of a copy. The last 31 bytes of a buffer go a smaller word at a time.
+  while (iend - ip >= 32 && oend - op >= 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(op), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(op + 16), b);
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, escapes))) |
+                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, escapes))) << 16;
+    if (found != 0) {
+      const size_t n = static_cast<size_t>(__builtin_ctz(found));
+      ip += n;
+      op += n;
+      return true;
+    }
+    ip += 32;
+    op += 32;
+  }
+#endif
+  const uint64_t escapes8 = 0x0101010101010101ull * escape;
+  while (iend - ip >= 8 && oend - op >= 8) {
+    uint64_t v;
+    std::memcpy(&v, ip, 8);
+    std::memcpy(op, &v, 8);
+    const uint64_t x = v ^ escapes8;
+    const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+    if (zero != 0) {
+      const size_t n = static_cast<size_t>(__builtin_ctzll(zero) >> 3);
+      ip += n;
+      op += n;
+      return true;
+    }
+    ip += 8;
+    op += 8;
+  }
+  return false;
 }
 
 }  // namespace
@@ -59,20 +100,10 @@ int64_t DecodeLz(const uint8_t* block, size_t blockSize, uint8_t* destination, s
   uint8_t* op = destination;
   uint8_t* const oend = destination + decodedSize;
 
-  const uint64_t escapes = 0x0101010101010101ull * escape;
   while (ip < iend) {
-    // A literal run reaches to the next escape byte: 8 bytes at a time while both buffers have
-    // room for a whole word (the word past the run's end is overwritten later), then memchr.
-    size_t n = 8;
-    while (n == 8 && iend - ip >= 8 && oend - op >= 8) {
-      uint64_t v;
-      std::memcpy(&v, ip, 8);
-      std::memcpy(op, &v, 8);
-      n = FirstEscape(v, escapes);
-      ip += n;
-      op += n;
-    }
-    if (n == 8) {  // near the end of a buffer
+    // A literal run reaches to the next escape byte: a word at a time, then near the end of a
+    // buffer with memchr.
+    if (!CopyLiteralWords(ip, iend, op, oend, escape)) {
       const size_t inLeft = static_cast<size_t>(iend - ip);
       const auto* next = static_cast<const uint8_t*>(std::memchr(ip, escape, inLeft));
       const size_t run = next == nullptr ? inLeft : static_cast<size_t>(next - ip);
@@ -83,11 +114,12 @@ int64_t DecodeLz(const uint8_t* block, size_t blockSize, uint8_t* destination, s
       if (ip == iend) break;
     }
 
-    // ip is at an escape byte: an escaped literal or a match. Far from both ends a token's
-    // fields are read without checking each byte against the ends.
-    if (iend - ip >= 8 && oend - op >= static_cast<ptrdiff_t>(kMaxMatchLength + 16)) {
+    // ip is at an escape byte: an escaped literal or a match. Away from the input's end a
+    // token's fields are read without checking each byte against it.
+    if (iend - ip >= 8) {
       unsigned code = ip[1];
       if (code == escape) {
+        if (op == oend) return -1;
         *op++ = escape;
         ip += 2;
         continue;
@@ -102,7 +134,10 @@ int64_t DecodeLz(const uint8_t* block, size_t blockSize, uint8_t* destination, s
       std::memcpy(&field, ip, 4);
       const size_t distance = (field & kDistanceMask[sizeCode]) + 1;
       ip += sizeCode + 1;
-      if (distance > static_cast<size_t>(op - destination) || ip > iend) return -1;
+      if (distance > static_cast<size_t>(op - destination) ||
+          length > static_cast<size_t>(oend - op) || ip > iend) {
+        return -1;
+      }
       CopyMatch(op, distance, length, oend);
       op += length;
       continue;
