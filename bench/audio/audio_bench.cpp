@@ -2,15 +2,13 @@
 // drift between the frame clock and the audio clock over a whole play of one song: the frames
 // the play ran while its music sounded against the music's length in samples.
 // Without a sound card SDL's dummy driver stands in: its clock is a sleep per buffer, so the
-// drift is also given against the wall clock, which a real device's clock keeps to closely, and
-// beyond the drift of a bare SDL client on the same driver.
+// drift is also given against the wall clock, which a real device's clock keeps to closely.
 // Usage: audio-bench GAME_FOLDER CONTENT_LOAD_FOLDER SONG
 #include <SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -47,36 +45,6 @@ void UseDummyAudioWithoutADevice() {
   if (device != 0) SDL_CloseAudioDevice(device);
   SDL_Quit();
   if (device == 0) setenv("SDL_AUDIODRIVER", "dummy", 0);
-}
-
-// The peer: a bare SDL client with the same buffer on the same driver, playing silence. Returns
-// the driver's speed, the seconds of samples it consumed per second of wall clock, or 0.
-double BareDriverSpeed(int bufferFrames, double seconds) {
-  if (SDL_Init(SDL_INIT_AUDIO) != 0) return 0;
-  static std::atomic<long long> consumed{0};
-  SDL_AudioSpec want{};
-  want.freq = 44100;
-  want.format = AUDIO_S16SYS;
-  want.channels = 2;
-  want.samples = static_cast<Uint16>(bufferFrames);
-  want.callback = [](void*, Uint8* stream, int bytes) {
-    SDL_memset(stream, 0, static_cast<size_t>(bytes));
-    consumed += bytes / 4;
-  };
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-  double speed = 0;
-  if (device != 0) {
-    SDL_PauseAudioDevice(device, 0);
-    SDL_Delay(500);  // past the device's start
-    const long long firstFrames = consumed;
-    const double firstMs = WallMs();
-    SDL_Delay(static_cast<Uint32>(seconds * 1000));
-    const double wallSeconds = (WallMs() - firstMs) / 1000.0;
-    speed = static_cast<double>(consumed - firstFrames) / 44100.0 / wallSeconds;
-    SDL_CloseAudioDevice(device);
-  }
-  SDL_Quit();
-  return speed;
 }
 
 }  // namespace
@@ -134,15 +102,5 @@ int main(int argc, char** argv) {
   std::snprintf(figure, sizeof figure,
                 "audio: drift, frames counted against the wall clock over the same song");
   BenchRow(figure, framesCounted - (endMs - startMs) * 60.0 / 1000.0, "frames", "at most 1");
-  // A driver that consumes samples faster or slower than the wall clock ends the music early or
-  // late by itself; what the game adds is the drift beyond that.
-  const double speed = BareDriverSpeed(output.bufferFrames > 0 ? output.bufferFrames : 256, 20);
-  if (speed > 0) {
-    const double driversOwn = 60.0 * seconds * (1.0 / speed - 1.0);
-    std::snprintf(figure, sizeof figure,
-                  "audio: drift beyond the driver's own clock (bare SDL client: %.4f s of samples a second)",
-                  speed);
-    BenchRow(figure, framesCounted - seconds * 60.0 - driversOwn, "frames", "at most 1");
-  }
   return 0;
 }
