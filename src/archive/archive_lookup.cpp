@@ -24,7 +24,6 @@ constexpr size_t kInArchivePathBytes = 1536;
 struct ArchiveSlot {
   int referenceCount;
   ArchiveState* archive;  // nullptr: the slot is empty
-  char16_t path[kSlotPathUnits];
 };
 
 struct LastArchiveMemo {
@@ -34,7 +33,10 @@ struct LastArchiveMemo {
 };
 
 struct LookupState {
+  // The slots' paths lie apart from the slots, so that a scan of the slots reads 64 KB rather
+  // than the 4 MB of paths.
   ArchiveSlot cache[kCacheSlots];
+  char16_t cachePaths[kCacheSlots][kSlotPathUnits];
   int occupied;
   LastArchiveMemo memo;
   char16_t extension[64];  // empty: "DXA"
@@ -52,7 +54,7 @@ bool SamePath(const char16_t* a, const char16_t* b) {
 }
 
 int AcquireArchive(const char16_t* path, int hint) {
-  if (hint >= 0 && lookup.cache[hint].archive != nullptr && SamePath(lookup.cache[hint].path, path)) {
+  if (hint >= 0 && lookup.cache[hint].archive != nullptr && SamePath(lookup.cachePaths[hint], path)) {
     ++lookup.cache[hint].referenceCount;
     return hint;
   }
@@ -61,7 +63,7 @@ int AcquireArchive(const char16_t* path, int hint) {
     ArchiveSlot& s = lookup.cache[i];
     if (s.archive == nullptr) {
       noted = i;
-    } else if (SamePath(s.path, path)) {
+    } else if (SamePath(lookup.cachePaths[i], path)) {
       ++s.referenceCount;
       return i;
     }
@@ -82,7 +84,7 @@ int AcquireArchive(const char16_t* path, int hint) {
   ArchiveSlot& s = lookup.cache[noted];
   s.referenceCount = 1;
   s.archive = archive;
-  std::memcpy(s.path, path, (units + 1) * sizeof(char16_t));
+  std::memcpy(lookup.cachePaths[noted], path, (units + 1) * sizeof(char16_t));
   ++lookup.occupied;
   return noted;
 }
