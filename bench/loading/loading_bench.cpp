@@ -1,8 +1,12 @@
 // Start-up of the real game on the SDL host under Xvfb: the time from the start of a fresh
 // process to its first presented frame, with the content in load.fds and in the folder load.
-// Each start is its own process; the median of several starts is printed.
+// Each start is its own process; the median of several starts is printed. The peer is a bare SDL
+// program in the same binary: a window, a software renderer and an audio device as the game's
+// host opens them, and one black frame; what it takes is the machine's, not the game's.
 // Usage: loading-bench GAME_FOLDER CONTENT_LOAD_FOLDER
 //        loading-bench --child FOLDER   (runs the game to its first frame, prints the clock)
+//        loading-bench --bare-child     (the peer to its first frame, prints the clock)
+#include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +38,31 @@ int RunChild(const char* folder) {
   return 0;
 }
 
-// Milliseconds from fork to the child's first frame, or -1.
-double TimeOneStart(const char* self, const std::string& folder) {
+int RunBareChild() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) return 1;
+  SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        640, 480, SDL_WINDOW_SHOWN);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer =
+      window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (renderer == nullptr) return 1;
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 256;
+  want.callback = [](void*, Uint8* stream, int bytes) { SDL_memset(stream, 0, static_cast<size_t>(bytes)); };
+  const SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (audio != 0) SDL_PauseAudioDevice(audio, 0);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  std::printf("%.3f\n", WallMs());
+  SDL_Quit();
+  return 0;
+}
+
+// Milliseconds from fork to the first frame of a child started with `mode`, or -1.
+double TimeOneStart(const char* self, const char* mode, const std::string& folder) {
   int out[2];
   if (pipe(out) != 0) return -1;
   const double start = WallMs();
@@ -44,7 +71,7 @@ double TimeOneStart(const char* self, const std::string& folder) {
     dup2(out[1], 1);
     close(out[0]);
     close(out[1]);
-    execl(self, self, "--child", folder.c_str(), static_cast<char*>(nullptr));
+    execl(self, self, mode, folder.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);
@@ -63,22 +90,30 @@ double TimeOneStart(const char* self, const std::string& folder) {
   return firstFrame - start;
 }
 
-bool Measure(const char* self, const std::string& entry, const std::string& target,
-             const char* figure) {
-  const std::string folder = MakeGameFolder(entry, target);
-  if (folder.empty()) return false;
+// The median of kStarts starts, after one that warms the page cache; -1 when a start fails.
+double MedianStart(const char* self, const char* mode, const std::string& folder) {
   std::vector<double> times;
-  TimeOneStart(self, folder);  // the first start warms the page cache
+  TimeOneStart(self, mode, folder);
   for (int i = 0; i < kStarts; ++i) {
-    const double ms = TimeOneStart(self, folder);
-    if (ms < 0) break;
+    const double ms = TimeOneStart(self, mode, folder);
+    if (ms < 0) return -1;
     times.push_back(ms);
   }
+  return Percentile(times, 0.5);
+}
+
+bool Measure(const char* self, const std::string& entry, const std::string& target,
+             const char* figure, double peer) {
+  const std::string folder = MakeGameFolder(entry, target);
+  if (folder.empty()) return false;
+  const double median = MedianStart(self, "--child", folder);
   RemoveGameFolder(folder);
-  if (times.size() != kStarts) return false;
+  if (median < 0) return false;
+  char aim[64];
+  std::snprintf(aim, sizeof aim, "at most 150 (bare SDL program %.1f)", peer);
   BenchRow(std::string("loading: process start to first frame, ") + figure + " (median of " +
                std::to_string(kStarts) + ")",
-           Percentile(times, 0.5), "ms", "at most 150");
+           median, "ms", aim);
   return true;
 }
 
@@ -86,6 +121,7 @@ bool Measure(const char* self, const std::string& entry, const std::string& targ
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2]);
+  if (argc >= 2 && std::strcmp(argv[1], "--bare-child") == 0) return RunBareChild();
   if (argc != 3) {
     std::fprintf(stderr, "usage: loading-bench GAME_FOLDER CONTENT_LOAD_FOLDER\n");
     return 2;
@@ -95,8 +131,9 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink(self.c_str(), path, sizeof path - 1);
   if (length <= 0) return 1;
   path[length] = 0;
-  if (!Measure(path, "load.fds", std::string(argv[1]) + "/load.fds", "load.fds") ||
-      !Measure(path, "load", argv[2], "folder load")) {
+  const double peer = MedianStart(path, "--bare-child", ".");
+  if (peer < 0 || !Measure(path, "load.fds", std::string(argv[1]) + "/load.fds", "load.fds", peer) ||
+      !Measure(path, "load", argv[2], "folder load", peer)) {
     std::fprintf(stderr, "lumaroc-loading-bench: the game did not reach its first frame\n");
     return 1;
   }
