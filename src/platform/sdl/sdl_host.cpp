@@ -80,16 +80,11 @@ class SdlHostImpl final : public Host {
     window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kCanvasWidth, kCanvasHeight, SDL_WINDOW_SHOWN);
     if (window_ == nullptr) return Fail("window");
-    // The canvas is drawn in software and only copied to the window each frame: the software
-    // renderer straight onto the window's own pixels does that as fast as any, and spares the
-    // start-up of loading a GL driver (which SDL otherwise loads even for that renderer).
+    // The canvas is drawn in software and only copied to the window each frame, straight into
+    // the window's own pixels: no renderer, no texture to copy through, and no GL driver to load
+    // (which SDL otherwise loads even for its software renderer).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) return Fail("renderer");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kCanvasWidth, kCanvasHeight);
-    if (texture_ == nullptr) return Fail("texture");
+    if (SDL_GetWindowSurface(window_) == nullptr) return Fail("window surface");
     active_ = true;
     OpenAudio();
     return 0;
@@ -98,22 +93,31 @@ class SdlHostImpl final : public Host {
   void End() override {
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
     ReleaseLock();
   }
 
   void Present(const uint32_t* argb) override {
-    if (texture_ == nullptr) return;
-    SDL_UpdateTexture(texture_, nullptr, argb, kCanvasWidth * 4);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    SDL_Surface* surface = window_ != nullptr ? SDL_GetWindowSurface(window_) : nullptr;
+    if (surface == nullptr) return;
+    if (surface->w == kCanvasWidth && surface->h == kCanvasHeight) {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      SDL_ConvertPixels(kCanvasWidth, kCanvasHeight, SDL_PIXELFORMAT_ARGB8888, argb,
+                        kCanvasWidth * 4, surface->format->format, surface->pixels, surface->pitch);
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+      // A window manager gave the window another size: the canvas is stretched over it.
+      SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint32_t*>(argb), kCanvasWidth, kCanvasHeight, 32, kCanvasWidth * 4,
+          SDL_PIXELFORMAT_ARGB8888);
+      if (canvas == nullptr) return;
+      SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
+      SDL_BlitScaled(canvas, nullptr, surface, nullptr);
+      SDL_FreeSurface(canvas);
+    }
+    SDL_UpdateWindowSurface(window_);
   }
 
   int PumpMessages() override {
@@ -249,8 +253,6 @@ class SdlHostImpl final : public Host {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
   int audioFrames_ = 0;
   int audioRate_ = 0;
