@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/kit_internal.h"
 
@@ -108,10 +107,6 @@ OggFile::~OggFile() {
 
 bool OggFile::Open(StreamHandle stream) {
   State& s = *state_;
-  if (s.reader.stream != 0) {
-    StreamClose(stream);
-    return false;
-  }
   s.reader.stream = stream;
   if (StreamSeek(stream, 0, SEEK_END) != 0) return false;
   s.reader.size = StreamTell(stream);
@@ -164,4 +159,3 @@ bool OggFile::DecodeWhole(std::vector<int16_t>& frames) {
   if (rate != kMixRate) frames = Resample(frames, rate);
   return !frames.empty();
 }
-

@@ -19,7 +19,7 @@ class OggFile {
   OggFile(const OggFile&) = delete;
   OggFile& operator=(const OggFile&) = delete;
   // Takes the stream over, even when it fails, and opens it from its start; false when it is
-  // not Ogg Vorbis.
+  // not Ogg Vorbis. Called once per file.
   bool Open(StreamHandle stream);
   // The frames a file of one or two channels at kMixRate announces, which DecodeNext fills piece
   // by piece; -1 for a file that must be decoded whole (another rate, unknown or long length).

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
-#include <string>
 #include <vector>
 
 #include "platform/call_log.h"
@@ -104,7 +104,6 @@ struct Sound {
   int handle = -1;  // the handle of the slot's latest sound, live or released
   std::string path;  // the load's path in UTF-8, for the call log
   std::unique_ptr<Samples> samples;
-  int64_t frames = 0;
   bool playing = false;
   bool looping = false;
   int64_t cursor = 0;     // the next frame the mixer reads
@@ -142,7 +141,7 @@ int64_t Position(const Sound& sound) {
 }
 
 bool IsPlaying(const Sound& sound) {
-  return sound.playing && (sound.looping || Position(sound) < sound.frames);
+  return sound.playing && (sound.looping || Position(sound) < sound.samples->frames);
 }
 
 // Attenuation 50 x log10(v/255) dB in whole hundredths of a decibel, as an amplitude factor.
@@ -167,7 +166,7 @@ void ReleaseAllSounds() {
 bool SoundDecoded(int sound) {
   std::lock_guard<std::mutex> hold(table.lock);
   const Sound* found = Find(sound);
-  return found != nullptr && found->samples->ready.load() == found->frames;
+  return found != nullptr && found->samples->ready.load() == found->samples->frames;
 }
 
 int LiveSoundCount() {
@@ -195,7 +194,7 @@ void MixSound(int16_t* out, int frames) {
       const int64_t ready = sound.samples->ready.load(std::memory_order_acquire);
       const int16_t* data = sound.samples->data.get();
       for (int i = 0; i < chunk; ++i) {
-        if (sound.cursor >= sound.frames) {
+        if (sound.cursor >= sound.samples->frames) {
           if (!sound.looping) break;
           sound.cursor = 0;
         }
@@ -224,7 +223,6 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   if (!sound.samples) return -1;
   sound.live = true;
   sound.path = NarrowToUtf8(path);
-  sound.frames = sound.samples->frames;
   std::lock_guard<std::mutex> hold(table.lock);
   size_t slot = 0;
   while (slot < table.sounds.size() && table.sounds[slot].live) ++slot;
@@ -246,8 +244,8 @@ int StartSound(int sound, int mode, int fromStart) {
   Sound* found = Find(sound);
   if (found == nullptr) return -1;
   int64_t from = fromStart ? 0 : Position(*found);
-  if (found->looping) from %= found->frames;
-  if (from >= found->frames) from = 0;  // a finished sound starts over
+  if (found->looping) from %= found->samples->frames;
+  if (from >= found->samples->frames) from = 0;  // a finished sound starts over
   found->looping = mode == kModeLoop;
   found->cursor = from;
   found->startFrame = from;
@@ -262,7 +260,7 @@ int StopSound(int sound) {
   Sound* found = Find(sound);
   if (found == nullptr) return -1;
   found->cursor = Position(*found);  // a later resume continues from here
-  if (found->looping) found->cursor %= found->frames;
+  if (found->looping) found->cursor %= found->samples->frames;
   found->playing = false;
   return 0;
 }
