@@ -11,8 +11,8 @@
 #include "play/flight.h"
 #include "play/judgement.h"
 #include "shell/game.h"
-#include "shell/key_press.h"
-#include "shell/shared_state.h"
+#include "core/key_press.h"
+#include "core/shared_state.h"
 
 namespace {
 

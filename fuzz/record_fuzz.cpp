@@ -10,7 +10,7 @@
 #include "results/record_file.h"
 #include "scenes/song_select_scene.h"
 #include "shell/game.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 // Input: the record file; its last nine bytes, when there are, also give a play's song, level
 // and tally.

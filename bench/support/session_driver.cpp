@@ -5,7 +5,7 @@
 #include "scenes/song_select_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/game.h"
-#include "shell/key_press.h"
+#include "core/key_press.h"
 
 namespace {
 constexpr int kTitleAtRest = 320;

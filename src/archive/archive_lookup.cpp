@@ -11,8 +11,8 @@
 #include "archive/archive_reader.h"
 #include "archive/code_page.h"
 #include "archive/file_layer.h"
-#include "platform/os/os_file.h"
-#include "platform/os/utf.h"
+#include "os/os_file.h"
+#include "os/utf.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "archive/archive_lookup.h"
 #include "archive/archive_reader.h"
 #include "archive/plain_stream.h"
-#include "platform/os/log.h"
-#include "platform/os/os_lock.h"
-#include "platform/os/utf.h"
+#include "os/log.h"
+#include "os/os_lock.h"
+#include "os/utf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/os/os_file.h"
+#include "os/os_file.h"
 
 struct PlainStream {
   OsFile file = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 namespace {
 // Content paths are short; a longer one is refused rather than cut.

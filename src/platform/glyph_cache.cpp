@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/font_file.h"
-#include "platform/os/log.h"
+#include "os/log.h"
 
 namespace {
 

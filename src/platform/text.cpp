@@ -11,7 +11,7 @@
 #include "platform/glyph_cache.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 namespace {
 

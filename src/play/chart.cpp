@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/kit.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 ChartTable chartTable;
 PlayState playState;

@@ -2,7 +2,7 @@
 
 #include "platform/kit.h"
 #include "play/chart.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 KeyPressState playKeys;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/key_press.h"
+#include "core/key_press.h"
 
 enum Judgement : int32_t { JudgementNone = 0, JudgementGreat = 1, JudgementGood = 2 };
 

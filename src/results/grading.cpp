@@ -1,6 +1,6 @@
 #include "results/grading.h"
 
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 RankGrade playGrade;
 int32_t shownScore;

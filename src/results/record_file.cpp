@@ -10,7 +10,7 @@
 
 #include "platform/kit.h"
 #include "results/grading.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 int32_t bestDigits[10];
 

@@ -2,9 +2,9 @@
 
 #include "platform/kit.h"
 #include "results/grading.h"
-#include "results/image_cells.h"
+#include "core/image_cells.h"
 #include "results/record_file.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 ResultSceneState resultSceneState;
 

@@ -1,7 +1,7 @@
 #include "scenes/song_select_scene.h"
 
 #include "platform/kit.h"
-#include "results/image_cells.h"
+#include "core/image_cells.h"
 
 const char songTitles[kSongCount][40] = {
     "\x96\xe9\x96\xbe\x82\xaf\x83\x56\x83\x4f\x83\x69\x83\x8b",  // 夜明けシグナル

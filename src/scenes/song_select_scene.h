@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "shell/key_press.h"
-#include "shell/shared_state.h"
+#include "core/key_press.h"
+#include "core/shared_state.h"
 
 // Shift-JIS titles, zero-padded to 40 bytes.
 extern const char songTitles[kSongCount][40];

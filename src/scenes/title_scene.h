@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 struct TitleSceneState {
   uint8_t titleLoaded;

@@ -1,5 +1,6 @@
 #include "shell/game.h"
 
+#include "core/backdrop.h"
 #include "platform/kit.h"
 #include "play/chart.h"
 #include "play/judgement.h"
@@ -9,7 +10,7 @@
 #include "results/result_scene.h"
 #include "scenes/song_select_scene.h"
 #include "scenes/title_scene.h"
-#include "shell/frame_pacing.h"
+#include "core/frame_pacing.h"
 
 GameScene currentScene;
 

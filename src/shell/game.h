@@ -1,7 +1,7 @@
 // The game's spine: start-up, the frame loop and scene dispatch.
 #pragma once
 
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 extern GameScene currentScene;
 
@@ -13,5 +13,3 @@ void ResetProgramState();
 // the kit cannot be started.
 int RunGame();
 
-// The striped green backdrop every scene draws over: 46 rectangles.
-void DrawBackdrop();

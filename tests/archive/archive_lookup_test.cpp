@@ -9,7 +9,7 @@
 
 #include "archive/file_layer.h"
 #include "archive_fixture.h"
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "archive/code_page.h"
 #include "archive_fixture.h"
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/log.h"
+#include "os/log.h"
 #include "temp_dir.h"
 
 namespace {

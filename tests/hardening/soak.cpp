@@ -12,7 +12,7 @@
 #include "platform/kit_internal.h"
 #include "scenes/song_select_scene.h"
 #include "shell/game.h"
-#include "shell/key_press.h"
+#include "core/key_press.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

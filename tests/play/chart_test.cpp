@@ -3,7 +3,7 @@
 
 #include "play/chart.h"
 #include "play_fixture.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/headless_host.h"
 #include "play/chart.h"
 #include "play_fixture.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 namespace {
 

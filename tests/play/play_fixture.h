@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "play/chart.h"
-#include "shell/key_press.h"
+#include "core/key_press.h"
 #include "sim.h"
 #include "test_support.h"
 

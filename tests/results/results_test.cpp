@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "results/grading.h"
-#include "results/image_cells.h"
+#include "core/image_cells.h"
 #include "results/record_file.h"
 #include "results/result_scene.h"
 #include "shell/game.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 #include "sim.h"
 #include "test_support.h"
 

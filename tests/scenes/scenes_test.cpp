@@ -12,7 +12,7 @@
 #include "scenes/song_select_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/game.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 #include "sim.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/headless_host.h"
 #include "platform/kit.h"
-#include "shell/frame_pacing.h"
+#include "core/frame_pacing.h"
 
 namespace {
 

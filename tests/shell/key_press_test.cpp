@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless_host.h"
-#include "shell/key_press.h"
+#include "core/key_press.h"
 
 namespace {
 

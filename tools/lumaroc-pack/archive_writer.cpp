@@ -12,7 +12,7 @@
 
 #include "archive/code_page.h"
 #include "lz_encode.h"
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 namespace fs = std::filesystem;
 

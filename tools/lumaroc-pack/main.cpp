@@ -10,7 +10,7 @@
 #include "archive/archive_reader.h"
 #include "archive/code_page.h"
 #include "archive_writer.h"
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 #include "platform/call_log.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
-#include "platform/os/log.h"
+#include "os/log.h"
 #include "platform/png_file.h"
 #include "play/chart.h"
 #include "play/play_scene.h"
@@ -24,7 +24,7 @@
 #include "scenes/song_select_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/game.h"
-#include "shell/key_press.h"
+#include "core/key_press.h"
 
 namespace {
 

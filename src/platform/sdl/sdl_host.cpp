@@ -13,7 +13,7 @@
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
-#include "platform/os/log.h"
+#include "os/log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/key_press.h"
+#include "core/key_press.h"
 
 #include "platform/kit.h"
 

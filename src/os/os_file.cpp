@@ -1,4 +1,4 @@
-#include "platform/os/os_file.h"
+#include "os/os_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 // Every open of one file shares one descriptor and reads it with pread at its own position, as
 // Windows handles each keep their own file pointer. Sharing keeps the descriptor count at one per

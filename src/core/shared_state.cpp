@@ -1,4 +1,4 @@
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 SongSelection songSelection;
 ScoreTally scoreTally;

@@ -1,4 +1,4 @@
-#include "platform/os/utf.h"
+#include "os/utf.h"
 
 #include <iconv.h>
 

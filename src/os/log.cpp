@@ -1,4 +1,4 @@
-#include "platform/os/log.h"
+#include "os/log.h"
 
 #include <cstdarg>
 

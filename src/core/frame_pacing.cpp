@@ -1,4 +1,4 @@
-#include "shell/frame_pacing.h"
+#include "core/frame_pacing.h"
 
 #include "platform/kit.h"
 

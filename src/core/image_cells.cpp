@@ -1,4 +1,4 @@
-#include "results/image_cells.h"
+#include "core/image_cells.h"
 
 int32_t DigitAtPlace(int32_t value, int place) {
   if (value < 0 || place < 0 || place >= kDigitRowLength) return -1;

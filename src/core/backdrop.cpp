@@ -1,5 +1,6 @@
+#include "core/backdrop.h"
+
 #include "platform/kit.h"
-#include "shell/game.h"
 
 void DrawBackdrop() {
   const int green1 = ColorFromRgb(30, 170, 30);
