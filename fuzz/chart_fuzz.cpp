@@ -12,7 +12,7 @@
 #include "play/judgement.h"
 #include "shell/game.h"
 #include "core/key_press.h"
-#include "core/shared_state.h"
+#include "core/game_state.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ constexpr int32_t kLastClock = 1200;
 
 int32_t EndOfPlay() {
   int32_t end = kClockAtRest;
-  for (int row = 0; row < kChartRows && chartTable.rowTime[row] != 0; ++row) {
-    const int32_t time = chartTable.rowTime[row];
+  for (int row = 0; row < kChartRows && gameState.play.chartTable.rowTime[row] != 0; ++row) {
+    const int32_t time = gameState.play.chartTable.rowTime[row];
     if (time >= kClockAtRest && time <= kLastClock) end = std::max(end, time + 200);
   }
   return std::min(end, kLastClock);
@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   ResetProgramState();
   SetClipRect(0, 0, 1, 1);  // the target discs are drawn every frame; a pixel of them is enough
-  songSelection = {0, (data[0] & 1) ? 2 : 1};
+  gameState.songSelection = {0, (data[0] & 1) ? 2 : 1};
   WriteFuzzFile("load/score_0.sco", data + 1, size - 1);
-  scoreTally = {0, 0};
+  gameState.scoreTally = {0, 0};
   if (LoadChart() != 0) std::abort();
 
   // Keys follow the chart's own bytes, so that presses land near rows as often as not.
@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SpawnDueRow();
     RunJudgementStep();
     MoveAndDrawNotes();
-    ++playState.playClock;
-    if (playState.spawnCursor < 0 || playState.spawnCursor > kChartRows ||
-        playState.judgeCursor < 0 || playState.judgeCursor > kChartRows ||
-        scoreTally.pointsEarned > scoreTally.pointsPossible) {
+    ++gameState.play.playClock;
+    if (gameState.play.spawnCursor < 0 || gameState.play.spawnCursor > kChartRows ||
+        gameState.play.judgeCursor < 0 || gameState.play.judgeCursor > kChartRows ||
+        gameState.scoreTally.pointsEarned > gameState.scoreTally.pointsPossible) {
       std::abort();
     }
   }

@@ -10,7 +10,7 @@
 #include "results/record_file.h"
 #include "scenes/song_select_scene.h"
 #include "shell/game.h"
-#include "core/shared_state.h"
+#include "core/game_state.h"
 
 // Input: the record file; its last nine bytes, when there are, also give a play's song, level
 // and tally.
@@ -20,19 +20,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteFuzzFile("data/record.rec", data, size);
   if (LoadRecords() != 0) std::abort();
   for (int song = 0; song < kSongCount; ++song) {
-    songSelectState.cursorSong = song;
+    gameState.select.cursorSong = song;
     DrawBestRecords();
   }
   if (size < 9) return 0;
   const uint8_t* play = data + size - 9;
-  songSelection = {play[0] % kSongCount, 1 + play[0] / kSongCount % 2};
-  std::memcpy(&scoreTally.pointsEarned, play + 1, 4);
-  std::memcpy(&scoreTally.pointsPossible, play + 5, 4);
+  const int song = play[0] % kSongCount, level = 1 + play[0] / kSongCount % 2;
+  gameState.songSelection = {song, level};
+  std::memcpy(&gameState.scoreTally.pointsEarned, play + 1, 4);
+  std::memcpy(&gameState.scoreTally.pointsPossible, play + 5, 4);
   GradePlay();
-  if (playGrade < 0 || playGrade > 9) std::abort();
-  const int32_t before = recordTable.bestScore[songSelection.songIndex][songSelection.level];
-  if (UpdateRecord() == 0 && scoreTally.pointsEarned > before) {
-    const int32_t grade = recordTable.bestGrade[songSelection.songIndex][songSelection.level];
+  if (gameState.result.playGrade < 0 || gameState.result.playGrade > 9) std::abort();
+  const int32_t before = gameState.recordTable.bestScore[song][level];
+  if (UpdateRecord() == 0 && gameState.scoreTally.pointsEarned > before) {
+    const int32_t grade = gameState.recordTable.bestGrade[song][level];
     if (grade < 0 || grade > 9) std::abort();
   }
   return 0;

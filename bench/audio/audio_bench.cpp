@@ -14,9 +14,9 @@
 #include <string>
 
 #include "bench_report.h"
+#include "core/game_state.h"
 #include "driven_host.h"
 #include "platform/sdl/sdl_host.h"
-#include "play/play_scene.h"
 #include "shell/game.h"
 
 namespace {
@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
     if (frame == 0) output = SdlAudioOutputOf();
     // The frame that starts the music leaves musicFrame at 1; the one that sees it end puts it
     // back at rest.
-    if (musicStart < 0 && currentScene == ScenePlay && playSceneState.musicFrame == 1) {
+    if (musicStart < 0 && gameState.currentScene == ScenePlay && gameState.play.musicFrame == 1) {
       musicStart = frame;
       startMs = WallMs();
-    } else if (musicStart >= 0 && musicEnd < 0 && playSceneState.musicFrame < 0) {
+    } else if (musicStart >= 0 && musicEnd < 0 && gameState.play.musicFrame < 0) {
       musicEnd = frame;
       endMs = WallMs();
     }

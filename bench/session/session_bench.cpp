@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "core/game_state.h"
 #include "platform/headless_host.h"
-#include "play/play_scene.h"
 #include "session_driver.h"
 #include "shell/game.h"
 
@@ -46,7 +46,6 @@ bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
   double frameStart = 0, frameWallStart = 0;
   GameScene sceneOfFrame = SceneTitle;
   size_t playOfFrame = 0;
-  ResetProgramState();
   UseHeadlessHost();
   HeadlessHooks hooks;
   hooks.beginFrame = [&](int frame) {
@@ -61,7 +60,7 @@ bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
     ReleaseAllHeadlessKeys();
     for (size_t code = 0; code < keys.size(); ++code)
       if (keys.test(code)) SetHeadlessKey(static_cast<int>(code), true);
-    sceneOfFrame = currentScene;
+    sceneOfFrame = gameState.currentScene;
     playOfFrame = driver.PlayIndex();
     frameStart = ThreadCpuMs();
     frameWallStart = WallMs();

@@ -1,16 +1,11 @@
 #include "session_driver.h"
 
 #include "autoplay.h"
-#include "play/play_scene.h"
-#include "scenes/song_select_scene.h"
-#include "scenes/title_scene.h"
-#include "shell/game.h"
+#include "core/game_state.h"
 #include "core/key_press.h"
 
 namespace {
 constexpr int kTitleAtRest = 320;
-constexpr int kChoosingSong = 2;
-constexpr int kLevelBox = 3;
 
 // A key counts when it goes down after a release, so a wanted key is held on even frames only.
 void Tap(std::bitset<256>& keys, int frame, KeyBit key) {
@@ -25,12 +20,12 @@ SessionDriver::SessionDriver(std::vector<PlayChoice> plays) : plays_(std::move(p
 }
 
 bool SessionDriver::Finished() const {
-  return next_ >= plays_.size() && currentScene == SceneSelect;
+  return next_ >= plays_.size() && gameState.currentScene == SceneSelect;
 }
 
 std::bitset<256> SessionDriver::KeysForFrame(int frame) {
   std::bitset<256> keys;
-  if (currentScene == ScenePlay) {
+  if (gameState.currentScene == ScenePlay) {
     inPlay_ = true;
     const uint32_t bits = AutoplayKeys();
     for (int k = 0; k < kGameKeyCount; ++k)
@@ -41,16 +36,16 @@ std::bitset<256> SessionDriver::KeysForFrame(int frame) {
     inPlay_ = false;
     ++next_;
   }
-  if (currentScene == SceneTitle) {
-    if (titleSceneState.titleSlide >= kTitleAtRest) Tap(keys, frame, KeyBitEnter);
-  } else if (currentScene == SceneResult) {
+  if (gameState.currentScene == SceneTitle) {
+    if (gameState.title.titleSlide >= kTitleAtRest) Tap(keys, frame, KeyBitEnter);
+  } else if (gameState.currentScene == SceneResult) {
     Tap(keys, frame, KeyBitEnter);
-  } else if (currentScene == SceneSelect && next_ < plays_.size()) {
-    const SongSelectState& s = songSelectState;
+  } else if (gameState.currentScene == SceneSelect && next_ < plays_.size()) {
+    const SongSelectState& s = gameState.select;
     const PlayChoice& want = plays_[next_];
-    if (s.selectState == kChoosingSong && s.wheelOffset == 0)
+    if (s.selectState == SelectStepChoosing && s.wheelOffset == 0)
       Tap(keys, frame, s.cursorSong == want.song ? KeyBitEnter : KeyBitDown);
-    else if (s.selectState == kLevelBox)
+    else if (s.selectState == SelectStepLevelBox)
       Tap(keys, frame, s.chosenLevel == want.level ? KeyBitEnter : KeyBitDown);
   }
   return keys;

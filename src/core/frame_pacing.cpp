@@ -1,8 +1,7 @@
 #include "core/frame_pacing.h"
 
+#include "core/game_state.h"
 #include "platform/kit.h"
-
-FramePacing framePacing;
 
 namespace {
 constexpr double kFrameMilliseconds = 1000.0 / 60.0;
@@ -20,10 +19,10 @@ int32_t WaitUntil(int64_t deadline, int32_t now) {
 }
 }  // namespace
 
-void ResetFramePacing() { framePacing = {0, 0, 0}; }
+void ResetFramePacing() { gameState.framePacing = {0, 0, 0}; }
 
 void WaitNextFrame() {
-  FramePacing& p = framePacing;
+  FramePacing& p = gameState.framePacing;
   int32_t wait = 0;
   if (p.frameIndex != 0) {
     const int32_t now = NowMilliseconds();

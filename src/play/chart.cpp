@@ -4,25 +4,19 @@
 #include <cstdio>
 
 #include "platform/kit.h"
-#include "core/shared_state.h"
-
-ChartTable chartTable;
-PlayState playState;
-int32_t ballCells[3] = {-1, -1, -1};
-int32_t holeCells[3] = {-1, -1, -1};
-char chartPaths[kSongCount][50];
 
 namespace {
 
 void ResetRow(int row) {
-  chartTable.rowTime[row] = 0;
-  for (int lane = 0; lane < kLaneCount; ++lane) chartTable.laneFlags[row][lane] = 0;
+  ChartTable& chart = gameState.play.chartTable;
+  chart.rowTime[row] = 0;
+  for (int lane = 0; lane < kLaneCount; ++lane) chart.laneFlags[row][lane] = 0;
   for (int slot = 0; slot < 2; ++slot) {
-    chartTable.laneCodes[row][slot] = -1;
-    chartTable.flightCodes[row][slot] = -1;
+    chart.laneCodes[row][slot] = -1;
+    chart.flightCodes[row][slot] = -1;
   }
-  chartTable.posX[row] = kOffField;
-  chartTable.posY[row] = kOffField;
+  chart.posX[row] = kOffField;
+  chart.posY[row] = kOffField;
 }
 
 void ResetAllRows() {
@@ -32,13 +26,15 @@ void ResetAllRows() {
 // The sheets stay loaded from play to play: each play reuses the handles of the first one that
 // loaded them, so plays do not pile up images. A sheet that failed is tried again next play.
 void LoadSpriteSheets() {
-  if (ballCells[0] == -1) LoadImageGrid("load/ball.png", 3, 3, 1, 14, 14, ballCells, 0);
-  if (holeCells[0] == -1) LoadImageGrid("load/hole.png", 3, 3, 1, 50, 50, holeCells, 0);
+  PlayState& p = gameState.play;
+  if (p.ballCells[0] == -1) LoadImageGrid("load/ball.png", 3, 3, 1, 14, 14, p.ballCells, 0);
+  if (p.holeCells[0] == -1) LoadImageGrid("load/hole.png", 3, 3, 1, 50, 50, p.holeCells, 0);
 }
 
 // Reads records into rows 0, 1, 2 ... until an end record. A file with no end record in its
 // first 1000 records stops at row 999, the last row of the table.
 void ReadRows(int file) {
+  ChartTable& chart = gameState.play.chartTable;
   for (int row = 0; row < kChartRows; ++row) {
     uint8_t timeBytes[4] = {0, 0, 0, 0};
     ReadFileBytes(timeBytes, 4, file);
@@ -46,48 +42,51 @@ void ReadRows(int file) {
     // reset; assembling from zeroed bytes keeps that.
     const uint32_t time = uint32_t(timeBytes[0]) | uint32_t(timeBytes[1]) << 8 |
                           uint32_t(timeBytes[2]) << 16 | uint32_t(timeBytes[3]) << 24;
-    chartTable.rowTime[row] = static_cast<int32_t>(time);
+    chart.rowTime[row] = static_cast<int32_t>(time);
     for (int lane = 0; lane < kLaneCount; ++lane)
-      ReadFileBytes(&chartTable.laneFlags[row][lane], 1, file);
-    if (chartTable.rowTime[row] == 0) return;
+      ReadFileBytes(&chart.laneFlags[row][lane], 1, file);
+    if (chart.rowTime[row] == 0) return;
   }
 }
 
 // The two lowest set lanes of every row; lanes whose byte is anything but 1 are clear.
 void FindLaneCodes() {
+  ChartTable& chart = gameState.play.chartTable;
   for (int row = 0; row < kChartRows; ++row) {
     int slot = 0;
     for (int lane = 0; lane < kLaneCount && slot < 2; ++lane)
-      if (chartTable.laneFlags[row][lane] == 1) chartTable.laneCodes[row][slot++] = lane;
+      if (chart.laneFlags[row][lane] == 1) chart.laneCodes[row][slot++] = lane;
   }
 }
 
 }  // namespace
 
 void ResetChartTable() {
-  playState.playClock = kClockAtRest;
-  playState.spawnCursor = 0;
-  playState.judgeCursor = 0;
-  playState.greatCount = 0;
-  playState.goodCount = 0;
-  playState.missCount = 0;
+  PlayState& p = gameState.play;
+  p.playClock = kClockAtRest;
+  p.spawnCursor = 0;
+  p.judgeCursor = 0;
+  p.greatCount = 0;
+  p.goodCount = 0;
+  p.missCount = 0;
   ResetAllRows();
 }
 
 int32_t LoadChart() {
-  playState.playLevel = songSelection.level;
-  const int song = songSelection.songIndex;
+  PlayState& p = gameState.play;
+  p.playLevel = gameState.songSelection.level;
+  const int song = gameState.songSelection.songIndex;
   // Only the chosen song's slot is used; an index the select scene cannot give finds no chart.
   const bool songKnown = song >= 0 && song < kSongCount;
-  if (songKnown) FormatPathSlot(chartPaths[song], "load/score_%d.sco", song);
+  if (songKnown) FormatPathSlot(p.chartPaths[song], "load/score_%d.sco", song);
   LoadSpriteSheets();
-  playState.playClock = kClockAtRest;
-  playState.spawnCursor = 0;
+  p.playClock = kClockAtRest;
+  p.spawnCursor = 0;
   ResetAllRows();
   if (!songKnown) return -1;
 
   // 0 is a file that cannot be opened, -1 a file layer out of handles: neither can be read.
-  const int file = OpenReadFile(chartPaths[song], 0);
+  const int file = OpenReadFile(p.chartPaths[song], 0);
   if (file <= 0) return -1;
   ReadRows(file);
   CloseReadFile(file);

@@ -2,9 +2,6 @@
 
 #include "platform/kit.h"
 #include "play/chart.h"
-#include "core/shared_state.h"
-
-KeyPressState playKeys;
 
 namespace {
 
@@ -28,40 +25,43 @@ int Abs(int value) { return value < 0 ? -value : value; }
 
 // Whether pressedDirection is one of the row's lane codes; level 1 compares directions modulo 4.
 bool PressedIsLane(int row) {
+  const PlayState& p = gameState.play;
   for (int slot = 0; slot < 2; ++slot) {
-    const int lane = chartTable.laneCodes[row][slot];
+    const int lane = p.chartTable.laneCodes[row][slot];
     if (lane < 0) continue;
-    if (playState.playLevel == 2 && lane == playState.pressedDirection) return true;
-    if (playState.playLevel == 1 && lane % 4 == playState.pressedDirection) return true;
+    if (p.playLevel == 2 && lane == p.pressedDirection) return true;
+    if (p.playLevel == 1 && lane % 4 == p.pressedDirection) return true;
   }
   return false;
 }
 
 Judgement Judge(int row, Judgement judgement) {
-  chartTable.posX[row] = kOffField;
-  chartTable.posY[row] = kOffField;
-  chartTable.rowTime[row] = kJudgedRowTime;
-  scoreTally.pointsPossible += kRowPoints;
-  ++playState.judgeCursor;
+  PlayState& p = gameState.play;
+  p.chartTable.posX[row] = kOffField;
+  p.chartTable.posY[row] = kOffField;
+  p.chartTable.rowTime[row] = kJudgedRowTime;
+  gameState.scoreTally.pointsPossible += kRowPoints;
+  ++p.judgeCursor;
   if (judgement == JudgementGreat)
-    ++playState.greatCount;
+    ++p.greatCount;
   else
-    ++playState.goodCount;
+    ++p.goodCount;
   return judgement;
 }
 
 // The row due latest first, among rows of one time by increasing index; the first row the
 // pressed keys fit is judged.
 Judgement SearchHit() {
-  const int level = playState.playLevel;
+  const PlayState& p = gameState.play;
+  const int level = p.playLevel;
   const int great = level == 1 || level == 2 ? kGreatWindow[level] : -1;
   const int good = level == 1 || level == 2 ? kGoodWindow[level] : -1;
   for (int i = -kSearchTimes; i <= kSearchTimes; ++i) {
     for (int j = -kSearchRows; j <= kSearchRows; ++j) {
-      const int row = playState.judgeCursor + j;
+      const int row = p.judgeCursor + j;
       if (!InTable(row)) continue;
-      if (chartTable.rowTime[row] != playState.playClock - i) continue;
-      const int d = chartTable.rowTime[row] - playState.playClock;
+      if (p.chartTable.rowTime[row] != p.playClock - i) continue;
+      const int d = p.chartTable.rowTime[row] - p.playClock;
       if (Abs(d) <= great) {
         if (MatchPressedDirection(row) && PressedIsLane(row)) return Judge(row, JudgementGreat);
       } else if (Abs(d) <= good) {
@@ -74,49 +74,51 @@ Judgement SearchHit() {
 
 // A row whose notes have flown 43 pixels past their target is missed; it flies on.
 void CountMiss() {
-  for (int row = playState.judgeCursor - kSearchRows; row < playState.judgeCursor + kSearchRows;
-       ++row) {
+  PlayState& p = gameState.play;
+  for (int row = p.judgeCursor - kSearchRows; row < p.judgeCursor + kSearchRows; ++row) {
     if (!InTable(row)) continue;
-    const int x = chartTable.posX[row];
-    const int y = chartTable.posY[row];
+    const int x = p.chartTable.posX[row];
+    const int y = p.chartTable.posY[row];
     if (x == kMissFar || x == kMissNear || y == kMissFar || y == kMissNear) {
-      ++playState.missCount;
-      ++playState.judgeCursor;
-      scoreTally.pointsPossible += kRowPoints;
+      ++p.missCount;
+      ++p.judgeCursor;
+      gameState.scoreTally.pointsPossible += kRowPoints;
       return;
     }
   }
 }
 
 void DrawEffect(int cell) {
-  const Point target = kTargets[playState.pressedDirection % 4];
-  DrawImageRotated(target.x, target.y, 1.0, kSpriteAngle, holeCells[cell], 1, 0);
+  const PlayState& p = gameState.play;
+  const Point target = kTargets[p.pressedDirection % 4];
+  DrawImageRotated(target.x, target.y, 1.0, kSpriteAngle, p.holeCells[cell], 1, 0);
 }
 
 void DrawTargetDiscs() {
   // Left, right, up, down: the black rims first, then the white centres.
   constexpr Point discs[4] = {kTargets[2], kTargets[3], kTargets[0], kTargets[1]};
-  for (const Point& p : discs) DrawCircleShape(p.x, p.y, 21, colorBlack, 1, 1);
-  for (const Point& p : discs) DrawCircleShape(p.x, p.y, 11, colorWhite, 1, 1);
+  for (const Point& p : discs) DrawCircleShape(p.x, p.y, 21, gameState.colorBlack, 1, 1);
+  for (const Point& p : discs) DrawCircleShape(p.x, p.y, 11, gameState.colorWhite, 1, 1);
 }
 
 }  // namespace
 
 bool MatchPressedDirection(int row) {
-  const int a = chartTable.flightCodes[row][0];
-  const int b = chartTable.flightCodes[row][1];
-  const uint32_t pressed = playKeys.pressedBits;
-  if (playState.playLevel == 2) {
+  PlayState& p = gameState.play;
+  const int a = p.chartTable.flightCodes[row][0];
+  const int b = p.chartTable.flightCodes[row][1];
+  const uint32_t pressed = gameState.playKeys.pressedBits;
+  if (p.playLevel == 2) {
     for (int n = 0; n < 8; ++n) {
       if ((pressed & (1u << n)) && (a == n || b == n)) {
-        playState.pressedDirection = n;
+        p.pressedDirection = n;
         return true;
       }
     }
-  } else if (playState.playLevel == 1) {
+  } else if (p.playLevel == 1) {
     for (int n = 0; n < 4; ++n) {
       if ((pressed & (1u << n)) && (a == n || b == n || a == n + 4 || b == n + 4)) {
-        playState.pressedDirection = n;
+        p.pressedDirection = n;
         return true;
       }
     }
@@ -125,8 +127,8 @@ bool MatchPressedDirection(int row) {
 }
 
 Judgement JudgeNotes() {
-  UpdateKeyPressState(playKeys);
-  if (playKeys.pressedBits != 0) {
+  UpdateKeyPressState(gameState.playKeys);
+  if (gameState.playKeys.pressedBits != 0) {
     const Judgement hit = SearchHit();
     if (hit != JudgementNone) return hit;
   }
@@ -135,25 +137,27 @@ Judgement JudgeNotes() {
 }
 
 void DrawGreatEffect() {
-  const bool secondKeySet = playState.playLevel == 2 && playState.pressedDirection >= 4;
+  const PlayState& p = gameState.play;
+  const bool secondKeySet = p.playLevel == 2 && p.pressedDirection >= 4;
   DrawEffect(secondKeySet ? 2 : 1);
 }
 
 void DrawGoodEffect() { DrawEffect(0); }
 
 void RunJudgementStep() {
-  if (playState.effectTimer == 0) playState.lastJudgement = JudgeNotes();
-  if (playState.lastJudgement != JudgementNone && playState.effectTimer == 0)
-    playState.effectTimer = kEffectFrames;
-  if (playState.lastJudgement == JudgementGreat) {
+  PlayState& p = gameState.play;
+  int32_t& earned = gameState.scoreTally.pointsEarned;
+  if (p.effectTimer == 0) p.lastJudgement = JudgeNotes();
+  if (p.lastJudgement != JudgementNone && p.effectTimer == 0) p.effectTimer = kEffectFrames;
+  if (p.lastJudgement == JudgementGreat) {
     DrawGreatEffect();
-    if (playState.effectTimer == kEffectFrames) scoreTally.pointsEarned += kGreatPoints;
-    --playState.effectTimer;
+    if (p.effectTimer == kEffectFrames) earned += kGreatPoints;
+    --p.effectTimer;
   }
-  if (playState.lastJudgement == JudgementGood) {
+  if (p.lastJudgement == JudgementGood) {
     DrawGoodEffect();
-    if (playState.effectTimer == kEffectFrames) scoreTally.pointsEarned += kGoodPoints;
-    --playState.effectTimer;
+    if (p.effectTimer == kEffectFrames) earned += kGoodPoints;
+    --p.effectTimer;
   }
   DrawTargetDiscs();
 }

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "core/key_press.h"
-
 enum Judgement : int32_t { JudgementNone = 0, JudgementGreat = 1, JudgementGood = 2 };
 
 // Widest abs(row time - play clock) judged Great and Good, by level 1-2 (index 0 unused).
@@ -13,12 +11,9 @@ constexpr int kGoodWindow[3] = {0, 15, 12};
 // The judgement looks at rows this far either side of judgeCursor.
 constexpr int kSearchRows = 25;
 
-// The play's own key record, updated only by JudgeNotes.
-extern KeyPressState playKeys;
-
 // Once a play frame: judgement unless the hit effect runs, the effect, the eight target discs.
 void RunJudgementStep();
-// Updates playKeys; judges the row a key went down for, or else counts a missed row.
+// Updates gameState.playKeys; judges the row a key went down for, or else counts a missed row.
 Judgement JudgeNotes();
 // Whether a key pressed this frame is a direction of the row's notes; sets pressedDirection.
 bool MatchPressedDirection(int row);

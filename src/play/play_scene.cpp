@@ -1,13 +1,12 @@
 #include "play/play_scene.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/kit.h"
 #include "play/chart.h"
 #include "play/flight.h"
 #include "play/judgement.h"
-
-PlaySceneState playSceneState;
 
 namespace {
 
@@ -17,74 +16,84 @@ constexpr int kMusicVolume = 160;
 
 }  // namespace
 
-void ResetPlaySceneState() {
-  playSceneState = {-1, kMusicAtRest, kClosingFrames, -1};
-  playState.playLevel = 0;
-  playState.pressedDirection = 0;
-  playState.effectTimer = 0;
-  playState.lastJudgement = JudgementNone;
+void ResetPlayScene() {
+  PlayState& p = gameState.play;
+  p.playLevel = 0;
+  p.pressedDirection = 0;
+  p.effectTimer = 0;
+  p.lastJudgement = JudgementNone;
+  p.musicHandle = -1;
+  p.musicFrame = kMusicAtRest;
+  p.endCountdown = kClosingFrames;
+  p.loadedMusic = -1;
   for (int cell = 0; cell < 3; ++cell) {
-    ballCells[cell] = -1;
-    holeCells[cell] = -1;
+    p.ballCells[cell] = -1;
+    p.holeCells[cell] = -1;
   }
+  std::memset(p.chartPaths, 0, sizeof p.chartPaths);
 }
 
 GameScene PlayScene() {
-  if (playState.playClock == kClockAtRest) {
-    scoreTally = {0, 0};
+  PlayState& p = gameState.play;
+  if (p.playClock == kClockAtRest) {
+    gameState.scoreTally = {0, 0};
     LoadChart();
   }
   SpawnDueRow();
   RunJudgementStep();
   MoveAndDrawNotes();
   DrawCounterPanel();
-  ++playState.playClock;
+  ++p.playClock;
   const int32_t ended = UpdateSongMusic();
-  if (ended == 0 && playSceneState.endCountdown >= kClosingFrames) return ScenePlay;
-  if (--playSceneState.endCountdown != 0) return ScenePlay;
+  if (ended == 0 && p.endCountdown >= kClosingFrames) return ScenePlay;
+  if (--p.endCountdown != 0) return ScenePlay;
 
-  playSceneState.endCountdown = kClosingFrames;
-  playState.playClock = kClockAtRest;
-  playState.judgeCursor = 0;
-  playState.greatCount = 0;
-  playState.goodCount = 0;
-  playState.missCount = 0;
+  p.endCountdown = kClosingFrames;
+  p.playClock = kClockAtRest;
+  p.judgeCursor = 0;
+  p.greatCount = 0;
+  p.goodCount = 0;
+  p.missCount = 0;
   return SceneResult;
 }
 
 void LoadSongMusic() {
-  const int song = songSelection.songIndex;
+  const int song = gameState.songSelection.songIndex;
   if (song < 0) return;
+  PlayState& p = gameState.play;
   // The music of the previous play has ended by now; its handle goes before the next one comes.
-  if (playSceneState.loadedMusic != -1) ReleaseSound(playSceneState.loadedMusic);
+  if (p.loadedMusic != -1) ReleaseSound(p.loadedMusic);
   char path[32];
   std::snprintf(path, sizeof path, "load/music_%d.ogg", song);
-  playSceneState.musicHandle = LoadSound(path, 3, -1);
-  playSceneState.loadedMusic = playSceneState.musicHandle;
+  p.musicHandle = LoadSound(path, 3, -1);
+  p.loadedMusic = p.musicHandle;
 }
 
 int32_t UpdateSongMusic() {
-  if (playSceneState.musicFrame == 0) {
-    SetSoundVolume(kMusicVolume, playSceneState.musicHandle);
-    StartSound(playSceneState.musicHandle, 1, 1);
+  PlayState& p = gameState.play;
+  if (p.musicFrame == 0) {
+    SetSoundVolume(kMusicVolume, p.musicHandle);
+    StartSound(p.musicHandle, 1, 1);
   }
-  const bool ended = playSceneState.musicHandle == -1 ||
-                     (playSceneState.musicFrame > 0 && IsSoundPlaying(playSceneState.musicHandle) == 0);
+  const bool ended =
+      p.musicHandle == -1 || (p.musicFrame > 0 && IsSoundPlaying(p.musicHandle) == 0);
   if (!ended) {
-    ++playSceneState.musicFrame;
+    ++p.musicFrame;
     return 0;
   }
-  playSceneState.musicHandle = -1;
-  playSceneState.musicFrame = kMusicAtRest;
+  p.musicHandle = -1;
+  p.musicFrame = kMusicAtRest;
   return 1;
 }
 
 void DrawCounterPanel() {
-  DrawRect(480, 0, 640, 480, colorBlack, 1);
-  DrawTextFormatted(540, 80, colorWhite, "Great");
-  DrawTextFormatted(560, 130, colorWhite, "%3d", playState.greatCount);
-  DrawTextFormatted(540, 220, colorWhite, "Good");
-  DrawTextFormatted(560, 270, colorWhite, "%3d", playState.goodCount);
-  DrawTextFormatted(540, 350, colorWhite, "Miss");
-  DrawTextFormatted(560, 400, colorWhite, "%3d", playState.missCount);
+  const PlayState& p = gameState.play;
+  const int32_t white = gameState.colorWhite;
+  DrawRect(480, 0, 640, 480, gameState.colorBlack, 1);
+  DrawTextFormatted(540, 80, white, "Great");
+  DrawTextFormatted(560, 130, white, "%3d", p.greatCount);
+  DrawTextFormatted(540, 220, white, "Good");
+  DrawTextFormatted(560, 270, white, "%3d", p.goodCount);
+  DrawTextFormatted(540, 350, white, "Miss");
+  DrawTextFormatted(560, 400, white, "%3d", p.missCount);
 }

@@ -1,20 +1,13 @@
 // The play scene: lead-in, the song, the closing count-down; the music and the counter panel.
+// Its values are gameState.play.
 #pragma once
 
 #include <cstdint>
 
-#include "core/shared_state.h"
+#include "core/game_state.h"
 
-struct PlaySceneState {
-  int32_t musicHandle;   // -1 when none
-  int32_t musicFrame;    // -600 in the lead-in's first frame; the music starts at 0
-  int32_t endCountdown;  // 120 at rest
-  int32_t loadedMusic;   // the last music loaded, kept until the next load releases it; -1: none
-};
-extern PlaySceneState playSceneState;
-
-// Start-up values of the play scene and of the play values the chart reset leaves alone.
-void ResetPlaySceneState();
+// Start-up values of the play that the chart reset leaves alone: level, hit effect, music, sprites.
+void ResetPlayScene();
 // One play frame; ScenePlay to go on, SceneResult after the closing count-down.
 GameScene PlayScene();
 void LoadSongMusic();      // after every select frame; acts once a song is chosen

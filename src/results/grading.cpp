@@ -1,9 +1,6 @@
 #include "results/grading.h"
 
-#include "core/shared_state.h"
-
-RankGrade playGrade;
-int32_t shownScore;
+#include "core/game_state.h"
 
 namespace {
 // Tried from the top; the first share the points reach gives the grade.
@@ -15,6 +12,7 @@ constexpr GradeThreshold kThresholds[] = {{0.9, 8}, {0.85, 7}, {0.8, 6}, {0.75, 
                                           {0.7, 4}, {0.6, 3},  {0.5, 2}};
 }  // namespace
 
+// The grade of E points earned of P possible: 9 when E equals P, else 8-2 by share, 1 below half.
 RankGrade GradeForPoints(int32_t earned, int32_t possible) {
   if (earned == possible) return 9;
   const double e = earned;
@@ -25,22 +23,24 @@ RankGrade GradeForPoints(int32_t earned, int32_t possible) {
 }
 
 void GradePlay() {
-  const int32_t earned = scoreTally.pointsEarned;
-  const int32_t possible = scoreTally.pointsPossible;
-  shownScore = earned;
+  ResultSceneState& r = gameState.result;
+  const int32_t earned = gameState.scoreTally.pointsEarned;
+  const int32_t possible = gameState.scoreTally.pointsPossible;
+  r.shownScore = earned;
   // A perfect play is 9 even when nothing positive was possible; otherwise nothing possible is 0.
   if ((earned == possible && possible != 0) || possible > 0) {
-    playGrade = GradeForPoints(earned, possible);
+    r.playGrade = GradeForPoints(earned, possible);
     return;
   }
-  playGrade = 0;
-  shownScore = 0;
+  r.playGrade = 0;
+  r.shownScore = 0;
 }
 
 void GradeRecord() {
-  const int32_t song = songSelection.songIndex;
-  const int32_t level = songSelection.level;
+  RecordTable& records = gameState.recordTable;
+  const int32_t song = gameState.songSelection.songIndex;
+  const int32_t level = gameState.songSelection.level;
   if (song < 0 || song >= kSongCount || level < 1 || level > 2) return;
-  recordTable.bestGrade[song][level] =
-      GradeForPoints(recordTable.bestScore[song][level], scoreTally.pointsPossible);
+  records.bestGrade[song][level] =
+      GradeForPoints(records.bestScore[song][level], gameState.scoreTally.pointsPossible);
 }

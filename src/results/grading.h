@@ -3,14 +3,10 @@
 
 #include <cstdint>
 
-using RankGrade = int32_t;
+#include "core/game_state.h"
 
 // The grade of E points earned of P possible: 9 when E equals P, else 8-2 by share, 1 below half.
 RankGrade GradeForPoints(int32_t earned, int32_t possible);
 
-// Written by GradePlay, shown by the result scene.
-extern RankGrade playGrade;
-extern int32_t shownScore;
-
-void GradePlay();    // from the ScoreTally
+void GradePlay();    // gameState.result's playGrade and shownScore, from the ScoreTally
 void GradeRecord();  // bestGrade of the chosen song and level from its new bestScore

@@ -8,11 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/game_state.h"
 #include "platform/kit.h"
 #include "results/grading.h"
-#include "core/shared_state.h"
-
-int32_t bestDigits[10];
 
 namespace {
 constexpr char kRecordFolder[] = "data";
@@ -23,11 +21,12 @@ constexpr int kRecordFileSize = 80;  // per song: two scores, then two grades
 // The file's order of values: song by song, the two scores and then the two grades.
 template <typename Visit>
 void ForEachRecordValue(Visit visit) {
+  RecordTable& records = gameState.recordTable;
   for (int song = 0; song < kSongCount; ++song) {
-    visit(recordTable.bestScore[song][1]);
-    visit(recordTable.bestScore[song][2]);
-    visit(recordTable.bestGrade[song][1]);
-    visit(recordTable.bestGrade[song][2]);
+    visit(records.bestScore[song][1]);
+    visit(records.bestScore[song][2]);
+    visit(records.bestGrade[song][1]);
+    visit(records.bestGrade[song][2]);
   }
 }
 
@@ -66,13 +65,8 @@ int32_t SaveRecordFile(const uint8_t (&bytes)[kRecordFileSize]) {
 }
 }  // namespace
 
-void ResetRecordTable() {
-  recordTable = {};
-  for (int32_t& handle : bestDigits) handle = -1;
-}
-
 int32_t LoadRecords() {
-  LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, bestDigits, 0);
+  LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, gameState.result.bestDigits, 0);
   std::FILE* file = std::fopen(kRecordPath, "rb");
   if (!file) return -1;
   // A short file fills the table in file order and leaves the rest 0; bytes past 80 are not read.
@@ -89,12 +83,13 @@ int32_t LoadRecords() {
 }
 
 int32_t UpdateRecord() {
-  const int32_t song = songSelection.songIndex;
-  const int32_t level = songSelection.level;
+  RecordTable& records = gameState.recordTable;
+  const int32_t song = gameState.songSelection.songIndex;
+  const int32_t level = gameState.songSelection.level;
   if (song < 0 || song >= kSongCount || level < 1 || level > 2) return -1;
-  const int32_t earned = scoreTally.pointsEarned;
-  if (recordTable.bestScore[song][level] >= earned) return 0;  // a tie is not a new best
-  recordTable.bestScore[song][level] = earned;
+  const int32_t earned = gameState.scoreTally.pointsEarned;
+  if (records.bestScore[song][level] >= earned) return 0;  // a tie is not a new best
+  records.bestScore[song][level] = earned;
   GradeRecord();
 
   uint8_t bytes[kRecordFileSize];

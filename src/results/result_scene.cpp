@@ -1,12 +1,9 @@
 #include "results/result_scene.h"
 
+#include "core/game_state.h"
+#include "core/image_cells.h"
 #include "platform/kit.h"
 #include "results/grading.h"
-#include "core/image_cells.h"
-#include "results/record_file.h"
-#include "core/shared_state.h"
-
-ResultSceneState resultSceneState;
 
 namespace {
 constexpr int kEnterScanCode = 28;
@@ -22,58 +19,62 @@ void DrawDigitRow(int32_t value, int y, const int32_t (&digits)[10], int shownPl
 }
 }  // namespace
 
-void ResetResultSceneState() {
-  resultSceneState.resultState = 0;
-  resultSceneState.resultFrame = 0;
-  for (int32_t& handle : resultSceneState.scoreDigits) handle = -1;
-  for (int32_t& handle : resultSceneState.gradeImages) handle = -1;
-  for (int32_t& handle : resultSceneState.resultLabels) handle = -1;
-  playGrade = 0;
-  shownScore = 0;
+void ResetResultScene() {
+  ResultSceneState& s = gameState.result;
+  s.resultState = ResultStepFirstVisit;
+  s.resultFrame = 0;
+  for (int32_t& handle : s.scoreDigits) handle = -1;
+  for (int32_t& handle : s.gradeImages) handle = -1;
+  for (int32_t& handle : s.resultLabels) handle = -1;
+  s.playGrade = 0;
+  s.shownScore = 0;
+  for (int32_t& handle : s.bestDigits) handle = -1;
 }
 
 void DrawResultBestScore() {
-  const int32_t song = songSelection.songIndex;
-  const int32_t level = songSelection.level;
+  const int32_t song = gameState.songSelection.songIndex;
+  const int32_t level = gameState.songSelection.level;
   if (song < 0 || song >= kSongCount || level < 1 || level > 2) return;
-  DrawDigitRow(recordTable.bestScore[song][level], 50, bestDigits, kDigitRowLength);
+  DrawDigitRow(gameState.recordTable.bestScore[song][level], 50, gameState.result.bestDigits,
+               kDigitRowLength);
 }
 
 void LoadResultImages() {
-  ResultSceneState& s = resultSceneState;
+  ResultSceneState& s = gameState.result;
   LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, s.scoreDigits, 0);
   LoadImageGrid("load/rank.png", 10, 10, 1, 40, 40, s.gradeImages, 0);
   LoadImageGrid("load/system1.png", 3, 1, 3, 150, 40, s.resultLabels, 0);
 }
 
 void DrawResultBody() {
-  const ResultSceneState& s = resultSceneState;
+  const ResultSceneState& s = gameState.result;
   DrawImage(10, 45, s.resultLabels[0], 1);
   DrawImage(10, 215, s.resultLabels[1], 1);
   DrawImage(10, 315, s.resultLabels[2], 1);
   // One more place every 30 frames: the units once resultFrame passes 30, the tens past 60, ...
   const int revealedPlaces = s.resultFrame > 0 ? (s.resultFrame - 1) / 30 : 0;
-  DrawDigitRow(shownScore, 220, s.scoreDigits, revealedPlaces);
+  DrawDigitRow(s.shownScore, 220, s.scoreDigits, revealedPlaces);
 }
 
 int32_t ResultScene() {
-  ResultSceneState& s = resultSceneState;
-  if (s.resultState == 0) {
+  ResultSceneState& s = gameState.result;
+  if (s.resultState == ResultStepFirstVisit) {
     LoadResultImages();
     GradePlay();
-    s.resultState = 2;
-  } else if (s.resultState == 1) {
+    s.resultState = ResultStepRevealing;
+  } else if (s.resultState == ResultStepNextVisit) {
     GradePlay();
-    s.resultState = 2;
+    s.resultState = ResultStepRevealing;
   }
-  if (s.resultState == 2 && s.resultFrame > kRevealFrame) s.resultState = 3;
+  if (s.resultState == ResultStepRevealing && s.resultFrame > kRevealFrame)
+    s.resultState = ResultStepGraded;
   DrawResultBody();
-  if (s.resultState == 3) {
-    DrawImageStretched(380, 320, 460, 400, CellOrNone(s.gradeImages, 10, playGrade), 1);
+  if (s.resultState == ResultStepGraded) {
+    DrawImageStretched(380, 320, 460, 400, CellOrNone(s.gradeImages, 10, s.playGrade), 1);
     if (s.resultFrame > kLeaveFrame && IsKeyDown(kEnterScanCode) != 0) {
       s.resultFrame = 0;
-      shownScore = 0;
-      s.resultState = 1;
+      s.shownScore = 0;
+      s.resultState = ResultStepNextVisit;
       return 1;
     }
   }

@@ -1,7 +1,7 @@
 #include "scenes/song_select_scene.h"
 
-#include "platform/kit.h"
 #include "core/image_cells.h"
+#include "platform/kit.h"
 
 const char songTitles[kSongCount][40] = {
     "\x96\xe9\x96\xbe\x82\xaf\x83\x56\x83\x4f\x83\x69\x83\x8b",  // 夜明けシグナル
@@ -11,9 +11,6 @@ const char songTitles[kSongCount][40] = {
     "\x8e\xb4 -Shizuku-",                                // 雫 -Shizuku-
     "\x90\x5e\x96\xe9\x92\x86\x93\x56\x95\xb6\x91\xe4",  // 真夜中天文台
 };
-
-SongSelectState songSelectState;
-KeyPressState selectKeys;
 
 namespace {
 constexpr int kWheelStep = 75;  // one song's height on the wheel
@@ -35,7 +32,7 @@ int TitleColor() { return ColorFromRgb(15, 15, 15); }
 
 // The higher places of a best score, millions first, 20 pixels apart, left of the units at 200.
 void DrawHigherDigits(int32_t value, int y) {
-  const SongSelectState& s = songSelectState;
+  const SongSelectState& s = gameState.select;
   for (int place = 6; place >= 1; --place) {
     const int32_t digit = DigitAtPlace(value, place);
     if (digit >= 0) DrawImage(200 - 20 * place, y, s.miniDigits[digit], 1);
@@ -43,14 +40,14 @@ void DrawHigherDigits(int32_t value, int y) {
 }
 
 void DrawUnitsDigit(int32_t value, int y) {
-  const SongSelectState& s = songSelectState;
+  const SongSelectState& s = gameState.select;
   DrawImage(200, y, CellOrNone(s.miniDigits, 10, DigitAtPlace(value, 0)), 1);
 }
 }  // namespace
 
-void ResetSongSelectState() {
-  SongSelectState& s = songSelectState;
-  s.selectState = 0;
+void ResetSongSelectScene() {
+  SongSelectState& s = gameState.select;
+  s.selectState = SelectStepFirstVisit;
   s.cursorSong = 0;
   s.wheelOffset = 0;
   s.chosenLevel = 0;
@@ -62,32 +59,32 @@ void ResetSongSelectState() {
 }
 
 GameScene SongSelectScene() {
-  SongSelectState& s = songSelectState;
-  if (s.selectState == 4) {
+  SongSelectState& s = gameState.select;
+  if (s.selectState == SelectStepConfirmed) {
     // The confirming Enter is still in selectKeys; this frame only hands the choice over.
-    songSelection.level = s.chosenLevel;
-    songSelection.songIndex = s.cursorSong;
-    s.selectState = 1;
+    gameState.songSelection.level = s.chosenLevel;
+    gameState.songSelection.songIndex = s.cursorSong;
+    s.selectState = SelectStepEntry;
     return ScenePlay;
   }
-  if (s.selectState == 0) {
+  if (s.selectState == SelectStepFirstVisit) {
     LoadSelectImages();
     for (int song = 0; song < kSongCount; ++song)
       s.previewMusic[song] = LoadSound(kPreviewPaths[song], 3, -1);
-    s.selectState = 1;
+    s.selectState = SelectStepEntry;
   }
-  if (s.selectState == 1) {
-    songSelection.songIndex = -1;
-    s.selectState = 2;
+  if (s.selectState == SelectStepEntry) {
+    gameState.songSelection.songIndex = -1;
+    s.selectState = SelectStepChoosing;
   }
-  if (s.selectState == 2) {
+  if (s.selectState == SelectStepChoosing) {
     s.chosenLevel = 0;
     UpdateSelectInput();
     DrawBestRecords();
     UpdatePreview();
   }
   // Also in the frame Enter opened the box: the second key update swallows that same Enter.
-  if (s.selectState == 3) {
+  if (s.selectState == SelectStepLevelBox) {
     UpdateSelectInput();
     UpdatePreview();
     DrawLevelBox();
@@ -97,7 +94,7 @@ GameScene SongSelectScene() {
 }
 
 void LoadSelectImages() {
-  SongSelectState& s = songSelectState;
+  SongSelectState& s = gameState.select;
   s.songPanel = LoadImageFile("load/selectMusic1.png", 0);
   LoadImageGrid("load/mininumber.png", 10, 10, 1, 25, 25, s.miniDigits, 0);
   LoadImageGrid("load/rank.png", 10, 10, 1, 40, 40, s.rankIcons, 0);
@@ -105,9 +102,9 @@ void LoadSelectImages() {
 }
 
 void UpdateSelectInput() {
-  SongSelectState& s = songSelectState;
-  UpdateKeyPressState(selectKeys);
-  const uint32_t bits = selectKeys.pressedBits;
+  SongSelectState& s = gameState.select;
+  UpdateKeyPressState(gameState.selectKeys);
+  const uint32_t bits = gameState.selectKeys.pressedBits;
   if (s.wheelOffset != 0) {
     s.wheelOffset += s.wheelOffset > 0 ? kWheelSpeed : -kWheelSpeed;
     if (s.wheelOffset == kWheelStep) {
@@ -120,18 +117,18 @@ void UpdateSelectInput() {
       return;  // keys pressed while the wheel moves are lost
     }
   }
-  if ((bits & KeyBitUp) && s.selectState == 2) {
+  if ((bits & KeyBitUp) && s.selectState == SelectStepChoosing) {
     s.wheelOffset = 3;
-  } else if ((bits & KeyBitDown) && s.selectState == 2) {
+  } else if ((bits & KeyBitDown) && s.selectState == SelectStepChoosing) {
     s.wheelOffset = -3;
   } else if (bits & KeyBitEnter) {
-    s.selectState = 3;
+    s.selectState = SelectStepLevelBox;
     if (s.chosenLevel == 0) s.chosenLevel = 1;
   }
 }
 
 void UpdatePreview() {
-  const SongSelectState& s = songSelectState;
+  const SongSelectState& s = gameState.select;
   const int32_t preview = s.previewMusic[s.cursorSong];
   if (s.wheelOffset == 0) {
     // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
@@ -146,7 +143,7 @@ void UpdatePreview() {
 }
 
 void DrawSongWheel() {
-  const SongSelectState& s = songSelectState;
+  const SongSelectState& s = gameState.select;
   SetBlend(1, kBlendAlpha);
   for (int i = 0; i <= 8; ++i) DrawImage(400, s.wheelOffset - 65 + kWheelStep * i, s.songPanel, 1);
   SetTextSize(14);
@@ -163,31 +160,32 @@ void DrawSongWheel() {
 }
 
 void DrawLevelBox() {
-  SongSelectState& s = songSelectState;
+  SongSelectState& s = gameState.select;
   SetBlend(1, kBlendAlpha);
   DrawRect(30, 140 * s.chosenLevel - 45, 250, 140 * s.chosenLevel + 5, ColorFromRgb(0, 230, 230),
            1);
   SetBlend(0, 0);
   // The box was drawn before the keys are handled, so a change shows from the next frame.
-  const uint32_t bits = selectKeys.pressedBits;
+  const uint32_t bits = gameState.selectKeys.pressedBits;
   if (bits & (KeyBitUp | KeyBitDown)) s.chosenLevel = s.chosenLevel == 1 ? 2 : 1;
-  if (bits & (KeyBitLeft | KeyBitRight)) s.selectState = 2;
+  if (bits & (KeyBitLeft | KeyBitRight)) s.selectState = SelectStepChoosing;
   if (bits & KeyBitEnter) {  // after Left/Right: Enter with either still confirms
-    s.selectState = 4;
+    s.selectState = SelectStepConfirmed;
     StopSound(s.previewMusic[s.cursorSong]);
   }
 }
 
 void DrawBestRecords() {
-  const SongSelectState& s = songSelectState;
+  const SongSelectState& s = gameState.select;
+  const RecordTable& records = gameState.recordTable;
   const int song = s.cursorSong;
   DrawImage(40, 95, s.levelImages[0], 1);
   DrawImage(40, 235, s.levelImages[1], 1);
-  DrawHigherDigits(recordTable.bestScore[song][1], 170);
-  DrawHigherDigits(recordTable.bestScore[song][2], 310);
+  DrawHigherDigits(records.bestScore[song][1], 170);
+  DrawHigherDigits(records.bestScore[song][2], 310);
   // A damaged record file may hold any grade; one outside the ten icons draws nothing.
-  DrawImage(240, 160, CellOrNone(s.rankIcons, 10, recordTable.bestGrade[song][1]), 1);
-  DrawImage(240, 300, CellOrNone(s.rankIcons, 10, recordTable.bestGrade[song][2]), 1);
-  DrawUnitsDigit(recordTable.bestScore[song][1], 170);
-  DrawUnitsDigit(recordTable.bestScore[song][2], 310);
+  DrawImage(240, 160, CellOrNone(s.rankIcons, 10, records.bestGrade[song][1]), 1);
+  DrawImage(240, 300, CellOrNone(s.rankIcons, 10, records.bestGrade[song][2]), 1);
+  DrawUnitsDigit(records.bestScore[song][1], 170);
+  DrawUnitsDigit(records.bestScore[song][2], 310);
 }

@@ -2,8 +2,6 @@
 
 #include "platform/kit.h"
 
-TitleSceneState titleSceneState;
-
 namespace {
 constexpr int kEnterScanCode = 28;
 constexpr int kRestSlide = 320;  // both pictures centred on the screen
@@ -11,10 +9,10 @@ constexpr int kSlideStep = 4;
 constexpr int kMusicVolume = 160;
 }  // namespace
 
-void ResetTitleSceneState() { titleSceneState = {0, 0, 0, 0, 0}; }
+void ResetTitleScene() { gameState.title = {0, 0, 0, 0, 0}; }
 
 GameScene TitleScene() {
-  TitleSceneState& s = titleSceneState;
+  TitleSceneState& s = gameState.title;
   if (s.titleLoaded == 0) {
     s.titleMusic = LoadSound("load/title.ogg", 3, -1);
     s.titleImage1 = LoadImageFile("load/title1.png", 0);

@@ -1,18 +1,9 @@
 // The title scene: two pictures slide in to rest at (320, 100); Enter then leads to the select.
+// Its values are gameState.title.
 #pragma once
 
-#include <cstdint>
+#include "core/game_state.h"
 
-#include "core/shared_state.h"
-
-struct TitleSceneState {
-  uint8_t titleLoaded;
-  int32_t titleSlide;  // centre of the first picture; 0, 4, ... 320
-  int32_t titleMusic;
-  int32_t titleImage1;
-  int32_t titleImage2;
-};
-extern TitleSceneState titleSceneState;
-
-void ResetTitleSceneState();
+void ResetTitleScene();
+// One title frame; SceneSelect once Enter is held with the pictures at rest.
 GameScene TitleScene();

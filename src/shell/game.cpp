@@ -1,42 +1,38 @@
 #include "shell/game.h"
 
 #include "core/backdrop.h"
+#include "core/frame_pacing.h"
+#include "core/game_state.h"
 #include "platform/kit.h"
 #include "play/chart.h"
-#include "play/judgement.h"
 #include "play/play_scene.h"
-#include "results/grading.h"
 #include "results/record_file.h"
 #include "results/result_scene.h"
 #include "scenes/song_select_scene.h"
 #include "scenes/title_scene.h"
-#include "core/frame_pacing.h"
-
-GameScene currentScene;
 
 void ResetProgramState() {
+  GameState& g = gameState;
   // The game's own start-up order: the play's keys, the two colours, the chart tables, the
   // select scene's keys.
-  ClearKeyPressState(playKeys);
-  colorBlack = ColorFromRgb(0, 0, 0);
-  colorWhite = ColorFromRgb(255, 255, 255);
+  ClearKeyPressState(g.playKeys);
+  g.colorBlack = ColorFromRgb(0, 0, 0);
+  g.colorWhite = ColorFromRgb(255, 255, 255);
   ResetChartTable();
-  ClearKeyPressState(selectKeys);
+  ClearKeyPressState(g.selectKeys);
   // Everything else starts at its own initial value.
-  currentScene = SceneTitle;
+  g.currentScene = SceneTitle;
   ResetFramePacing();
-  songSelection = {-1, 0};
-  scoreTally = {0, 0};
-  ResetRecordTable();
-  ResetTitleSceneState();
-  ResetSongSelectState();
-  ResetPlaySceneState();
-  ResetResultSceneState();
+  g.songSelection = {-1, 0};
+  g.scoreTally = {0, 0};
+  g.recordTable = {};
+  ResetTitleScene();
+  ResetSongSelectScene();
+  ResetPlayScene();
+  ResetResultScene();
 }
 
 namespace {
-const bool programStateReady = (ResetProgramState(), true);
-
 // One frame's scene step; the backdrop is drawn first in every scene.
 GameScene RunScene(GameScene scene) {
   DrawBackdrop();
@@ -64,7 +60,7 @@ GameScene RunScene(GameScene scene) {
 }  // namespace
 
 int RunGame() {
-  (void)programStateReady;
+  ResetProgramState();
   SetLogFileOutput(0);
   SetWindowCaption("Lumaroc");
   SetMultipleInstancesAllowed(0);
@@ -81,7 +77,7 @@ int RunGame() {
   if (PumpMessages() == 0) {
     for (;;) {
       if (ClearScreen() != 0) break;
-      currentScene = RunScene(currentScene);
+      gameState.currentScene = RunScene(gameState.currentScene);
       WaitNextFrame();
       PresentFrame();
       if (PumpMessages() != 0) break;

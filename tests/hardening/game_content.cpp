@@ -79,12 +79,12 @@ GameRound PlayRound(const std::string& dir, int song, int level) {
   options.autoplay = true;
   options.frames = kRoundFrameCap;
   options.afterFrame = [&](int) {
-    if (currentScene == ScenePlay && round.playedSong < 0) {
-      round.playedSong = songSelection.songIndex;
-      round.playedLevel = songSelection.level;
+    if (gameState.currentScene == ScenePlay && round.playedSong < 0) {
+      round.playedSong = gameState.songSelection.songIndex;
+      round.playedLevel = gameState.songSelection.level;
     }
-    if (currentScene == SceneResult) round.reachedResult = true;
-    if (currentScene == SceneSelect && round.reachedResult && !round.backToSelect) {
+    if (gameState.currentScene == SceneResult) round.reachedResult = true;
+    if (gameState.currentScene == SceneSelect && round.reachedResult && !round.backToSelect) {
       round.backToSelect = true;
       RequestHeadlessQuit();
     }

@@ -10,9 +10,9 @@
 #include "autoplay.h"
 #include "platform/headless_host.h"
 #include "platform/kit_internal.h"
-#include "scenes/song_select_scene.h"
-#include "shell/game.h"
+#include "core/game_state.h"
 #include "core/key_press.h"
+#include "shell/game.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -42,11 +42,12 @@ size_t RssBytes() {
 // ones, so that every press is a fresh one.
 uint32_t PlayerKeys(int frame, int song, int level) {
   if (frame % 2 != 0) return 0;
-  const SongSelectState& s = songSelectState;
-  switch (currentScene) {
+  const SongSelectState& s = gameState.select;
+  switch (gameState.currentScene) {
     case SceneSelect:
-      if (s.selectState == 2 && s.wheelOffset == 0 && s.cursorSong != song) return KeyBitDown;
-      if (s.selectState == 3 && s.chosenLevel != level) return KeyBitDown;
+      if (s.selectState == SelectStepChoosing && s.wheelOffset == 0 && s.cursorSong != song)
+        return KeyBitDown;
+      if (s.selectState == SelectStepLevelBox && s.chosenLevel != level) return KeyBitDown;
       return s.wheelOffset == 0 ? uint32_t{KeyBitEnter} : 0u;
     case ScenePlay:
       return 0;
@@ -71,7 +72,6 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   if (getcwd(saved, sizeof saved) == nullptr || chdir(dir.c_str()) != 0) return run;
   const auto start = std::chrono::steady_clock::now();
 
-  ResetProgramState();
   ResetAutoplay();
   UseHeadlessHost();
   SetHeadlessFrameLimit(-1);
@@ -81,15 +81,15 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   GameScene sceneOfFrame = SceneTitle;
   HeadlessHooks hooks;
   hooks.beginFrame = [&](int frame) {
-    sceneOfFrame = currentScene;
+    sceneOfFrame = gameState.currentScene;
     uint32_t bits = PlayerKeys(frame, played % kSongCount, 1 + played / kSongCount % 2);
-    if (currentScene == ScenePlay) bits |= AutoplayKeys();
+    if (gameState.currentScene == ScenePlay) bits |= AutoplayKeys();
     ReleaseAllHeadlessKeys();
     for (int k = 0; k < kGameKeyCount; ++k)
       if (bits & (1u << k)) SetHeadlessKey(keyScanCodes[k], true);
   };
   hooks.presented = [&](int, const uint32_t*) {
-    if (sceneOfFrame != SceneResult || currentScene != SceneSelect) return;
+    if (sceneOfFrame != SceneResult || gameState.currentScene != SceneSelect) return;
     ++played;
     run.samples.push_back({played, HeapBytesInUse(), RssBytes(), LiveImageCount(), LiveSoundCount()});
     if (played == plays) RequestHeadlessQuit();

@@ -31,15 +31,15 @@ TEST(AutoplayTest, EveryRowIsGreatOnBothLevels) {
     options.frames = 100000;
     int greats = 0, others = 0;
     const SimPlay play = RunSimPlay(options, level, [&](int) {
-      greats = std::max(greats, playState.greatCount);
-      others = std::max(others, playState.goodCount + playState.missCount);
+      greats = std::max(greats, gameState.play.greatCount);
+      others = std::max(others, gameState.play.goodCount + gameState.play.missCount);
     });
     ASSERT_TRUE(play.result.ok) << play.result.error;
     EXPECT_GT(play.playFrames, 601 + 480);
     EXPECT_EQ(greats, static_cast<int>(rows.size()));
     EXPECT_EQ(others, 0);
-    EXPECT_EQ(scoreTally.pointsPossible, total);
-    EXPECT_EQ(scoreTally.pointsEarned, total);
+    EXPECT_EQ(gameState.scoreTally.pointsPossible, total);
+    EXPECT_EQ(gameState.scoreTally.pointsEarned, total);
   }
 }
 

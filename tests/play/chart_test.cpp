@@ -3,7 +3,7 @@
 
 #include "play/chart.h"
 #include "play_fixture.h"
-#include "core/shared_state.h"
+#include "core/game_state.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 bool RowIsReset(int row) {
-  for (uint8_t flag : chartTable.laneFlags[row])
+  const ChartTable& chart = gameState.play.chartTable;
+  for (uint8_t flag : chart.laneFlags[row])
     if (flag != 0) return false;
-  return chartTable.rowTime[row] == 0 && chartTable.laneCodes[row][0] == -1 &&
-         chartTable.laneCodes[row][1] == -1 && chartTable.flightCodes[row][0] == -1 &&
-         chartTable.flightCodes[row][1] == -1 && chartTable.posX[row] == -99 &&
-         chartTable.posY[row] == -99;
+  return chart.rowTime[row] == 0 && chart.laneCodes[row][0] == -1 &&
+         chart.laneCodes[row][1] == -1 && chart.flightCodes[row][0] == -1 &&
+         chart.flightCodes[row][1] == -1 && chart.posX[row] == -99 && chart.posY[row] == -99;
 }
 
 int FirstRowNotReset(int from) {
@@ -41,7 +41,7 @@ class ChartTest : public PlayTest {
  protected:
   static int32_t Load(int song, const std::vector<uint8_t>& bytes, int level = 1) {
     WriteBytes("load/score_" + std::to_string(song) + ".sco", bytes);
-    songSelection = {song, level};
+    gameState.songSelection = {song, level};
     return LoadChart();
   }
 };
@@ -56,10 +56,10 @@ TEST_F(ChartTest, ReadsRecordsThroughTheEndRecordAndFindsTheTwoLowestLanes) {
       Record(80, {{1, 1}}),         // never read
   });
   EXPECT_EQ(Load(3, file, 2), 0);
-  EXPECT_STREQ(chartPaths[3], "load/score_3.sco");
-  EXPECT_EQ(playState.playLevel, 2);
-  EXPECT_EQ(playState.playClock, -600);
-  EXPECT_EQ(playState.spawnCursor, 0);
+  EXPECT_STREQ(gameState.play.chartPaths[3], "load/score_3.sco");
+  EXPECT_EQ(gameState.play.playLevel, 2);
+  EXPECT_EQ(gameState.play.playClock, -600);
+  EXPECT_EQ(gameState.play.spawnCursor, 0);
 
   struct Expected {
     int32_t time;
@@ -68,12 +68,12 @@ TEST_F(ChartTest, ReadsRecordsThroughTheEndRecordAndFindsTheTwoLowestLanes) {
   const Expected rows[] = {{-600, 1, 5}, {50, -1, -1}, {60, 12, -1}, {70, 2, 19}, {0, 4, 6}};
   for (int row = 0; row < 5; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(chartTable.rowTime[row], rows[row].time);
-    EXPECT_EQ(chartTable.laneCodes[row][0], rows[row].code0);
-    EXPECT_EQ(chartTable.laneCodes[row][1], rows[row].code1);
-    EXPECT_EQ(chartTable.flightCodes[row][0], -1);
-    EXPECT_EQ(chartTable.posX[row], -99);
-    EXPECT_EQ(std::memcmp(chartTable.laneFlags[row], &file[row * 24 + 4], 20), 0);
+    EXPECT_EQ(gameState.play.chartTable.rowTime[row], rows[row].time);
+    EXPECT_EQ(gameState.play.chartTable.laneCodes[row][0], rows[row].code0);
+    EXPECT_EQ(gameState.play.chartTable.laneCodes[row][1], rows[row].code1);
+    EXPECT_EQ(gameState.play.chartTable.flightCodes[row][0], -1);
+    EXPECT_EQ(gameState.play.chartTable.posX[row], -99);
+    EXPECT_EQ(std::memcmp(gameState.play.chartTable.laneFlags[row], &file[row * 24 + 4], 20), 0);
   }
   EXPECT_EQ(FirstRowNotReset(5), -1);
 }
@@ -97,9 +97,9 @@ TEST_F(ChartTest, ShortFilesKeepWhatWasRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Load(0, c.bytes), 0);
-    EXPECT_EQ(chartTable.rowTime[0], c.time0);
-    EXPECT_EQ(chartTable.laneCodes[0][0], c.code0);
-    EXPECT_EQ(chartTable.laneCodes[0][1], c.code1);
+    EXPECT_EQ(gameState.play.chartTable.rowTime[0], c.time0);
+    EXPECT_EQ(gameState.play.chartTable.laneCodes[0][0], c.code0);
+    EXPECT_EQ(gameState.play.chartTable.laneCodes[0][1], c.code1);
     EXPECT_EQ(FirstRowNotReset(1), -1);
   }
 }
@@ -110,22 +110,22 @@ TEST_F(ChartTest, ASecondChartLeavesNoTraceOfTheFirst) {
   ASSERT_EQ(Load(1, ChartBytes(first)), 0);
   // The first play gets under way: rows spawn, fly and are judged.
   for (int row = 0; row < 30; ++row) PlaceRow(row, kJudgedRowTime, row % 4, 4 + row % 4);
-  playState.spawnCursor = 30;
-  playState.playClock = 250;
-  playState.judgeCursor = 7;
+  gameState.play.spawnCursor = 30;
+  gameState.play.playClock = 250;
+  gameState.play.judgeCursor = 7;
 
   EXPECT_EQ(Load(2, ChartBytes({{-300, {1}}, {-200, {3}}})), 0);
-  EXPECT_EQ(playState.playClock, -600);
-  EXPECT_EQ(playState.spawnCursor, 0);
-  EXPECT_EQ(playState.judgeCursor, 7);  // the play's end clears it, not the load
+  EXPECT_EQ(gameState.play.playClock, -600);
+  EXPECT_EQ(gameState.play.spawnCursor, 0);
+  EXPECT_EQ(gameState.play.judgeCursor, 7);  // the play's end clears it, not the load
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_EQ(chartTable.laneCodes[row][1], -1);
-    EXPECT_EQ(chartTable.flightCodes[row][0], -1);
-    EXPECT_EQ(chartTable.flightCodes[row][1], -1);
-    EXPECT_EQ(chartTable.posX[row], -99);
+    EXPECT_EQ(gameState.play.chartTable.laneCodes[row][1], -1);
+    EXPECT_EQ(gameState.play.chartTable.flightCodes[row][0], -1);
+    EXPECT_EQ(gameState.play.chartTable.flightCodes[row][1], -1);
+    EXPECT_EQ(gameState.play.chartTable.posX[row], -99);
   }
-  EXPECT_EQ(chartTable.rowTime[1], -200);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[1], -200);
   EXPECT_TRUE(RowIsReset(2));  // the new end record
   EXPECT_EQ(FirstRowNotReset(3), -1);
 }
@@ -133,12 +133,12 @@ TEST_F(ChartTest, ASecondChartLeavesNoTraceOfTheFirst) {
 TEST_F(ChartTest, AMissingChartLeavesTheTableResetAndStillLoadsTheSprites) {
   ASSERT_EQ(Load(4, ChartBytes({{-300, {1, 2}}})), 0);
   std::remove("load/score_4.sco");
-  songSelection = {4, 1};
+  gameState.songSelection = {4, 1};
   EXPECT_EQ(LoadChart(), -1);
   EXPECT_EQ(FirstRowNotReset(0), -1);
-  EXPECT_EQ(playState.playClock, -600);
-  EXPECT_NE(ballCells[1], -1);
-  EXPECT_NE(holeCells[2], -1);
+  EXPECT_EQ(gameState.play.playClock, -600);
+  EXPECT_NE(gameState.play.ballCells[1], -1);
+  EXPECT_NE(gameState.play.holeCells[2], -1);
 }
 
 TEST_F(ChartTest, SpriteSheetsLoadOnceAndServeEveryLaterPlay) {
@@ -148,23 +148,23 @@ TEST_F(ChartTest, SpriteSheetsLoadOnceAndServeEveryLaterPlay) {
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads[0].rfind("LoadImageGrid \"load/ball.png\" 3 3 1 14 14", 0), 0u) << loads[0];
   EXPECT_EQ(loads[1].rfind("LoadImageGrid \"load/hole.png\" 3 3 1 50 50", 0), 0u) << loads[1];
-  const int ball = ballCells[1], hole = holeCells[0];
+  const int ball = gameState.play.ballCells[1], hole = gameState.play.holeCells[0];
 
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
   EXPECT_EQ(calls.Calls("LoadImageGrid").size(), 2u);
-  EXPECT_EQ(ballCells[1], ball);
-  EXPECT_EQ(holeCells[0], hole);
+  EXPECT_EQ(gameState.play.ballCells[1], ball);
+  EXPECT_EQ(gameState.play.holeCells[0], hole);
 }
 
 TEST_F(ChartTest, ASheetThatFailedIsTriedAgainNextPlay) {
   std::remove("load/hole.png");
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  EXPECT_EQ(holeCells[0], -1);
+  EXPECT_EQ(gameState.play.holeCells[0], -1);
   WriteSolidPng("load/hole.png", 150, 50, 0xFF0000FF);
   CallCapture calls;
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
   EXPECT_EQ(calls.Calls("LoadImageGrid").size(), 1u);
-  EXPECT_NE(holeCells[0], -1);
+  EXPECT_NE(gameState.play.holeCells[0], -1);
 }
 
 TEST_F(ChartTest, AChartWithoutAnEndRecordStopsAtTheLastRowOfTheTable) {
@@ -179,12 +179,13 @@ TEST_F(ChartTest, AChartWithoutAnEndRecordStopsAtTheLastRowOfTheTable) {
     file.insert(file.end(), record.begin(), record.end());
   }
   EXPECT_EQ(Load(0, file), 0);
-  EXPECT_EQ(chartTable.rowTime[999], 1000);
-  EXPECT_EQ(chartTable.laneCodes[999][0], 999 % 8);
-  EXPECT_EQ(chartTable.rowTime[0], 1);
-  EXPECT_EQ(chartTable.laneCodes[0][0], 0);
-  EXPECT_EQ(chartTable.laneCodes[0][1], -1);
-  for (int lane = 1; lane < kLaneCount; ++lane) EXPECT_EQ(chartTable.laneFlags[0][lane], 0);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[999], 1000);
+  EXPECT_EQ(gameState.play.chartTable.laneCodes[999][0], 999 % 8);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[0], 1);
+  EXPECT_EQ(gameState.play.chartTable.laneCodes[0][0], 0);
+  EXPECT_EQ(gameState.play.chartTable.laneCodes[0][1], -1);
+  for (int lane = 1; lane < kLaneCount; ++lane)
+    EXPECT_EQ(gameState.play.chartTable.laneFlags[0][lane], 0);
 }
 
 TEST(FormatPathSlotTest, StaysInsideItsFiftyCharacters) {

@@ -12,21 +12,21 @@ class FlightTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    songSelection = {0, 1};
+    gameState.songSelection = {0, 1};
     LoadChart();  // the sprite sheets; the chart itself is missing
   }
   // A row as LoadChart leaves it: time and lane flags (the flight codes come at spawn).
   static void SetRow(int row, int32_t time, std::initializer_list<int> lanes) {
-    chartTable.rowTime[row] = time;
-    for (int lane : lanes) chartTable.laneFlags[row][lane] = 1;
+    gameState.play.chartTable.rowTime[row] = time;
+    for (int lane : lanes) gameState.play.chartTable.laneFlags[row][lane] = 1;
   }
   // Frames from `from` to `to` as the play runs them, without the judgement.
   static void Fly(int32_t from, int32_t to, const std::function<void()>& afterFrame = nullptr) {
-    for (playState.playClock = from; playState.playClock <= to;) {
+    for (gameState.play.playClock = from; gameState.play.playClock <= to;) {
       SpawnDueRow();
       MoveAndDrawNotes();
       if (afterFrame) afterFrame();
-      ++playState.playClock;
+      ++gameState.play.playClock;
     }
   }
 };
@@ -52,7 +52,8 @@ TEST_F(FlightTest, RowsSpawnOnlyOnTheFrameExactly190BeforeTheirTimeAndInOrder) {
     std::map<int, int32_t> spawned;
     int cursor = 0;
     Fly(-600, 1000, [&] {
-      for (; cursor < playState.spawnCursor; ++cursor) spawned[cursor] = playState.playClock;
+      for (; cursor < gameState.play.spawnCursor; ++cursor)
+        spawned[cursor] = gameState.play.playClock;
     });
     EXPECT_EQ(spawned, c.spawnClockOfRow);
   }
@@ -60,13 +61,13 @@ TEST_F(FlightTest, RowsSpawnOnlyOnTheFrameExactly190BeforeTheirTimeAndInOrder) {
 
 TEST_F(FlightTest, SpawnedRowsStartAtTheCentreWithTheirTwoLowestLanes) {
   SetRow(0, -400, {12, 1, 5, 9});
-  playState.playClock = -590;
+  gameState.play.playClock = -590;
   SpawnDueRow();
-  EXPECT_EQ(playState.spawnCursor, 1);
-  EXPECT_EQ(chartTable.posX[0], 240);
-  EXPECT_EQ(chartTable.posY[0], 240);
-  EXPECT_EQ(chartTable.flightCodes[0][0], 1);
-  EXPECT_EQ(chartTable.flightCodes[0][1], 5);
+  EXPECT_EQ(gameState.play.spawnCursor, 1);
+  EXPECT_EQ(gameState.play.chartTable.posX[0], 240);
+  EXPECT_EQ(gameState.play.chartTable.posY[0], 240);
+  EXPECT_EQ(gameState.play.chartTable.flightCodes[0][0], 1);
+  EXPECT_EQ(gameState.play.chartTable.flightCodes[0][1], 5);
 }
 
 TEST_F(FlightTest, EachCodeMovesTheSharedPositionAndDrawsItsOwnNote) {
@@ -83,15 +84,15 @@ TEST_F(FlightTest, EachCodeMovesTheSharedPositionAndDrawsItsOwnNote) {
       {{}, 240, 240, 0},
       {{13}, 240, 240, 0},
   };
-  playState.playLevel = 2;
+  gameState.play.playLevel = 2;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::vector<int>(c.lanes)));
     ResetChartTable();
     SetRow(0, 0, c.lanes);
     CallCapture calls;
     Fly(-190, -190);
-    EXPECT_EQ(chartTable.posX[0], c.x);
-    EXPECT_EQ(chartTable.posY[0], c.y);
+    EXPECT_EQ(gameState.play.chartTable.posX[0], c.x);
+    EXPECT_EQ(gameState.play.chartTable.posY[0], c.y);
     Fly(-189, -180);
     EXPECT_EQ(calls.Calls("DrawImageRotated").size(), size_t(11 * c.drawsPerFrame));
   }
@@ -100,28 +101,29 @@ TEST_F(FlightTest, EachCodeMovesTheSharedPositionAndDrawsItsOwnNote) {
 TEST_F(FlightTest, ARowWithTwoUpNotesLeavesTheFieldAfter128Frames) {
   SetRow(0, 100, {0, 4});
   Fly(-90, -90 + 126);
-  EXPECT_EQ(chartTable.posY[0], 240 - 2 * 127);
+  EXPECT_EQ(gameState.play.chartTable.posY[0], 240 - 2 * 127);
   Fly(-90 + 127, -90 + 127);
-  EXPECT_EQ(chartTable.posX[0], -99);
-  EXPECT_EQ(chartTable.posY[0], -99);
-  EXPECT_EQ(chartTable.flightCodes[0][0], -1);
-  EXPECT_EQ(chartTable.flightCodes[0][1], -1);
+  EXPECT_EQ(gameState.play.chartTable.posX[0], -99);
+  EXPECT_EQ(gameState.play.chartTable.posY[0], -99);
+  EXPECT_EQ(gameState.play.chartTable.flightCodes[0][0], -1);
+  EXPECT_EQ(gameState.play.chartTable.flightCodes[0][1], -1);
 }
 
 TEST_F(FlightTest, ANoteReachesItsTargetOnTimeAndLeavesAt494) {
   constexpr int32_t T = 100;
   SetRow(0, T, {3});  // right
-  playState.playLevel = 1;
+  gameState.play.playLevel = 1;
   std::map<int32_t, int> xAfter;
   CallCapture calls;
-  Fly(T - 190, T + 70, [&] { xAfter[playState.playClock] = chartTable.posX[0]; });
+  Fly(T - 190, T + 70,
+      [&] { xAfter[gameState.play.playClock] = gameState.play.chartTable.posX[0]; });
   for (int32_t c = T - 190; c <= T + 63; ++c) ASSERT_EQ(xAfter[c], 240 + c - T + 191) << c;
   EXPECT_EQ(xAfter[T - 1], 430);
   EXPECT_EQ(xAfter[T + 42], 473);
   EXPECT_EQ(xAfter[T + 63], 494);
   EXPECT_EQ(xAfter[T + 64], -99);
-  EXPECT_EQ(chartTable.flightCodes[0][0], -1);
-  EXPECT_EQ(chartTable.posY[0], -99);
+  EXPECT_EQ(gameState.play.chartTable.flightCodes[0][0], -1);
+  EXPECT_EQ(gameState.play.chartTable.posY[0], -99);
   const std::vector<std::string> draws = calls.Calls("DrawImageRotated");
   ASSERT_EQ(draws.size(), 254u);  // clocks T-190 to T+63
   EXPECT_EQ(draws.front(), "DrawImageRotated 241 240 1 0.017444444444444446 img:load/ball.png#1 1 0");
@@ -142,7 +144,7 @@ TEST_F(FlightTest, TheSecondKeySetHasItsOwnCellOnLevel2Only) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.draw);
     ResetChartTable();
-    playState.playLevel = c.level;
+    gameState.play.playLevel = c.level;
     SetRow(0, 0, {c.lane});
     CallCapture calls;
     Fly(-190, -190);
@@ -157,10 +159,10 @@ TEST_F(FlightTest, SpawningEndsWithTheTable) {
     SetRow(row, time >= 0 ? time + 1 : time, {row % 4});
   }
   Fly(-600, 500);
-  EXPECT_EQ(playState.spawnCursor, kChartRows);
-  EXPECT_EQ(chartTable.posX[999], 240 + 500 - 590 + 191);  // right, and still flying
+  EXPECT_EQ(gameState.play.spawnCursor, kChartRows);
+  EXPECT_EQ(gameState.play.chartTable.posX[999], 240 + 500 - 590 + 191);  // right, and still flying
   Fly(501, 2000);
-  EXPECT_EQ(playState.spawnCursor, kChartRows);
+  EXPECT_EQ(gameState.play.spawnCursor, kChartRows);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "platform/headless_host.h"
 #include "play/chart.h"
 #include "play_fixture.h"
-#include "core/shared_state.h"
+#include "core/game_state.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ class JudgementTest : public PlayTest {
  protected:
   void SetUp() override {
     PlayTest::SetUp();
-    songSelection = {0, 1};
+    gameState.songSelection = {0, 1};
     LoadChart();  // the sprite sheets; the chart itself is missing
     ArmKeys();
   }
   // One judgement with exactly these keys held, at play clock `clock`.
   static Judgement PressAt(int32_t clock, std::initializer_list<int> keys, int level) {
-    playState.playLevel = level;
-    playState.playClock = clock;
+    gameState.play.playLevel = level;
+    gameState.play.playClock = clock;
     Hold(keys);
     return JudgeNotes();
   }
@@ -59,20 +59,20 @@ TEST_F(JudgementTest, WindowsOfBothLevelsAtTheirEdges) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << " code " << c.code << " key "
                                       << c.key << " d " << c.d);
     ResetChartTable();
-    scoreTally = {0, 0};
-    playState.pressedDirection = 0;
+    gameState.scoreTally = {0, 0};
+    gameState.play.pressedDirection = 0;
     ArmKeys();
     PlaceRow(0, T, c.code);
     EXPECT_EQ(PressAt(T - c.d, {c.key}, c.level), c.expected);
     const bool hit = c.expected != JudgementNone;
-    EXPECT_EQ(playState.judgeCursor, hit ? 1 : 0);
-    EXPECT_EQ(playState.greatCount, c.expected == JudgementGreat ? 1 : 0);
-    EXPECT_EQ(playState.goodCount, c.expected == JudgementGood ? 1 : 0);
-    EXPECT_EQ(scoreTally.pointsPossible, hit ? 500 : 0);
-    EXPECT_EQ(scoreTally.pointsEarned, 0);  // earned in the effect's first frame
-    EXPECT_EQ(chartTable.rowTime[0], hit ? -601 : T);
-    EXPECT_EQ(chartTable.posX[0], hit ? -99 : 240);
-    EXPECT_EQ(playState.pressedDirection, c.direction);
+    EXPECT_EQ(gameState.play.judgeCursor, hit ? 1 : 0);
+    EXPECT_EQ(gameState.play.greatCount, c.expected == JudgementGreat ? 1 : 0);
+    EXPECT_EQ(gameState.play.goodCount, c.expected == JudgementGood ? 1 : 0);
+    EXPECT_EQ(gameState.scoreTally.pointsPossible, hit ? 500 : 0);
+    EXPECT_EQ(gameState.scoreTally.pointsEarned, 0);  // earned in the effect's first frame
+    EXPECT_EQ(gameState.play.chartTable.rowTime[0], hit ? -601 : T);
+    EXPECT_EQ(gameState.play.chartTable.posX[0], hit ? -99 : 240);
+    EXPECT_EQ(gameState.play.pressedDirection, c.direction);
   }
 }
 
@@ -84,9 +84,9 @@ TEST_F(JudgementTest, TheRowDueLatestIsTriedFirst) {
     PlaceRow(0, T - 5, 2);
     PlaceRow(1, T + 10, 2);
     EXPECT_EQ(PressAt(T, {kLeft}, level), JudgementGood);
-    EXPECT_EQ(chartTable.rowTime[1], -601);
-    EXPECT_EQ(chartTable.rowTime[0], T - 5);
-    EXPECT_EQ(playState.judgeCursor, 1);
+    EXPECT_EQ(gameState.play.chartTable.rowTime[1], -601);
+    EXPECT_EQ(gameState.play.chartTable.rowTime[0], T - 5);
+    EXPECT_EQ(gameState.play.judgeCursor, 1);
   }
 }
 
@@ -94,8 +94,8 @@ TEST_F(JudgementTest, APressThatFitsNoLaterRowFallsToAnEarlierOne) {
   PlaceRow(0, T - 5, 2);
   PlaceRow(1, T + 3, 3);  // right: passed over
   EXPECT_EQ(PressAt(T, {kLeft}, 1), JudgementGreat);
-  EXPECT_EQ(chartTable.rowTime[0], -601);
-  EXPECT_EQ(chartTable.rowTime[1], T + 3);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[0], -601);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[1], T + 3);
 }
 
 TEST_F(JudgementTest, OnePressJudgesOneRow) {
@@ -104,23 +104,23 @@ TEST_F(JudgementTest, OnePressJudgesOneRow) {
   PlaceRow(0, T, 2);
   PlaceRow(1, T, 2);
   EXPECT_EQ(PressAt(T, {kLeft}, 1), JudgementGreat);
-  EXPECT_EQ(chartTable.rowTime[0], -601);
-  EXPECT_EQ(chartTable.rowTime[1], T);
-  EXPECT_EQ(playState.judgeCursor, 1);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[0], -601);
+  EXPECT_EQ(gameState.play.chartTable.rowTime[1], T);
+  EXPECT_EQ(gameState.play.judgeCursor, 1);
 
   for (int key : {kUp, kLeft}) {
     ResetChartTable();
     ArmKeys();
     PlaceRow(0, T, 0, 2);
     EXPECT_EQ(PressAt(T, {key}, 1), JudgementGreat);
-    EXPECT_EQ(playState.judgeCursor, 1);
-    EXPECT_EQ(playState.greatCount, 1);
+    EXPECT_EQ(gameState.play.judgeCursor, 1);
+    EXPECT_EQ(gameState.play.greatCount, 1);
   }
 }
 
 TEST_F(JudgementTest, ARowIsJudgedByItsFlightCodesAndItsLaneCodes) {
   PlaceRow(0, T, 2);
-  chartTable.flightCodes[0][0] = -1;  // not spawned, or gone from the field
+  gameState.play.chartTable.flightCodes[0][0] = -1;  // not spawned, or gone from the field
   EXPECT_EQ(PressAt(T, {kLeft}, 1), JudgementNone);
   ArmKeys();
   PlaceRow(0, T, 12, -1);  // a lane without a direction
@@ -137,44 +137,44 @@ TEST_F(JudgementTest, AMissedRowIsCountedAt473Or7AndFliesOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     ResetChartTable();
-    scoreTally = {0, 0};
+    gameState.scoreTally = {0, 0};
     PlaceRow(0, T, 2);
-    chartTable.posX[0] = c.x;
-    chartTable.posY[0] = c.y;
+    gameState.play.chartTable.posX[0] = c.x;
+    gameState.play.chartTable.posY[0] = c.y;
     EXPECT_EQ(PressAt(T + 43, {}, 1), JudgementNone);
-    EXPECT_EQ(playState.missCount, c.missed ? 1 : 0);
-    EXPECT_EQ(playState.judgeCursor, c.missed ? 1 : 0);
-    EXPECT_EQ(scoreTally.pointsPossible, c.missed ? 500 : 0);
-    EXPECT_EQ(chartTable.posX[0], c.x);
-    EXPECT_EQ(chartTable.rowTime[0], T);
+    EXPECT_EQ(gameState.play.missCount, c.missed ? 1 : 0);
+    EXPECT_EQ(gameState.play.judgeCursor, c.missed ? 1 : 0);
+    EXPECT_EQ(gameState.scoreTally.pointsPossible, c.missed ? 500 : 0);
+    EXPECT_EQ(gameState.play.chartTable.posX[0], c.x);
+    EXPECT_EQ(gameState.play.chartTable.rowTime[0], T);
   }
 }
 
 TEST_F(JudgementTest, MissesAreLookedForAroundTheJudgeCursorAndAfterAFruitlessPress) {
-  playState.judgeCursor = 30;
+  gameState.play.judgeCursor = 30;
   PlaceRow(5, T, 2);  // judgeCursor - 25: inside
-  chartTable.posX[5] = 7;
+  gameState.play.chartTable.posX[5] = 7;
   PlaceRow(55, T, 3);  // judgeCursor + 25: outside
-  chartTable.posX[55] = 473;
+  gameState.play.chartTable.posX[55] = 473;
   EXPECT_EQ(PressAt(T + 43, {kEnter}, 1), JudgementNone);
-  EXPECT_EQ(playState.missCount, 1);
-  EXPECT_EQ(playState.judgeCursor, 31);
+  EXPECT_EQ(gameState.play.missCount, 1);
+  EXPECT_EQ(gameState.play.judgeCursor, 31);
   // Now row 55 is inside; 5 is still at 7, and is found first again.
   EXPECT_EQ(PressAt(T + 43, {}, 1), JudgementNone);
-  EXPECT_EQ(playState.missCount, 2);
+  EXPECT_EQ(gameState.play.missCount, 2);
 }
 
 TEST_F(JudgementTest, TheSearchStaysInsideTheTable) {
   PlaceRow(0, T, 1);
-  playState.judgeCursor = 0;  // rows -25 to -1 are skipped
+  gameState.play.judgeCursor = 0;  // rows -25 to -1 are skipped
   EXPECT_EQ(PressAt(T, {kDown}, 1), JudgementGreat);
   ArmKeys();
   PlaceRow(999, T + 100, 3);
-  playState.judgeCursor = 990;  // rows 1000 to 1015 are skipped
-  chartTable.posX[999] = 473;
+  gameState.play.judgeCursor = 990;  // rows 1000 to 1015 are skipped
+  gameState.play.chartTable.posX[999] = 473;
   EXPECT_EQ(PressAt(T + 100, {kRight}, 1), JudgementGreat);
   EXPECT_EQ(PressAt(T + 143, {}, 1), JudgementNone);
-  EXPECT_EQ(playState.missCount, 0);
+  EXPECT_EQ(gameState.play.missCount, 0);
 }
 
 // RunJudgementStep over several frames: the clock and keys of each frame, and what it shows.
@@ -183,51 +183,51 @@ class EffectTest : public JudgementTest {
   void Frame(std::initializer_list<int> keys) {
     Hold(keys);
     RunJudgementStep();
-    ++playState.playClock;
+    ++gameState.play.playClock;
   }
 };
 
 TEST_F(EffectTest, AHitShowsFiveFramesOfEffectInWhichNoKeyIsLookedAt) {
-  playState.playLevel = 2;
+  gameState.play.playLevel = 2;
   PlaceRow(0, T, 6);  // A
   PlaceRow(1, T + 20, 1);  // down
-  playState.playClock = T + 6;  // A pressed 6 late: Great
+  gameState.play.playClock = T + 6;  // A pressed 6 late: Great
   CallCapture calls;
   Frame({kA});
-  EXPECT_EQ(playState.lastJudgement, JudgementGreat);
-  EXPECT_EQ(playState.effectTimer, 4);
-  EXPECT_EQ(scoreTally.pointsEarned, 500);
+  EXPECT_EQ(gameState.play.lastJudgement, JudgementGreat);
+  EXPECT_EQ(gameState.play.effectTimer, 4);
+  EXPECT_EQ(gameState.scoreTally.pointsEarned, 500);
   // During the effect: A let go and pressed again, Down held from the first effect frame.
   Frame({kDown});
   Frame({kDown, kA});
   Frame({kDown});
   Frame({kDown, kA});
-  EXPECT_EQ(playState.effectTimer, 0);
-  EXPECT_EQ(playState.greatCount, 1);
-  EXPECT_EQ(scoreTally.pointsEarned, 500);
-  EXPECT_EQ(playKeys.pressedBits, uint32_t(KeyBitA));  // not updated since the hit
+  EXPECT_EQ(gameState.play.effectTimer, 0);
+  EXPECT_EQ(gameState.play.greatCount, 1);
+  EXPECT_EQ(gameState.scoreTally.pointsEarned, 500);
+  EXPECT_EQ(gameState.playKeys.pressedBits, uint32_t(KeyBitA));  // not updated since the hit
   const std::string effect = "DrawImageRotated 50 240 1 0.017444444444444446 img:load/hole.png#2 1 0";
   EXPECT_EQ(calls.Calls("DrawImageRotated"), std::vector<std::string>(5, effect));
   EXPECT_EQ(calls.Calls("DrawCircleShape").size(), 5u * 8);
 
   // The first frame after the effect sees Down, held since the effect, at this frame's clock;
   // A, pressed again within the effect and still held, was never seen released.
-  EXPECT_EQ(playState.playClock, T + 11);
+  EXPECT_EQ(gameState.play.playClock, T + 11);
   CallCapture after;
   Frame({kDown, kA});
-  EXPECT_EQ(playKeys.pressedBits, uint32_t(KeyBitDown));
-  EXPECT_EQ(playState.lastJudgement, JudgementGood);  // d = 20 - 11
-  EXPECT_EQ(scoreTally.pointsEarned, 500 + 301);
-  EXPECT_EQ(scoreTally.pointsPossible, 1000);
+  EXPECT_EQ(gameState.playKeys.pressedBits, uint32_t(KeyBitDown));
+  EXPECT_EQ(gameState.play.lastJudgement, JudgementGood);  // d = 20 - 11
+  EXPECT_EQ(gameState.scoreTally.pointsEarned, 500 + 301);
+  EXPECT_EQ(gameState.scoreTally.pointsPossible, 1000);
   EXPECT_EQ(after.Calls("DrawImageRotated"),
             std::vector<std::string>{
                 "DrawImageRotated 240 430 1 0.017444444444444446 img:load/hole.png#0 1 0"});
 }
 
 TEST_F(EffectTest, TheEffectComesFirstThenTheDiscs) {
-  playState.playLevel = 1;
+  gameState.play.playLevel = 1;
   PlaceRow(0, T, 4);  // up, played on the Up arrow on level 1
-  playState.playClock = T;
+  gameState.play.playClock = T;
   CallCapture calls;
   Frame({kUp});
   const std::vector<std::string> expected = {
@@ -248,17 +248,17 @@ TEST_F(EffectTest, AllGreatEarnsEveryPointAndAllGoodThreeFifths) {
   for (bool late : {false, true}) {
     SCOPED_TRACE(late ? "all Good" : "all Great");
     ResetChartTable();
-    scoreTally = {0, 0};
-    playState.playLevel = 1;
+    gameState.scoreTally = {0, 0};
+    gameState.play.playLevel = 1;
     for (int row = 0; row < 4; ++row) PlaceRow(row, 100 + 30 * row, row);
     const int keys[] = {kUp, kDown, kLeft, kRight};
-    for (playState.playClock = 90; playState.playClock < 220;) {
-      const int row = (playState.playClock - 90) / 30;
+    for (gameState.play.playClock = 90; gameState.play.playClock < 220;) {
+      const int row = (gameState.play.playClock - 90) / 30;
       const int due = 100 + 30 * row + (late ? 12 : 0);
-      Frame({playState.playClock == due ? keys[row] : kEnter});
+      Frame({gameState.play.playClock == due ? keys[row] : kEnter});
     }
-    EXPECT_EQ(scoreTally.pointsPossible, 2000);
-    EXPECT_EQ(scoreTally.pointsEarned, late ? 4 * 301 : 2000);
+    EXPECT_EQ(gameState.scoreTally.pointsPossible, 2000);
+    EXPECT_EQ(gameState.scoreTally.pointsEarned, late ? 4 * 301 : 2000);
   }
 }
 }  // namespace

@@ -9,7 +9,6 @@
 #include "platform/call_log.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
-#include "play/judgement.h"
 #include "play/play_scene.h"
 #include "shell/game.h"
 
@@ -58,18 +57,19 @@ void PlayTest::TearDown() {
 }
 
 void PlayTest::PlaceRow(int row, int32_t time, int code0, int code1) {
-  chartTable.rowTime[row] = time;
+  ChartTable& chart = gameState.play.chartTable;
+  chart.rowTime[row] = time;
   for (int lane = 0; lane < kLaneCount; ++lane)
-    chartTable.laneFlags[row][lane] = lane == code0 || lane == code1;
-  chartTable.laneCodes[row][0] = chartTable.flightCodes[row][0] = code0;
-  chartTable.laneCodes[row][1] = chartTable.flightCodes[row][1] = code1;
-  chartTable.posX[row] = 240;
-  chartTable.posY[row] = 240;
+    chart.laneFlags[row][lane] = lane == code0 || lane == code1;
+  chart.laneCodes[row][0] = chart.flightCodes[row][0] = code0;
+  chart.laneCodes[row][1] = chart.flightCodes[row][1] = code1;
+  chart.posX[row] = 240;
+  chart.posY[row] = 240;
 }
 
 void PlayTest::ArmKeys() {
-  for (uint8_t& armed : playKeys.armed) armed = 1;
-  playKeys.pressedBits = 0;
+  for (uint8_t& armed : gameState.playKeys.armed) armed = 1;
+  gameState.playKeys.pressedBits = 0;
 }
 
 void PlayTest::Hold(std::initializer_list<int> scanCodes) {
@@ -78,7 +78,7 @@ void PlayTest::Hold(std::initializer_list<int> scanCodes) {
 }
 
 void ChooseSong(int song, int level) {
-  songSelection = {song, level};
+  gameState.songSelection = {song, level};
   LoadSongMusic();
 }
 
@@ -92,13 +92,13 @@ SimPlay RunSimPlay(SimOptions options, int level, const std::function<void(int f
   SimPlay play;
   options.afterFrame = [&](int frame) {
     if (frame == 0) {
-      currentScene = ScenePlay;
+      gameState.currentScene = ScenePlay;
       ChooseSong(0, level);
       return;
     }
     ++play.playFrames;
     if (perFrame) perFrame(frame);
-    if (currentScene != ScenePlay) RequestHeadlessQuit();
+    if (gameState.currentScene != ScenePlay) RequestHeadlessQuit();
   };
   play.result = RunSim(options);
   return play;

@@ -50,8 +50,9 @@ class ScenePlayTest : public ::testing::Test {
     options.frames = 100000;
     frames.assign(1, FrameState{});
     SimPlay play = RunSimPlay(options, level, [&](int) {
-      frames.push_back({playState.playClock, playSceneState.musicFrame,
-                        playSceneState.endCountdown, playState.greatCount, currentScene, scoreTally});
+      const PlayState& p = gameState.play;
+      frames.push_back({p.playClock, p.musicFrame, p.endCountdown, p.greatCount,
+                        gameState.currentScene, gameState.scoreTally});
     });
     EXPECT_TRUE(play.result.ok) << play.result.error;
     return play;
@@ -174,19 +175,19 @@ class PlaysInARowTest : public PlayTest {
 TEST_F(PlaysInARowTest, EachPlayStartsFromNothingAndTheTallyOutlivesThePlay) {
   WriteSineOgg("load/music_0.ogg", 4410, 0, 0);
   WriteChart("load/score_0.sco", {{-400, {2}}, {-300, {3}}});
-  WholePlay([] { Hold(playState.playClock == -400 ? std::initializer_list<int>{kLeft}
+  WholePlay([] { Hold(gameState.play.playClock == -400 ? std::initializer_list<int>{kLeft}
                                                  : std::initializer_list<int>{}); });
-  EXPECT_EQ(scoreTally.pointsEarned, 500);
-  EXPECT_EQ(scoreTally.pointsPossible, 1000);  // one Great, one Miss
-  EXPECT_EQ(playState.playClock, -600);
-  EXPECT_EQ(playState.judgeCursor, 0);
-  EXPECT_EQ(playState.greatCount + playState.goodCount + playState.missCount, 0);
+  EXPECT_EQ(gameState.scoreTally.pointsEarned, 500);
+  EXPECT_EQ(gameState.scoreTally.pointsPossible, 1000);  // one Great, one Miss
+  EXPECT_EQ(gameState.play.playClock, -600);
+  EXPECT_EQ(gameState.play.judgeCursor, 0);
+  EXPECT_EQ(gameState.play.greatCount + gameState.play.goodCount + gameState.play.missCount, 0);
 
   ChooseSong(0, 1);
   CallCapture calls;
   PlayFrame();
-  EXPECT_EQ(scoreTally.pointsEarned, 0);
-  EXPECT_EQ(scoreTally.pointsPossible, 0);
+  EXPECT_EQ(gameState.scoreTally.pointsEarned, 0);
+  EXPECT_EQ(gameState.scoreTally.pointsPossible, 0);
   const std::vector<std::string> counts = calls.Calls("DrawTextFormatted");
   ASSERT_EQ(counts.size(), 6u);
   for (int i : {1, 3, 5}) EXPECT_EQ(counts[i].substr(counts[i].size() - 5), "\"  0\"") << counts[i];

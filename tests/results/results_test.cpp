@@ -21,7 +21,7 @@
 #include "results/record_file.h"
 #include "results/result_scene.h"
 #include "shell/game.h"
-#include "core/shared_state.h"
+#include "core/game_state.h"
 #include "sim.h"
 #include "test_support.h"
 
@@ -67,8 +67,8 @@ std::vector<uint8_t> FileBytesOf(const RecordTable& table) {
 }
 
 void Play(int song, int level, int earned, int possible) {
-  songSelection = {song, level};
-  scoreTally = {earned, possible};
+  gameState.songSelection = {song, level};
+  gameState.scoreTally = {earned, possible};
 }
 
 // ---- grading ----
@@ -110,11 +110,11 @@ TEST(Grading, PlayGradeAtEveryThresholdEdge) {
       {0, -500, 0},
   };
   for (const GradeCase& c : cases) {
-    scoreTally = {c.earned, c.possible};
-    shownScore = -1;
+    gameState.scoreTally = {c.earned, c.possible};
+    gameState.result.shownScore = -1;
     GradePlay();
-    EXPECT_EQ(playGrade, c.grade) << c.earned << " of " << c.possible;
-    EXPECT_EQ(shownScore,
+    EXPECT_EQ(gameState.result.playGrade, c.grade) << c.earned << " of " << c.possible;
+    EXPECT_EQ(gameState.result.shownScore,
               (c.possible > 0 || (c.earned == c.possible && c.possible != 0)) ? c.earned : 0)
         << c.earned << " of " << c.possible;
   }
@@ -123,12 +123,12 @@ TEST(Grading, PlayGradeAtEveryThresholdEdge) {
 TEST(Grading, RecordGradeMatchesPlayGradeAndHasNoTestOnPossible) {
   for (const GradeCase& c : std::vector<GradeCase>{
            {4500, 5000, 8}, {4499, 5000, 7}, {301, 500, 3}, {5000, 5000, 9}, {0, 0, 9}}) {
-    recordTable = {};
+    gameState.recordTable = {};
     Play(3, 2, c.earned, c.possible);
-    recordTable.bestScore[3][2] = c.earned;
+    gameState.recordTable.bestScore[3][2] = c.earned;
     GradeRecord();
-    EXPECT_EQ(recordTable.bestGrade[3][2], c.grade) << c.earned << " of " << c.possible;
-    EXPECT_EQ(recordTable.bestGrade[3][1], 0);
+    EXPECT_EQ(gameState.recordTable.bestGrade[3][2], c.grade) << c.earned << " of " << c.possible;
+    EXPECT_EQ(gameState.recordTable.bestGrade[3][1], 0);
   }
 }
 
@@ -166,7 +166,7 @@ TEST_F(RecordFile, SavesTheWholeTableLittleEndianInFileOrder) {
   expected[36] = 0x40, expected[37] = 0xE2, expected[38] = 0x01, expected[39] = 0x00;
   expected[44] = 8;  // 123456 of 130000 is 95 %
   EXPECT_EQ(ReadBytes("data/record.rec"), expected);
-  EXPECT_EQ(recordTable.bestGrade[2][2], 8);
+  EXPECT_EQ(gameState.recordTable.bestGrade[2][2], 8);
   EXPECT_EQ(FolderNames("data"), std::vector<std::string>{"record.rec"});
 }
 
@@ -178,7 +178,7 @@ TEST_F(RecordFile, ATieWritesNothingAndOnePointMoreRewritesAll80Bytes) {
   Play(0, 1, 4000, 4000);  // a perfect play with the same points: no new best, no new grade
   EXPECT_EQ(UpdateRecord(), 0);
   EXPECT_EQ(ReadBytes("data/record.rec"), marker);
-  EXPECT_EQ(recordTable.bestGrade[0][1], 6);
+  EXPECT_EQ(gameState.recordTable.bestGrade[0][1], 6);
 
   Play(0, 1, 4001, 5000);
   ASSERT_EQ(UpdateRecord(), 0);
@@ -192,14 +192,14 @@ TEST_F(RecordFile, ZeroPointsNeverWriteAndLowerScoresKeepTheirGrade) {
   Play(4, 2, 0, 5000);
   EXPECT_EQ(UpdateRecord(), 0);
   EXPECT_FALSE(FileExists("data/record.rec"));
-  EXPECT_EQ(recordTable.bestGrade[4][2], 0);
+  EXPECT_EQ(gameState.recordTable.bestGrade[4][2], 0);
 
   Play(4, 2, 3000, 5000);
   ASSERT_EQ(UpdateRecord(), 0);
   Play(4, 2, 2000, 2000);  // perfect but lower: the entry keeps 3000 and its grade 3
   UpdateRecord();
-  EXPECT_EQ(recordTable.bestScore[4][2], 3000);
-  EXPECT_EQ(recordTable.bestGrade[4][2], 3);
+  EXPECT_EQ(gameState.recordTable.bestScore[4][2], 3000);
+  EXPECT_EQ(gameState.recordTable.bestGrade[4][2], 3);
 }
 
 TEST_F(RecordFile, LoadsEveryFieldFromItsOffset) {
@@ -210,34 +210,34 @@ TEST_F(RecordFile, LoadsEveryFieldFromItsOffset) {
   ASSERT_EQ(LoadRecords(), 0);
   for (int s = 0; s < kSongCount; ++s) {
     if (s != 4) {
-      EXPECT_EQ(recordTable.bestScore[s][1], 1000 + 4 * s);
+      EXPECT_EQ(gameState.recordTable.bestScore[s][1], 1000 + 4 * s);
     }
-    EXPECT_EQ(recordTable.bestScore[s][2], 1001 + 4 * s);
-    EXPECT_EQ(recordTable.bestGrade[s][1], 1002 + 4 * s);
-    EXPECT_EQ(recordTable.bestGrade[s][2], 1003 + 4 * s);
+    EXPECT_EQ(gameState.recordTable.bestScore[s][2], 1001 + 4 * s);
+    EXPECT_EQ(gameState.recordTable.bestGrade[s][1], 1002 + 4 * s);
+    EXPECT_EQ(gameState.recordTable.bestGrade[s][2], 1003 + 4 * s);
   }
-  EXPECT_EQ(recordTable.bestScore[4][1], -7);
+  EXPECT_EQ(gameState.recordTable.bestScore[4][1], -7);
 }
 
 TEST_F(RecordFile, ShortLongAndMissingFiles) {
   EXPECT_EQ(LoadRecords(), -1);
   EXPECT_EQ(ReadBytes("data/record.rec").size(), 0u);
-  EXPECT_EQ(recordTable.bestScore[0][1], 0);
+  EXPECT_EQ(gameState.recordTable.bestScore[0][1], 0);
 
   // Six bytes: the first score whole, the low half of the second, everything else 0.
   WriteBytes("data/record.rec", {0x10, 0x27, 0, 0, 0x34, 0x12});
   ASSERT_EQ(LoadRecords(), 0);
-  EXPECT_EQ(recordTable.bestScore[0][1], 10000);
-  EXPECT_EQ(recordTable.bestScore[0][2], 0x1234);
-  EXPECT_EQ(recordTable.bestGrade[0][1], 0);
-  EXPECT_EQ(recordTable.bestGrade[4][2], 0);
+  EXPECT_EQ(gameState.recordTable.bestScore[0][1], 10000);
+  EXPECT_EQ(gameState.recordTable.bestScore[0][2], 0x1234);
+  EXPECT_EQ(gameState.recordTable.bestGrade[0][1], 0);
+  EXPECT_EQ(gameState.recordTable.bestGrade[4][2], 0);
 
   std::vector<uint8_t> longer(100, 0x01);
   PutLe32(longer, 76, 9);
   WriteBytes("data/record.rec", longer);
   ASSERT_EQ(LoadRecords(), 0);
-  EXPECT_EQ(recordTable.bestGrade[4][2], 9);
-  EXPECT_EQ(recordTable.bestScore[0][1], 0x01010101);
+  EXPECT_EQ(gameState.recordTable.bestGrade[4][2], 9);
+  EXPECT_EQ(gameState.recordTable.bestScore[0][1], 0x01010101);
 }
 
 TEST(RecordFileFolder, WithoutTheDataFolderTheBestStaysInMemoryAndNoFolderIsMade) {
@@ -245,8 +245,8 @@ TEST(RecordFileFolder, WithoutTheDataFolderTheBestStaysInMemoryAndNoFolderIsMade
   ResetProgramState();
   Play(1, 1, 2500, 5000);
   EXPECT_EQ(UpdateRecord(), -1);
-  EXPECT_EQ(recordTable.bestScore[1][1], 2500);
-  EXPECT_EQ(recordTable.bestGrade[1][1], 2);
+  EXPECT_EQ(gameState.recordTable.bestScore[1][1], 2500);
+  EXPECT_EQ(gameState.recordTable.bestGrade[1][1], 2);
   EXPECT_FALSE(FileExists("data"));
 }
 
@@ -308,8 +308,8 @@ TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
       // Each save replaces the other table, starting with the one not on the disk.
       for (int i = onDiskFirst ? 0 : 1;; ++i) {
         const bool even = i % 2 == 0;
-        recordTable = even ? second : first;
-        recordTable.bestScore[0][1] = 0;
+        gameState.recordTable = even ? second : first;
+        gameState.recordTable.bestScore[0][1] = 0;
         Play(0, 1, even ? 5000 : 4500, 5000);
         UpdateRecord();
       }
@@ -340,7 +340,8 @@ TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
 // The state after one frame of a run; `scene` is the scene the frame ran, `next` the one after.
 struct ResultFrame {
   GameScene scene, next;
-  int32_t resultState, resultFrame, shownScore, playGrade, best;
+  ResultStep resultState;
+  int32_t resultFrame, shownScore, playGrade, best;
 };
 
 // DrawImage and DrawImageStretched calls by frame: x, y and the image, as the call log has them.
@@ -368,10 +369,10 @@ class ResultRun : public ::testing::Test {
     options.keysText = keys;
     options.callsFile = dir_ / "calls.txt";
     options.afterFrame = [&](int f) {
-      const ResultSceneState& r = resultSceneState;
-      frames_.push_back({sceneOfFrame, currentScene, r.resultState, r.resultFrame, shownScore,
-                         playGrade, recordTable.bestScore[0][1]});
-      sceneOfFrame = currentScene;
+      const ResultSceneState& r = gameState.result;
+      frames_.push_back({sceneOfFrame, gameState.currentScene, r.resultState, r.resultFrame,
+                         r.shownScore, r.playGrade, gameState.recordTable.bestScore[0][1]});
+      sceneOfFrame = gameState.currentScene;
       if (onFrame) onFrame(f);
     };
     const SimResult result = RunSim(options);
@@ -441,7 +442,7 @@ TEST_F(ResultRun, RevealsDigitsThenTheGradeAndLeavesOnFrame331) {
   std::vector<std::vector<uint8_t>> files;
   RunKeys(kOnePlayThenHoldEnter, [&](int f) {
     if (frames_[f].scene == ScenePlay && frames_[f].next == SceneResult)
-      scoreTally = {123456, 130000};  // what the play hands over
+      gameState.scoreTally = {123456, 130000};  // what the play hands over
     files.push_back(ReadBytes(dir_ / "data/record.rec"));
   });
   const std::vector<int> visits = VisitStarts();
@@ -453,7 +454,7 @@ TEST_F(ResultRun, RevealsDigitsThenTheGradeAndLeavesOnFrame331) {
     const ResultFrame& f = frames_[start + r];
     ASSERT_EQ(f.next, SceneResult) << "result frame " << r;
     EXPECT_EQ(f.resultFrame, r + 1);
-    EXPECT_EQ(f.resultState, r >= 271 ? 3 : 2) << "result frame " << r;
+    EXPECT_EQ(f.resultState, r >= 271 ? ResultStepGraded : ResultStepRevealing) << "result frame " << r;
     EXPECT_EQ(files[start + r], files[0]) << "saved before leaving, result frame " << r;
     // One more digit every 30 frames from frame 31; the six digits of 123456 by frame 181.
     const int digits = r <= 30 ? 0 : std::min(6, (r - 1) / 30);
@@ -469,7 +470,7 @@ TEST_F(ResultRun, RevealsDigitsThenTheGradeAndLeavesOnFrame331) {
 
   const ResultFrame& left = frames_[leave];
   EXPECT_EQ(left.next, SceneSelect);
-  EXPECT_EQ(left.resultState, 1);
+  EXPECT_EQ(left.resultState, ResultStepNextVisit);
   EXPECT_EQ(left.resultFrame, 0);
   EXPECT_EQ(left.shownScore, 0);
   EXPECT_EQ(left.playGrade, 8);
@@ -508,8 +509,9 @@ TEST_F(ResultRun, TheRecordIsUpdatedOncePerVisitAndTheNextVisitShowsTheNewBest) 
       saves.push_back(f);
       std::filesystem::remove(dir_ / "data/record.rec");
     }
-    scoreTally.pointsEarned = f + 1;  // more than at any earlier frame, even after a play clears it
-    scoreTally.pointsPossible = 1 << 20;
+    // More than at any earlier frame, even after a play clears it.
+    gameState.scoreTally.pointsEarned = f + 1;
+    gameState.scoreTally.pointsPossible = 1 << 20;
   });
   const std::vector<int> visits = VisitStarts();
   ASSERT_GE(visits.size(), 2u);

@@ -12,7 +12,7 @@
 #include "scenes/song_select_scene.h"
 #include "scenes/title_scene.h"
 #include "shell/game.h"
-#include "core/shared_state.h"
+#include "core/game_state.h"
 #include "sim.h"
 #include "test_support.h"
 
@@ -21,7 +21,9 @@ namespace {
 // The state after one frame; `scene` is the scene the frame ran, `next` the one after it.
 struct Snapshot {
   GameScene scene, next;
-  int32_t titleSlide, selectState, cursorSong, wheelOffset, chosenLevel, songIndex, level;
+  int32_t titleSlide;
+  SelectStep selectState;
+  int32_t cursorSong, wheelOffset, chosenLevel, songIndex, level;
 };
 
 // One logged kit call: its name and its arguments as written.
@@ -91,11 +93,11 @@ class GameFolder : public ::testing::Test {
     options.frames = frames;
     options.callsFile = dir_ / "calls.txt";
     options.afterFrame = [&](int) {
-      const SongSelectState& s = songSelectState;
-      run.frames.push_back({sceneOfFrame, currentScene, titleSceneState.titleSlide, s.selectState,
-                            s.cursorSong, s.wheelOffset, s.chosenLevel, songSelection.songIndex,
-                            songSelection.level});
-      sceneOfFrame = currentScene;
+      const SongSelectState& s = gameState.select;
+      run.frames.push_back({sceneOfFrame, gameState.currentScene, gameState.title.titleSlide,
+                            s.selectState, s.cursorSong, s.wheelOffset, s.chosenLevel,
+                            gameState.songSelection.songIndex, gameState.songSelection.level});
+      sceneOfFrame = gameState.currentScene;
     };
     const SimResult result = RunSim(options);
     EXPECT_TRUE(result.ok) << result.error;
@@ -166,7 +168,7 @@ TEST_F(GameFolder, EnterHeldFromTheTitleDoesNotCountInTheSelect) {
   ASSERT_EQ(run.FirstFrameOf(SceneSelect), 81);
   EXPECT_EQ(run.frames[81].songIndex, -1);
   for (int f = 81; f < 200; ++f) {
-    EXPECT_EQ(run.frames[f].selectState, 2) << "frame " << f;
+    EXPECT_EQ(run.frames[f].selectState, SelectStepChoosing) << "frame " << f;
     EXPECT_EQ(run.frames[f].chosenLevel, 0) << "frame " << f;
   }
 }
@@ -237,7 +239,7 @@ TEST_F(GameFolder, WhileChoosingASongOnlyUpDownAndEnterAct) {
                                   "90 +UP\n90 +ENTER\n91 -UP\n91 -ENTER\n",  // Enter lost to Up
                               110);
   for (int f = 82; f < 110; ++f) {
-    EXPECT_EQ(run.frames[f].selectState, 2) << "frame " << f;
+    EXPECT_EQ(run.frames[f].selectState, SelectStepChoosing) << "frame " << f;
     EXPECT_EQ(run.frames[f].chosenLevel, 0) << "frame " << f;
   }
   EXPECT_EQ(run.frames[89].wheelOffset, 0);
@@ -255,28 +257,28 @@ TEST_F(GameFolder, TheLevelBoxNeedsASecondEnterTogglesOnceAndForgetsOnLeftRight)
                                   "109 +DOWN\n110 -DOWN\n"
                                   "112 +ENTER\n112 +RIGHT\n113 -ENTER\n113 -RIGHT\n",  // confirms
                               130);
-  EXPECT_EQ(run.frames[82].selectState, 2);
-  EXPECT_EQ(run.frames[83].selectState, 3);
+  EXPECT_EQ(run.frames[82].selectState, SelectStepChoosing);
+  EXPECT_EQ(run.frames[83].selectState, SelectStepLevelBox);
   EXPECT_EQ(run.frames[83].chosenLevel, 1);
-  for (int f = 84; f <= 96; ++f) EXPECT_EQ(run.frames[f].selectState, 3) << "frame " << f;
+  for (int f = 84; f <= 96; ++f) EXPECT_EQ(run.frames[f].selectState, SelectStepLevelBox) << "frame " << f;
   EXPECT_EQ(run.frames[97].chosenLevel, 2);
   EXPECT_EQ(run.frames[100].chosenLevel, 1);
   for (int f : {97, 100}) {  // in the box Up and Down leave the wheel alone
     EXPECT_EQ(run.frames[f].wheelOffset, 0);
     EXPECT_EQ(run.frames[f].cursorSong, 0);
   }
-  EXPECT_EQ(run.frames[103].selectState, 2);
+  EXPECT_EQ(run.frames[103].selectState, SelectStepChoosing);
   EXPECT_EQ(run.frames[103].chosenLevel, 1);  // forgotten on the next frame
   EXPECT_EQ(run.frames[104].chosenLevel, 0);
-  EXPECT_EQ(run.frames[106].selectState, 3);
+  EXPECT_EQ(run.frames[106].selectState, SelectStepLevelBox);
   EXPECT_EQ(run.frames[106].chosenLevel, 1);
   EXPECT_EQ(run.frames[109].chosenLevel, 2);
-  EXPECT_EQ(run.frames[112].selectState, 4);
+  EXPECT_EQ(run.frames[112].selectState, SelectStepConfirmed);
   EXPECT_EQ(run.frames[112].next, SceneSelect);
   EXPECT_EQ(run.frames[112].songIndex, -1);
   // The frame after: the choice is handed over and the play is next.
   EXPECT_EQ(run.frames[113].next, ScenePlay);
-  EXPECT_EQ(run.frames[113].selectState, 1);
+  EXPECT_EQ(run.frames[113].selectState, SelectStepEntry);
   EXPECT_EQ(run.frames[113].songIndex, 0);
   EXPECT_EQ(run.frames[113].level, 2);
 }
@@ -316,7 +318,7 @@ TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOn
   EXPECT_EQ(run.Named(back, "StartSound")[0].args,
             (std::vector<std::string>{"snd:load/demomusic_1.ogg", "3", "1"}));
   int opened = back;
-  while (opened + 1 < static_cast<int>(run.frames.size()) && run.frames[opened].selectState != 3)
+  while (opened + 1 < static_cast<int>(run.frames.size()) && run.frames[opened].selectState != SelectStepLevelBox)
     ++opened;
   ASSERT_EQ(run.frames[opened].selectState, 3);
   EXPECT_EQ(run.frames[opened].chosenLevel, 1);

@@ -7,6 +7,7 @@
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "core/frame_pacing.h"
+#include "core/game_state.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ class FramePacingTest : public ::testing::Test {
 TEST_F(FramePacingTest, FirstFrameIsNotDelayedAndAnchorsTheCycle) {
   SetHeadlessClock(5000);
   EXPECT_EQ(Frame(), 5000);
-  EXPECT_EQ(framePacing.cycleStart, 5000);
-  EXPECT_EQ(framePacing.frameIndex, 1);
+  EXPECT_EQ(gameState.framePacing.cycleStart, 5000);
+  EXPECT_EQ(gameState.framePacing.frameIndex, 1);
 }
 
 TEST_F(FramePacingTest, FramesOfACycleAreReleasedOnTheirDeadlines) {
@@ -42,7 +43,7 @@ TEST_F(FramePacingTest, FramesOfACycleAreReleasedOnTheirDeadlines) {
   EXPECT_EQ(released.back(), 983);
   // The next cycle's frame 0 comes 1000 ms after the anchor and anchors again.
   EXPECT_EQ(Frame() - anchor, 1000);
-  EXPECT_EQ(framePacing.cycleStart, anchor + 1000);
+  EXPECT_EQ(gameState.framePacing.cycleStart, anchor + 1000);
   EXPECT_EQ(Frame() - anchor, 1016);
 }
 
@@ -70,8 +71,9 @@ TEST_F(FramePacingTest, AStallIsDroppedAfterTheRestOfItsCycleRunsUnpaced) {
     EXPECT_EQ(Frame(), stalled);
     ++unpaced;
   }
-  EXPECT_EQ(framePacing.frameIndex, 1);
-  EXPECT_EQ(framePacing.cycleStart, stalled);  // the new anchor is the time of that frame 0
+  EXPECT_EQ(gameState.framePacing.frameIndex, 1);
+  // The new anchor is the time of that frame 0.
+  EXPECT_EQ(gameState.framePacing.cycleStart, stalled);
   EXPECT_EQ(Frame(), stalled + 16);
 }
 

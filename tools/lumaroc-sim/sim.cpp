@@ -11,20 +11,15 @@
 #include <sstream>
 
 #include "autoplay.h"
+#include "core/game_state.h"
+#include "core/key_press.h"
 #include "key_script.h"
+#include "os/log.h"
 #include "platform/call_log.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
-#include "os/log.h"
 #include "platform/png_file.h"
-#include "play/chart.h"
-#include "play/play_scene.h"
-#include "results/grading.h"
-#include "results/result_scene.h"
-#include "scenes/song_select_scene.h"
-#include "scenes/title_scene.h"
 #include "shell/game.h"
-#include "core/key_press.h"
 
 namespace {
 
@@ -50,26 +45,43 @@ class WorkingDirectory {
   std::string saved_;
 };
 
+// Every value the trace shows, by its name in the game, in the trace's order.
+template <typename Visit>
+void ForEachTracedValue(const GameState& g, Visit visit) {
+  visit("scene", g.currentScene);
+  visit("ms", NowMilliseconds());
+  visit("titleSlide", g.title.titleSlide);
+  visit("selectState", g.select.selectState);
+  visit("cursorSong", g.select.cursorSong);
+  visit("wheelOffset", g.select.wheelOffset);
+  visit("chosenLevel", g.select.chosenLevel);
+  visit("songIndex", g.songSelection.songIndex);
+  visit("level", g.songSelection.level);
+  visit("playClock", g.play.playClock);
+  visit("musicFrame", g.play.musicFrame);
+  visit("endCountdown", g.play.endCountdown);
+  visit("spawnCursor", g.play.spawnCursor);
+  visit("judgeCursor", g.play.judgeCursor);
+  visit("greatCount", g.play.greatCount);
+  visit("goodCount", g.play.goodCount);
+  visit("missCount", g.play.missCount);
+  visit("effectTimer", g.play.effectTimer);
+  visit("lastJudgement", g.play.lastJudgement);
+  visit("pointsEarned", g.scoreTally.pointsEarned);
+  visit("pointsPossible", g.scoreTally.pointsPossible);
+  visit("playGrade", g.result.playGrade);
+  visit("shownScore", g.result.shownScore);
+  visit("resultState", g.result.resultState);
+  visit("resultFrame", g.result.resultFrame);
+}
+
 std::string TraceLine(int frame) {
   std::ostringstream s;
-  s << "{\"frame\":" << frame << ",\"scene\":" << currentScene << ",\"ms\":" << NowMilliseconds()
-    << ",\"titleSlide\":" << titleSceneState.titleSlide
-    << ",\"selectState\":" << songSelectState.selectState
-    << ",\"cursorSong\":" << songSelectState.cursorSong
-    << ",\"wheelOffset\":" << songSelectState.wheelOffset
-    << ",\"chosenLevel\":" << songSelectState.chosenLevel
-    << ",\"songIndex\":" << songSelection.songIndex << ",\"level\":" << songSelection.level
-    << ",\"playClock\":" << playState.playClock
-    << ",\"musicFrame\":" << playSceneState.musicFrame
-    << ",\"endCountdown\":" << playSceneState.endCountdown
-    << ",\"spawnCursor\":" << playState.spawnCursor << ",\"judgeCursor\":" << playState.judgeCursor
-    << ",\"greatCount\":" << playState.greatCount << ",\"goodCount\":" << playState.goodCount
-    << ",\"missCount\":" << playState.missCount << ",\"effectTimer\":" << playState.effectTimer
-    << ",\"lastJudgement\":" << playState.lastJudgement
-    << ",\"pointsEarned\":" << scoreTally.pointsEarned
-    << ",\"pointsPossible\":" << scoreTally.pointsPossible << ",\"playGrade\":" << playGrade
-    << ",\"shownScore\":" << shownScore << ",\"resultState\":" << resultSceneState.resultState
-    << ",\"resultFrame\":" << resultSceneState.resultFrame << "}\n";
+  s << "{\"frame\":" << frame;
+  ForEachTracedValue(gameState, [&s](const char* name, int32_t value) {
+    s << ",\"" << name << "\":" << value;
+  });
+  s << "}\n";
   return s.str();
 }
 
@@ -119,7 +131,6 @@ SimResult RunSim(const SimOptions& options) {
   GameScene sceneOfFrame = SceneTitle;
   std::string captureError;
 
-  ResetProgramState();
   ResetAutoplay();
   UseHeadlessHost();
   SetLogSink(options.log ? stderr : nullptr);
@@ -133,7 +144,7 @@ SimResult RunSim(const SimOptions& options) {
       if (e.scanCode >= 0) scriptHeld.set(static_cast<size_t>(e.scanCode), e.held);
     }
     std::bitset<256> held = scriptHeld;
-    if (options.autoplay && currentScene == ScenePlay) {
+    if (options.autoplay && gameState.currentScene == ScenePlay) {
       const uint32_t bits = AutoplayKeys();
       for (int k = 0; k < kGameKeyCount; ++k)
         if (bits & (1u << k)) held.set(static_cast<size_t>(keyScanCodes[k]));
@@ -141,7 +152,7 @@ SimResult RunSim(const SimOptions& options) {
     ReleaseAllHeadlessKeys();
     for (size_t code = 0; code < held.size(); ++code)
       if (held.test(code)) SetHeadlessKey(static_cast<int>(code), true);
-    sceneOfFrame = currentScene;
+    sceneOfFrame = gameState.currentScene;
   };
   hooks.presented = [&](int frame, const uint32_t* argb) {
     auto capture = captures.find(frame);
@@ -164,8 +175,8 @@ SimResult RunSim(const SimOptions& options) {
 
   result.exitCode = RunGame();
   result.framesRun = HeadlessFramesPresented();
-  result.finalScene = currentScene;
-  result.records = recordTable;
+  result.finalScene = gameState.currentScene;
+  result.records = gameState.recordTable;
   SetHeadlessHooks({});
   SetCallLogFile(nullptr);
   SetLogSink(nullptr);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/shared_state.h"
+#include "core/game_state.h"
 
 struct SimOptions {
   std::string dir;        // working directory of the run; empty: the current one

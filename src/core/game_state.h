@@ -1,0 +1,138 @@
+// The game's state: everything it changes from frame to frame, in one struct with a block per
+// scene. Each scene's reset gives its block the start-up values; ResetProgramState runs them all.
+#pragma once
+
+#include <cstdint>
+
+#include "core/key_press.h"
+
+using GameScene = int32_t;
+constexpr GameScene SceneTitle = 0;
+constexpr GameScene SceneSelect = 1;
+constexpr GameScene ScenePlay = 2;
+constexpr GameScene SceneResult = 3;
+
+constexpr int kSongCount = 5;
+constexpr int kChartRows = 1000;
+constexpr int kLaneCount = 20;
+
+using RankGrade = int32_t;  // 0-9, also the cell of the grade pictures
+
+// Written by the song select scene when it hands a choice over; read by the play, the result and
+// the records.
+struct SongSelection {
+  int32_t songIndex;  // 0-4, -1 while none is chosen
+  int32_t level;      // 1 or 2
+};
+
+// Cleared on a play's first frame, counted by the judgement.
+struct ScoreTally {
+  int32_t pointsEarned;    // +500 per Great, +301 per Good
+  int32_t pointsPossible;  // +500 per judged row
+};
+
+// Best score and its grade per song 0-4 and level 1-2 (index 0 unused).
+struct RecordTable {
+  int32_t bestScore[kSongCount][3];
+  RankGrade bestGrade[kSongCount][3];
+};
+
+struct FramePacing {
+  int32_t frameIndex;  // 0-59, the frame being paced within its cycle
+  int32_t cycleStart;  // clock at the end of the cycle's frame 0
+  int32_t lastTick;    // clock at the end of the previous wait; 0 before the first
+};
+
+struct TitleSceneState {
+  uint8_t titleLoaded;
+  int32_t titleSlide;  // centre of the first picture; 0, 4, ... 320
+  int32_t titleMusic;
+  int32_t titleImage1;
+  int32_t titleImage2;
+};
+
+enum SelectStep : int32_t {
+  SelectStepFirstVisit = 0,  // nothing loaded yet
+  SelectStepEntry = 1,       // entered from the title or a result: the last choice is forgotten
+  SelectStepChoosing = 2,    // the wheel turns
+  SelectStepLevelBox = 3,    // the level box is open
+  SelectStepConfirmed = 4,   // the next frame hands the choice over
+};
+
+struct SongSelectState {
+  SelectStep selectState;
+  int32_t cursorSong;
+  int32_t wheelOffset;  // 0 at rest, +-3 to +-69 while moving
+  int32_t chosenLevel;  // 0 while the box is closed
+  int32_t previewMusic[kSongCount];
+  int32_t songPanel;
+  int32_t miniDigits[10];
+  int32_t rankIcons[10];
+  int32_t levelImages[2];
+};
+
+// One row per chart record, the end record included; fields in parallel tables.
+struct ChartTable {
+  int32_t rowTime[kChartRows];
+  uint8_t laneFlags[kChartRows][kLaneCount];
+  int32_t laneCodes[kChartRows][2];    // the two lowest set lanes, -1 for none
+  int32_t flightCodes[kChartRows][2];  // copied at spawn; -1 once the row left the field
+  int32_t posX[kChartRows];
+  int32_t posY[kChartRows];
+};
+
+struct PlayState {
+  ChartTable chartTable;
+  int32_t playClock;         // -600 while no play runs
+  int32_t spawnCursor;       // next row to spawn
+  int32_t judgeCursor;       // rows judged so far; centre of the judgement window
+  int32_t greatCount;
+  int32_t goodCount;
+  int32_t missCount;
+  int32_t playLevel;         // 1 or 2
+  int32_t pressedDirection;  // direction of the last key match
+  int32_t effectTimer;       // frames left of the hit effect
+  int32_t lastJudgement;     // Judgement of the last search
+  int32_t musicHandle;       // the song's music, loaded when the choice is handed over; -1: none
+  int32_t musicFrame;        // -600 in the lead-in's first frame; the music starts at 0
+  int32_t endCountdown;      // 120 at rest
+  int32_t loadedMusic;       // the last music loaded, kept until the next load releases it
+  int32_t ballCells[3];      // "load/ball.png", 14 x 14 cells
+  int32_t holeCells[3];      // "load/hole.png", 50 x 50 cells
+  char chartPaths[kSongCount][50];
+};
+
+enum ResultStep : int32_t {
+  ResultStepFirstVisit = 0,  // the pictures are not loaded yet
+  ResultStepNextVisit = 1,   // between visits
+  ResultStepRevealing = 2,   // the score shows digit by digit
+  ResultStepGraded = 3,      // the grade shows; Enter leads on
+};
+
+struct ResultSceneState {
+  ResultStep resultState;
+  int32_t resultFrame;  // frames since this visit began
+  int32_t scoreDigits[10];
+  int32_t gradeImages[10];
+  int32_t resultLabels[3];
+  RankGrade playGrade;     // written by GradePlay
+  int32_t shownScore;      // the points the screen shows; 0 for a play graded 0
+  int32_t bestDigits[10];  // "load/number.png", loaded with the records at start-up
+};
+
+struct GameState {
+  GameScene currentScene;    // the scene of the next frame
+  FramePacing framePacing;
+  KeyPressState playKeys;    // the judgement's
+  KeyPressState selectKeys;  // the song select scene's
+  int32_t colorBlack;        // computed once at start-up, before the kit starts
+  int32_t colorWhite;
+  SongSelection songSelection;
+  ScoreTally scoreTally;
+  RecordTable recordTable;
+  TitleSceneState title;
+  SongSelectState select;
+  PlayState play;
+  ResultSceneState result;
+};
+extern GameState gameState;
