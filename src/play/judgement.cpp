@@ -23,6 +23,30 @@ bool InTable(int row) { return row >= 0 && row < kChartRows; }
 
 int Abs(int value) { return value < 0 ? -value : value; }
 
+// Whether a key pressed this frame is a direction of the row's notes; sets pressedDirection.
+bool MatchPressedDirection(int row) {
+  PlayState& p = gameState.play;
+  const int a = p.chartTable.flightCodes[row][0];
+  const int b = p.chartTable.flightCodes[row][1];
+  const uint32_t pressed = gameState.playKeys.pressedBits;
+  if (p.playLevel == 2) {
+    for (int n = 0; n < 8; ++n) {
+      if ((pressed & (1u << n)) && (a == n || b == n)) {
+        p.pressedDirection = n;
+        return true;
+      }
+    }
+  } else if (p.playLevel == 1) {
+    for (int n = 0; n < 4; ++n) {
+      if ((pressed & (1u << n)) && (a == n || b == n || a == n + 4 || b == n + 4)) {
+        p.pressedDirection = n;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Whether pressedDirection is one of the row's lane codes; level 1 compares directions modulo 4.
 bool PressedIsLane(int row) {
   const PlayState& p = gameState.play;
@@ -88,11 +112,20 @@ void CountMiss() {
   }
 }
 
+// The hit effect at the target of pressedDirection, a cell of "load/hole.png".
 void DrawEffect(int cell) {
   const PlayState& p = gameState.play;
   const Point target = kTargets[p.pressedDirection % 4];
   DrawImageRotated(target.x, target.y, 1.0, kSpriteAngle, p.holeCells[cell], 1, 0);
 }
+
+void DrawGreatEffect() {
+  const PlayState& p = gameState.play;
+  const bool secondKeySet = p.playLevel == 2 && p.pressedDirection >= 4;
+  DrawEffect(secondKeySet ? 2 : 1);
+}
+
+void DrawGoodEffect() { DrawEffect(0); }
 
 void DrawTargetDiscs() {
   // Left, right, up, down: the black rims first, then the white centres.
@@ -103,29 +136,6 @@ void DrawTargetDiscs() {
 
 }  // namespace
 
-bool MatchPressedDirection(int row) {
-  PlayState& p = gameState.play;
-  const int a = p.chartTable.flightCodes[row][0];
-  const int b = p.chartTable.flightCodes[row][1];
-  const uint32_t pressed = gameState.playKeys.pressedBits;
-  if (p.playLevel == 2) {
-    for (int n = 0; n < 8; ++n) {
-      if ((pressed & (1u << n)) && (a == n || b == n)) {
-        p.pressedDirection = n;
-        return true;
-      }
-    }
-  } else if (p.playLevel == 1) {
-    for (int n = 0; n < 4; ++n) {
-      if ((pressed & (1u << n)) && (a == n || b == n || a == n + 4 || b == n + 4)) {
-        p.pressedDirection = n;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 Judgement JudgeNotes() {
   UpdateKeyPressState(gameState.playKeys);
   if (gameState.playKeys.pressedBits != 0) {
@@ -135,14 +145,6 @@ Judgement JudgeNotes() {
   CountMiss();
   return JudgementNone;
 }
-
-void DrawGreatEffect() {
-  const PlayState& p = gameState.play;
-  const bool secondKeySet = p.playLevel == 2 && p.pressedDirection >= 4;
-  DrawEffect(secondKeySet ? 2 : 1);
-}
-
-void DrawGoodEffect() { DrawEffect(0); }
 
 void RunJudgementStep() {
   PlayState& p = gameState.play;

@@ -15,8 +15,3 @@ constexpr int kSearchRows = 25;
 void RunJudgementStep();
 // Updates gameState.playKeys; judges the row a key went down for, or else counts a missed row.
 Judgement JudgeNotes();
-// Whether a key pressed this frame is a direction of the row's notes; sets pressedDirection.
-bool MatchPressedDirection(int row);
-// The hit effect at the target of pressedDirection: Great and Good cells of "load/hole.png".
-void DrawGreatEffect();
-void DrawGoodEffect();

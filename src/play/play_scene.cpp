@@ -1,6 +1,5 @@
 #include "play/play_scene.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/kit.h"
@@ -13,6 +12,37 @@ namespace {
 constexpr int32_t kMusicAtRest = -600;
 constexpr int32_t kClosingFrames = 120;
 constexpr int kMusicVolume = 160;
+
+// 1 once the music has ended (or there is none); starts it on music frame 0.
+int32_t UpdateSongMusic() {
+  PlayState& p = gameState.play;
+  if (p.musicFrame == 0) {
+    SetSoundVolume(kMusicVolume, p.musicHandle);
+    StartSound(p.musicHandle, 1, 1);
+  }
+  const bool ended =
+      p.musicHandle == -1 || (p.musicFrame > 0 && IsSoundPlaying(p.musicHandle) == 0);
+  if (!ended) {
+    ++p.musicFrame;
+    return 0;
+  }
+  p.musicHandle = -1;
+  p.musicFrame = kMusicAtRest;
+  return 1;
+}
+
+// The black right-hand panel with the three counts.
+void DrawCounterPanel() {
+  const PlayState& p = gameState.play;
+  const int32_t white = gameState.colorWhite;
+  DrawRect(480, 0, 640, 480, gameState.colorBlack, 1);
+  DrawTextFormatted(540, 80, white, "Great");
+  DrawTextFormatted(560, 130, white, "%3d", p.greatCount);
+  DrawTextFormatted(540, 220, white, "Good");
+  DrawTextFormatted(560, 270, white, "%3d", p.goodCount);
+  DrawTextFormatted(540, 350, white, "Miss");
+  DrawTextFormatted(560, 400, white, "%3d", p.missCount);
+}
 
 }  // namespace
 
@@ -55,45 +85,4 @@ GameScene PlayScene() {
   p.goodCount = 0;
   p.missCount = 0;
   return SceneResult;
-}
-
-void LoadSongMusic() {
-  const int song = gameState.songSelection.songIndex;
-  if (song < 0) return;
-  PlayState& p = gameState.play;
-  // The music of the previous play has ended by now; its handle goes before the next one comes.
-  if (p.loadedMusic != -1) ReleaseSound(p.loadedMusic);
-  char path[32];
-  std::snprintf(path, sizeof path, "load/music_%d.ogg", song);
-  p.musicHandle = LoadSound(path, 3, -1);
-  p.loadedMusic = p.musicHandle;
-}
-
-int32_t UpdateSongMusic() {
-  PlayState& p = gameState.play;
-  if (p.musicFrame == 0) {
-    SetSoundVolume(kMusicVolume, p.musicHandle);
-    StartSound(p.musicHandle, 1, 1);
-  }
-  const bool ended =
-      p.musicHandle == -1 || (p.musicFrame > 0 && IsSoundPlaying(p.musicHandle) == 0);
-  if (!ended) {
-    ++p.musicFrame;
-    return 0;
-  }
-  p.musicHandle = -1;
-  p.musicFrame = kMusicAtRest;
-  return 1;
-}
-
-void DrawCounterPanel() {
-  const PlayState& p = gameState.play;
-  const int32_t white = gameState.colorWhite;
-  DrawRect(480, 0, 640, 480, gameState.colorBlack, 1);
-  DrawTextFormatted(540, 80, white, "Great");
-  DrawTextFormatted(560, 130, white, "%3d", p.greatCount);
-  DrawTextFormatted(540, 220, white, "Good");
-  DrawTextFormatted(560, 270, white, "%3d", p.goodCount);
-  DrawTextFormatted(540, 350, white, "Miss");
-  DrawTextFormatted(560, 400, white, "%3d", p.missCount);
 }

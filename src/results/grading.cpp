@@ -10,7 +10,6 @@ struct GradeThreshold {
 };
 constexpr GradeThreshold kThresholds[] = {{0.9, 8}, {0.85, 7}, {0.8, 6}, {0.75, 5},
                                           {0.7, 4}, {0.6, 3},  {0.5, 2}};
-}  // namespace
 
 // The grade of E points earned of P possible: 9 when E equals P, else 8-2 by share, 1 below half.
 RankGrade GradeForPoints(int32_t earned, int32_t possible) {
@@ -21,6 +20,7 @@ RankGrade GradeForPoints(int32_t earned, int32_t possible) {
     if (e >= t.share * p) return t.grade;
   return 1;
 }
+}  // namespace
 
 void GradePlay() {
   ResultSceneState& r = gameState.result;

@@ -1,9 +1,9 @@
 #include "results/result_scene.h"
 
-#include "core/game_state.h"
 #include "core/image_cells.h"
 #include "platform/kit.h"
 #include "results/grading.h"
+#include "results/record_file.h"
 
 namespace {
 constexpr int kEnterScanCode = 28;
@@ -17,20 +17,8 @@ void DrawDigitRow(int32_t value, int y, const int32_t (&digits)[10], int shownPl
     if (digit >= 0) DrawImage(500 - 50 * place, y, digits[digit], 1);
   }
 }
-}  // namespace
 
-void ResetResultScene() {
-  ResultSceneState& s = gameState.result;
-  s.resultState = ResultStepFirstVisit;
-  s.resultFrame = 0;
-  for (int32_t& handle : s.scoreDigits) handle = -1;
-  for (int32_t& handle : s.gradeImages) handle = -1;
-  for (int32_t& handle : s.resultLabels) handle = -1;
-  s.playGrade = 0;
-  s.shownScore = 0;
-  for (int32_t& handle : s.bestDigits) handle = -1;
-}
-
+// The best of the song and level from before this play: the record is updated only on leaving.
 void DrawResultBestScore() {
   const int32_t song = gameState.songSelection.songIndex;
   const int32_t level = gameState.songSelection.level;
@@ -55,9 +43,23 @@ void DrawResultBody() {
   const int revealedPlaces = s.resultFrame > 0 ? (s.resultFrame - 1) / 30 : 0;
   DrawDigitRow(s.shownScore, 220, s.scoreDigits, revealedPlaces);
 }
+}  // namespace
 
-int32_t ResultScene() {
+void ResetResultScene() {
   ResultSceneState& s = gameState.result;
+  s.resultState = ResultStepFirstVisit;
+  s.resultFrame = 0;
+  for (int32_t& handle : s.scoreDigits) handle = -1;
+  for (int32_t& handle : s.gradeImages) handle = -1;
+  for (int32_t& handle : s.resultLabels) handle = -1;
+  s.playGrade = 0;
+  s.shownScore = 0;
+  for (int32_t& handle : s.bestDigits) handle = -1;
+}
+
+GameScene ResultScene() {
+  ResultSceneState& s = gameState.result;
+  DrawResultBestScore();
   if (s.resultState == ResultStepFirstVisit) {
     LoadResultImages();
     GradePlay();
@@ -75,9 +77,10 @@ int32_t ResultScene() {
       s.resultFrame = 0;
       s.shownScore = 0;
       s.resultState = ResultStepNextVisit;
-      return 1;
+      UpdateRecord();  // a failed save keeps the best in memory; the player is not told
+      return SceneSelect;
     }
   }
   ++s.resultFrame;
-  return 0;
+  return SceneResult;
 }

@@ -1,11 +1,9 @@
-// The result scene: best score, this play's score digit by digit, the grade, Enter leads on. Its
-// values are gameState.result.
+// The result scene: best score, this play's score digit by digit, the grade; Enter saves a new
+// best and leads on. Its values are gameState.result.
 #pragma once
 
-#include <cstdint>
+#include "core/game_state.h"
 
 void ResetResultScene();
-void DrawResultBestScore();
-int32_t ResultScene();  // 1 in the frame the player leaves
-void LoadResultImages();
-void DrawResultBody();
+// One result frame; SceneSelect on the frame the player leaves, once the record is updated.
+GameScene ResultScene();

@@ -1,8 +1,17 @@
 #include "scenes/song_select_scene.h"
 
+#include <cstdio>
+
 #include "core/image_cells.h"
 #include "platform/kit.h"
 
+namespace {
+constexpr int kWheelStep = 75;  // one song's height on the wheel
+constexpr int kWheelSpeed = 6;  // pixels a frame; a step shows 3, 9, ... 69
+constexpr int kPreviewVolume = 160;
+constexpr int kBlendAlpha = 100;
+
+// Shift-JIS titles, zero-padded to 40 bytes.
 const char songTitles[kSongCount][40] = {
     "\x96\xe9\x96\xbe\x82\xaf\x83\x56\x83\x4f\x83\x69\x83\x8b",  // 夜明けシグナル
     "\x8d\x7c\x93\x53\x83\x89\x83\x93\x83\x69\x81\x5b",  // 鋼鉄ランナー
@@ -11,12 +20,6 @@ const char songTitles[kSongCount][40] = {
     "\x8e\xb4 -Shizuku-",                                // 雫 -Shizuku-
     "\x90\x5e\x96\xe9\x92\x86\x93\x56\x95\xb6\x91\xe4",  // 真夜中天文台
 };
-
-namespace {
-constexpr int kWheelStep = 75;  // one song's height on the wheel
-constexpr int kWheelSpeed = 6;  // pixels a frame; a step shows 3, 9, ... 69
-constexpr int kPreviewVolume = 160;
-constexpr int kBlendAlpha = 100;
 
 const char* const kPreviewPaths[kSongCount] = {"load/demomusic_0.ogg", "load/demomusic_1.ogg",
                                                "load/demomusic_2.ogg", "load/demomusic_3.ogg",
@@ -42,55 +45,6 @@ void DrawHigherDigits(int32_t value, int y) {
 void DrawUnitsDigit(int32_t value, int y) {
   const SongSelectState& s = gameState.select;
   DrawImage(200, y, CellOrNone(s.miniDigits, 10, DigitAtPlace(value, 0)), 1);
-}
-}  // namespace
-
-void ResetSongSelectScene() {
-  SongSelectState& s = gameState.select;
-  s.selectState = SelectStepFirstVisit;
-  s.cursorSong = 0;
-  s.wheelOffset = 0;
-  s.chosenLevel = 0;
-  for (int32_t& handle : s.previewMusic) handle = -1;
-  s.songPanel = -1;
-  for (int32_t& handle : s.miniDigits) handle = -1;
-  for (int32_t& handle : s.rankIcons) handle = -1;
-  for (int32_t& handle : s.levelImages) handle = -1;
-}
-
-GameScene SongSelectScene() {
-  SongSelectState& s = gameState.select;
-  if (s.selectState == SelectStepConfirmed) {
-    // The confirming Enter is still in selectKeys; this frame only hands the choice over.
-    gameState.songSelection.level = s.chosenLevel;
-    gameState.songSelection.songIndex = s.cursorSong;
-    s.selectState = SelectStepEntry;
-    return ScenePlay;
-  }
-  if (s.selectState == SelectStepFirstVisit) {
-    LoadSelectImages();
-    for (int song = 0; song < kSongCount; ++song)
-      s.previewMusic[song] = LoadSound(kPreviewPaths[song], 3, -1);
-    s.selectState = SelectStepEntry;
-  }
-  if (s.selectState == SelectStepEntry) {
-    gameState.songSelection.songIndex = -1;
-    s.selectState = SelectStepChoosing;
-  }
-  if (s.selectState == SelectStepChoosing) {
-    s.chosenLevel = 0;
-    UpdateSelectInput();
-    DrawBestRecords();
-    UpdatePreview();
-  }
-  // Also in the frame Enter opened the box: the second key update swallows that same Enter.
-  if (s.selectState == SelectStepLevelBox) {
-    UpdateSelectInput();
-    UpdatePreview();
-    DrawLevelBox();
-    DrawBestRecords();
-  }
-  return SceneSelect;
 }
 
 void LoadSelectImages() {
@@ -127,21 +81,6 @@ void UpdateSelectInput() {
   }
 }
 
-void UpdatePreview() {
-  const SongSelectState& s = gameState.select;
-  const int32_t preview = s.previewMusic[s.cursorSong];
-  if (s.wheelOffset == 0) {
-    // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
-    if (IsSoundPlaying(preview) == 0) {
-      SetSoundVolume(kPreviewVolume, preview);
-      StartSound(preview, 3, 1);
-    }
-  } else {
-    StopSound(preview);
-  }
-  DrawSongWheel();
-}
-
 void DrawSongWheel() {
   const SongSelectState& s = gameState.select;
   SetBlend(1, kBlendAlpha);
@@ -159,6 +98,21 @@ void DrawSongWheel() {
   }
 }
 
+void UpdatePreview() {
+  const SongSelectState& s = gameState.select;
+  const int32_t preview = s.previewMusic[s.cursorSong];
+  if (s.wheelOffset == 0) {
+    // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
+    if (IsSoundPlaying(preview) == 0) {
+      SetSoundVolume(kPreviewVolume, preview);
+      StartSound(preview, 3, 1);
+    }
+  } else {
+    StopSound(preview);
+  }
+  DrawSongWheel();
+}
+
 void DrawLevelBox() {
   SongSelectState& s = gameState.select;
   SetBlend(1, kBlendAlpha);
@@ -173,6 +127,68 @@ void DrawLevelBox() {
     s.selectState = SelectStepConfirmed;
     StopSound(s.previewMusic[s.cursorSong]);
   }
+}
+}  // namespace
+
+void ResetSongSelectScene() {
+  SongSelectState& s = gameState.select;
+  s.selectState = SelectStepFirstVisit;
+  s.cursorSong = 0;
+  s.wheelOffset = 0;
+  s.chosenLevel = 0;
+  for (int32_t& handle : s.previewMusic) handle = -1;
+  s.songPanel = -1;
+  for (int32_t& handle : s.miniDigits) handle = -1;
+  for (int32_t& handle : s.rankIcons) handle = -1;
+  for (int32_t& handle : s.levelImages) handle = -1;
+}
+
+GameScene SongSelectScene() {
+  SongSelectState& s = gameState.select;
+  if (s.selectState == SelectStepConfirmed) {
+    // The confirming Enter is still in selectKeys; this frame only hands the choice over.
+    gameState.songSelection.level = s.chosenLevel;
+    gameState.songSelection.songIndex = s.cursorSong;
+    s.selectState = SelectStepEntry;
+    LoadSongMusic();
+    return ScenePlay;
+  }
+  if (s.selectState == SelectStepFirstVisit) {
+    LoadSelectImages();
+    for (int song = 0; song < kSongCount; ++song)
+      s.previewMusic[song] = LoadSound(kPreviewPaths[song], 3, -1);
+    s.selectState = SelectStepEntry;
+  }
+  if (s.selectState == SelectStepEntry) {
+    gameState.songSelection.songIndex = -1;
+    s.selectState = SelectStepChoosing;
+  }
+  if (s.selectState == SelectStepChoosing) {
+    s.chosenLevel = 0;
+    UpdateSelectInput();
+    DrawBestRecords();
+    UpdatePreview();
+  }
+  // Also in the frame Enter opened the box: the second key update swallows that same Enter.
+  if (s.selectState == SelectStepLevelBox) {
+    UpdateSelectInput();
+    UpdatePreview();
+    DrawLevelBox();
+    DrawBestRecords();
+  }
+  return SceneSelect;
+}
+
+void LoadSongMusic() {
+  const int song = gameState.songSelection.songIndex;
+  if (song < 0) return;
+  PlayState& p = gameState.play;
+  // The music of the previous play has ended by now; its handle goes before the next one comes.
+  if (p.loadedMusic != -1) ReleaseSound(p.loadedMusic);
+  char path[32];
+  std::snprintf(path, sizeof path, "load/music_%d.ogg", song);
+  p.musicHandle = LoadSound(path, 3, -1);
+  p.loadedMusic = p.musicHandle;
 }
 
 void DrawBestRecords() {

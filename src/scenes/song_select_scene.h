@@ -1,17 +1,14 @@
-// The song select scene: the wheel of titles, previews, best records and the level box. Its
-// values are gameState.select and gameState.selectKeys.
+// The song select scene: the wheel of titles, previews, best records and the level box; it hands
+// the choice over to the play. Its values are gameState.select and gameState.selectKeys.
 #pragma once
 
 #include "core/game_state.h"
 
-// Shift-JIS titles, zero-padded to 40 bytes.
-extern const char songTitles[kSongCount][40];
-
 void ResetSongSelectScene();
+// One select frame; ScenePlay on the frame the choice is handed over.
 GameScene SongSelectScene();
-void LoadSelectImages();
-void UpdateSelectInput();
-void UpdatePreview();
-void DrawSongWheel();
-void DrawLevelBox();
+// Part of the hand-over: loads the chosen song's music for the play and releases the last play's;
+// nothing while no song is chosen.
+void LoadSongMusic();
+// The best score and grade of both levels of the song under the cursor.
 void DrawBestRecords();

@@ -39,20 +39,12 @@ GameScene RunScene(GameScene scene) {
   switch (scene) {
     case SceneTitle:
       return TitleScene();
-    case SceneSelect: {
-      const GameScene next = SongSelectScene();
-      LoadSongMusic();
-      return next;
-    }
+    case SceneSelect:
+      return SongSelectScene();
     case ScenePlay:
       return PlayScene();
     case SceneResult:
-      DrawResultBestScore();
-      if (ResultScene() == 1) {
-        UpdateRecord();
-        return SceneSelect;
-      }
-      return SceneResult;
+      return ResultScene();
     default:
       return scene;
   }

@@ -10,6 +10,7 @@
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "play/play_scene.h"
+#include "scenes/song_select_scene.h"
 #include "shell/game.h"
 
 CallCapture::CallCapture() {
