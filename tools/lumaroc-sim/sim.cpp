@@ -16,7 +16,7 @@
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "os/log.h"
-#include "platform/png_file.h"
+#include "png_file.h"
 #include "play/chart.h"
 #include "play/play_scene.h"
 #include "results/grading.h"
