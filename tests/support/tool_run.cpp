@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "input_file.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,8 +47,7 @@ std::string ToolErrorProblem(const std::string& err, const std::string& tool, si
     const std::string line = err.substr(start, end - start);
     if (line.rfind(tool + ": ", 0) != 0) return "a line does not start with '" + tool + ": '";
     if (line.size() > 200) return "a line of " + std::to_string(line.size()) + " bytes";
-    for (unsigned char c : line)
-      if (c < 0x20 || c == 0x7F) return "a control byte " + std::to_string(c) + " on stderr";
+    if (Printable(line, std::string::npos) != line) return "bytes a terminal cannot show: " + Printable(line);
     start = end + 1;
   }
   if (lines > maxLines) return std::to_string(lines) + " lines where " + std::to_string(maxLines) + " at most belong";

@@ -14,7 +14,8 @@ struct CommandRun {
 CommandRun RunCommand(const std::string& command);
 
 // "" when err is what a tool may print on stderr: at most maxLines lines, each starting with
-// "TOOL: ", none longer than 200 bytes, and no control byte but the line ends. Else what is wrong.
+// "TOOL: ", none longer than 200 bytes, and only text a terminal shows as it is (no control byte
+// but the line ends, only well-formed UTF-8). Else what is wrong.
 std::string ToolErrorProblem(const std::string& err, const std::string& tool, size_t maxLines = 1);
 
 // count bytes of no format, the same for the same seed: the random file a tool must refuse.
