@@ -109,7 +109,11 @@ SimResult RunSim(const SimOptions& options) {
   }
   // Captures are written once the run has entered dir, but their paths are the caller's.
   std::map<int, std::string> captures;
-  for (const auto& [frame, path] : options.captures) captures[frame] = std::filesystem::absolute(path).string();
+  for (const auto& [frame, path] : options.captures) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    captures[frame] = ec ? path : absolute.string();
+  }
   WorkingDirectory keep;
   if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
     result.error = options.dir + ": cannot enter the folder";
