@@ -173,10 +173,19 @@ bool LoadCompressedContents(ArchiveFile& f) {
 
 }  // namespace
 
-ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key) {
+ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key, ArchiveOpenFailure* failure) {
+  ArchiveOpenFailure ignored;
+  ArchiveOpenFailure& why = failure != nullptr ? *failure : ignored;
+  why = ArchiveOpenFailure{};
+  auto fail = [&why](ArchiveOpenFailure::What what, uint64_t needed = 0) -> ArchiveState* {
+    why.what = what;
+    why.needed = needed;
+    return nullptr;
+  };
   std::unique_ptr<ArchiveState> a(new (std::nothrow) ArchiveState{});
-  if (a == nullptr) return nullptr;
-  if (PlainStreamOpen(a->stream, path) != 0) return nullptr;
+  if (a == nullptr) return fail(ArchiveOpenFailure::kNoMemory);
+  if (PlainStreamOpen(a->stream, path) != 0) return fail(ArchiveOpenFailure::kCannotOpen);
+  why.fileSize = static_cast<uint64_t>(a->stream.size);
   // From here every failure closes the stream.
   struct StreamCloser {
     ArchiveState* a;
@@ -188,7 +197,7 @@ ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key) {
   const ArchiveKey keys[2] = {key != nullptr ? *key : BuiltInArchiveKey(), FallbackArchiveKey()};
   bool signed_ = false;
   for (const ArchiveKey& k : keys) {
-    if (PlainStreamReadAt(a->stream, 0, header, 4) != 0) return nullptr;
+    if (PlainStreamReadAt(a->stream, 0, header, 4) != 0) return fail(ArchiveOpenFailure::kCutShort, 4);
     ScrambleXor(header, 4, 0, k);
     if (header[0] == 0x44 && header[1] == 0x58) {
       a->key = k;
@@ -196,12 +205,12 @@ ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key) {
       break;
     }
   }
-  if (!signed_) return nullptr;
+  if (!signed_) return fail(ArchiveOpenFailure::kNotAnArchive);
   a->version = header[2] | header[3] << 8;
-  if (a->version > 6) return nullptr;
+  if (a->version > 6) return fail(ArchiveOpenFailure::kUnknownVersion, static_cast<uint64_t>(a->version));
   a->wideLayout = a->version == 6;
   const size_t rest = a->wideLayout ? 44 : a->version >= 4 ? 24 : 20;
-  if (PlainStreamReadAt(a->stream, 4, header + 4, rest) != 0) return nullptr;
+  if (PlainStreamReadAt(a->stream, 4, header + 4, rest) != 0) return fail(ArchiveOpenFailure::kCutShort, 4 + rest);
   ScrambleXor(header + 4, rest, 4, a->key);
 
   a->tableBlockSize = static_cast<uint32_t>(ReadLe(header + 4, 4));
@@ -226,15 +235,21 @@ ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key) {
   a->codePage = EffectiveCodePage(a->version, storedCodePage);
 
   // The block must lie in the file, and the tables and the root's record inside the block.
-  if (!Inside(a->nameTableOffset, a->tableBlockSize, static_cast<uint64_t>(a->stream.size)) ||
-      a->fileTableOffset > a->tableBlockSize ||
+  if (!Inside(a->nameTableOffset, a->tableBlockSize, static_cast<uint64_t>(a->stream.size))) {
+    // A block past a 64-bit end can only be a damaged offset; one past the file's end is most
+    // likely a file that was cut.
+    const bool overflows = a->nameTableOffset > kAllOnes64 - a->tableBlockSize;
+    return overflows ? fail(ArchiveOpenFailure::kDamagedHeader)
+                     : fail(ArchiveOpenFailure::kCutShort, a->nameTableOffset + a->tableBlockSize);
+  }
+  if (a->fileTableOffset > a->tableBlockSize ||
       !Inside(a->directoryTableOffset, a->recordSize, a->tableBlockSize)) {
-    return nullptr;
+    return fail(ArchiveOpenFailure::kDamagedHeader);
   }
   a->block.reset(new (std::nothrow) uint8_t[a->tableBlockSize]);
-  if (a->block == nullptr ||
-      PlainStreamReadAt(a->stream, a->nameTableOffset, a->block.get(), a->tableBlockSize) != 0) {
-    return nullptr;
+  if (a->block == nullptr) return fail(ArchiveOpenFailure::kNoMemory);
+  if (PlainStreamReadAt(a->stream, a->nameTableOffset, a->block.get(), a->tableBlockSize) != 0) {
+    return fail(ArchiveOpenFailure::kCannotOpen);
   }
   ScrambleXor(a->block.get(), a->tableBlockSize, a->version >= 5 ? 0 : a->nameTableOffset, a->key);
   closer.a = nullptr;
@@ -359,13 +374,17 @@ bool WalkArchive(const ArchiveState* archive, const std::function<bool(const Arc
     std::string path;
   };
   std::vector<Pending> stack{{0, ""}};
-  // Each folder is listed once, which also ends walks through folders that point back up.
+  // Each folder is listed once, which also ends walks through folders that point back up. In a
+  // sound archive every folder has one entry leading to it, so a second one is damage.
   std::unordered_set<uint64_t> listed;
   bool intact = true;
   while (!stack.empty()) {
     Pending folder = std::move(stack.back());
     stack.pop_back();
-    if (!listed.insert(folder.recordOffset).second) continue;
+    if (!listed.insert(folder.recordOffset).second) {
+      intact = false;
+      continue;
+    }
     DirectoryRecord dir;
     if (!ReadDirectory(a, folder.recordOffset, dir)) {
       intact = false;

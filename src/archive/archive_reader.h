@@ -25,8 +25,26 @@ struct ArchiveEntry {
   uint64_t storedSize;     // bytes stored in the archive
 };
 
+// Why an archive did not open, for a tool to tell its user.
+struct ArchiveOpenFailure {
+  enum What {
+    kNone,
+    kCannotOpen,      // the path does not open as a file
+    kCutShort,        // the file ends at byte fileSize, before its header or tables end at `needed`
+    kNotAnArchive,    // no signature under the key nor under the fallback key
+    kUnknownVersion,  // a version past 6, in `needed`
+    kDamagedHeader,   // the header puts the tables outside their block
+    kNoMemory,
+  };
+  What what = kNone;
+  uint64_t fileSize = 0;
+  uint64_t needed = 0;
+};
+
 // Opens the archive at path under the given key, or the built-in key then the fallback key.
-ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key = nullptr);  // nullptr: failure
+// nullptr on failure, with the reason in *failure when it is given.
+ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key = nullptr,
+                          ArchiveOpenFailure* failure = nullptr);
 void CloseArchive(ArchiveState* archive);   // closes its stream, frees its tables
 int ArchiveCodePage(const ArchiveState* archive);  // the effective code page of its names
 int ArchiveVersion(const ArchiveState* archive);
@@ -44,7 +62,8 @@ void CloseArchiveFile(ArchiveFile* file);
 
 // Visits every entry below the root, parents before children, each folder once. path holds the
 // entry's cased names joined by '/', in the archive's code page. A visitor returning false stops
-// the walk; the result is false when the walk stopped or met a damaged table.
+// the walk; the result is false when the walk stopped or met a damaged table, a folder entry
+// that leads back to a folder already walked among them.
 struct ArchiveListing {
   const char* path;
   size_t pathLength;

@@ -311,7 +311,8 @@ TEST_F(ArchiveReaderTest, WalksEndOnFoldersThatPointBackUp) {
   Archive archive(out());
   ASSERT_TRUE(archive.ok());
   int visits = 0;
-  WalkArchive(archive.get(), [&](const ArchiveListing&) { return ++visits < 1000; });
+  EXPECT_FALSE(WalkArchive(archive.get(), [&](const ArchiveListing&) { return ++visits < 1000; }))
+      << "a second way into a folder is damage";
   EXPECT_EQ(visits, 5) << "each folder is listed once";
   EXPECT_TRUE(archive.Has("SUB/SUB/SUB/score_0.sco")) << "a lookup only walks as far as its path";
 }

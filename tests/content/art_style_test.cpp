@@ -1,15 +1,16 @@
 #include "art_style.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "test_support.h"
 
 namespace {
+
+using art::ArtStyle;
+using art::LoadArtStyle;
 
 const std::string kStylePath = std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt";
 
@@ -23,7 +24,7 @@ std::string ReadAll(const std::string& path) {
 TEST(ArtStyle, ReadsTheProjectStyle) {
   ArtStyle style;
   std::string error;
-  ASSERT_EQ(LoadArtStyle(kStylePath, style, error), 0) << error;
+  ASSERT_TRUE(LoadArtStyle(kStylePath, &style, &error)) << error;
   EXPECT_EQ(style.titleWord, "Lumaroc");
   EXPECT_FLOAT_EQ(style.grade[9].r, 1.0f);  // the top grade is gold: full red
   EXPECT_FALSE(style.labels[2].empty());
@@ -50,34 +51,11 @@ TEST(ArtStyle, RefusesFaultyFiles) {
     WriteText(dir / "style.txt", c.text);
     ArtStyle style;
     std::string error;
-    EXPECT_EQ(LoadArtStyle(dir / "style.txt", style, error), -1) << c.what;
+    EXPECT_FALSE(LoadArtStyle(dir / "style.txt", &style, &error)) << c.what;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
   }
   ArtStyle style;
   std::string error;
-  EXPECT_EQ(LoadArtStyle("/nonexistent/style.txt", style, error), -1);
-}
-
-// The tool stops with one line naming the fault, before it spends time on the music.
-TEST(ContentTool, ReportsFaultsAndExitsNonZero) {
-  TempDir dir;
-  MakeDirs(dir / "source/art");
-  WriteText(dir / "source/art/style.txt", "colour.ink = black\n");
-  struct Case {
-    std::string arguments, message;
-  } cases[] = {
-      {"", "lumaroc-content: usage"},
-      {dir / "out --bogus", "lumaroc-content: usage"},
-      {dir / "out --source " + dir / "nowhere", "lumaroc-content: cannot read " + dir / "nowhere"},
-      {dir / "out --source " + dir / "source", "style.txt:1: colour.ink: expected a colour"},
-      {dir / "missing/out", "lumaroc-content: cannot create"},
-  };
-  for (const Case& c : cases) {
-    const std::string command =
-        std::string(LUMAROC_CONTENT_TOOL) + " " + c.arguments + " 2>" + (dir / "stderr");
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.arguments;
-    EXPECT_NE(ReadAll(dir / "stderr").find(c.message), std::string::npos)
-        << c.arguments << ": " << ReadAll(dir / "stderr");
-  }
+  EXPECT_FALSE(LoadArtStyle("/nonexistent/style.txt", &style, &error));
+  EXPECT_EQ(error, "/nonexistent/style.txt: no such file");
 }

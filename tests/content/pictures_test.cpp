@@ -12,6 +12,12 @@
 
 namespace {
 
+using art::ArtStyle;
+using art::Drawing;
+using art::PictureFile;
+using art::Rgba;
+using art::Typeface;
+
 // The pictures the game loads and the sizes its loads cut them at; {0, 0} for the single
 // pictures, whose sizes are ours to choose and are checked against the screen below.
 const std::map<std::string, std::pair<int, int>> kCutSizes = {
@@ -25,15 +31,15 @@ class Pictures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    ASSERT_EQ(LoadArtStyle(std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt", style, error), 0)
+    ASSERT_TRUE(art::LoadArtStyle(std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt", &style, &error))
         << error;
-    ASSERT_EQ(face.Open(error), 0) << error;
+    ASSERT_TRUE(face.Open(&error)) << error;
   }
-  static Picture Draw(const std::string& name) {
-    for (const PictureFile& file : PictureFiles())
+  static Drawing Draw(const std::string& name) {
+    for (const PictureFile& file : art::PictureFiles())
       if (file.name == name) return file.draw(style, face);
     ADD_FAILURE() << "no picture " << name;
-    return Picture(0, 0);
+    return Drawing(0, 0);
   }
   static ArtStyle style;
   static Typeface face;
@@ -41,12 +47,12 @@ class Pictures : public ::testing::Test {
 ArtStyle Pictures::style;
 Typeface Pictures::face;
 
-float Alpha(const Picture& p, int x, int y) {
+float Alpha(const Drawing& p, int x, int y) {
   return p.pixels[static_cast<size_t>(y) * p.width + x].a;
 }
 
 // Total opacity inside a rectangle of the picture.
-float Ink(const Picture& p, int x0, int y0, int w, int h) {
+float Ink(const Drawing& p, int x0, int y0, int w, int h) {
   float sum = 0;
   for (int y = y0; y < y0 + h; ++y)
     for (int x = x0; x < x0 + w; ++x) sum += Alpha(p, x, y);
@@ -54,7 +60,7 @@ float Ink(const Picture& p, int x0, int y0, int w, int h) {
 }
 
 // The pixels of one cell, for telling cells apart.
-std::vector<uint32_t> Cell(const Picture& p, int x0, int y0, int w, int h) {
+std::vector<uint32_t> Cell(const Drawing& p, int x0, int y0, int w, int h) {
   const std::vector<uint32_t> argb = p.ToArgb();
   std::vector<uint32_t> cell;
   for (int y = y0; y < y0 + h; ++y)
@@ -69,8 +75,8 @@ std::vector<uint32_t> Cell(const Picture& p, int x0, int y0, int w, int h) {
 TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
   TempDir first, second;
   std::string error;
-  ASSERT_EQ(WritePictures(first.path(), style, face, error), 0) << error;
-  ASSERT_EQ(WritePictures(second.path(), style, face, error), 0) << error;
+  ASSERT_TRUE(art::WritePictures(first.path(), style, face, &error)) << error;
+  ASSERT_TRUE(art::WritePictures(second.path(), style, face, &error)) << error;
   for (const auto& [name, size] : kCutSizes) {
     const std::vector<uint8_t> png = ReadBytes(first / name);
     ASSERT_GE(png.size(), 26u) << name;
@@ -96,7 +102,7 @@ TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
   ASSERT_TRUE(ReadPng(first / "title2.png", width, height, argb));
   EXPECT_EQ(width, titleWidth);
   EXPECT_EQ(height, titleHeight);
-  EXPECT_EQ(WritePictures(first / "missing/folder", style, face, error), -1);
+  EXPECT_FALSE(art::WritePictures(first / "missing/folder", style, face, &error));
 }
 
 // Digits: each of the ten cells is drawn and unlike the others; on the small sheet the right
@@ -104,7 +110,7 @@ TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
 TEST_F(Pictures, DigitsAreDistinctAndClearOfTheirNeighbour) {
   for (const auto& [name, cell] :
        {std::pair<std::string, int>{"mininumber.png", 25}, {"number.png", 50}}) {
-    const Picture sheet = Draw(name);
+    const Drawing sheet = Draw(name);
     std::set<std::vector<uint32_t>> cells;
     for (int d = 0; d < 10; ++d) {
       EXPECT_GT(Ink(sheet, d * cell, 0, cell, cell), cell * cell * 0.1f) << name << " digit " << d;
@@ -112,7 +118,7 @@ TEST_F(Pictures, DigitsAreDistinctAndClearOfTheirNeighbour) {
     }
     EXPECT_EQ(cells.size(), 10u) << name;
   }
-  const Picture mini = Draw("mininumber.png");
+  const Drawing mini = Draw("mininumber.png");
   for (int d = 0; d < 10; ++d)
     EXPECT_LT(Ink(mini, d * 25 + 20, 0, 5, 25), 1.0f) << "digit " << d << " reaches under the next";
 }
@@ -120,7 +126,7 @@ TEST_F(Pictures, DigitsAreDistinctAndClearOfTheirNeighbour) {
 // Grades: ten different cells; cell 0 (no grade) is a small dim mark, and each badge 1-9
 // fills much more of its cell.
 TEST_F(Pictures, GradeCellsTellThemselvesApart) {
-  const Picture rank = Draw("rank.png");
+  const Drawing rank = Draw("rank.png");
   std::set<std::vector<uint32_t>> cells;
   for (int g = 0; g < 10; ++g) cells.insert(Cell(rank, g * 40, 0, 40, 40));
   EXPECT_EQ(cells.size(), 10u);
@@ -131,7 +137,7 @@ TEST_F(Pictures, GradeCellsTellThemselvesApart) {
 
 // Notes: the arrow-key note and the W/S/A/D note differ in colour at their middles.
 TEST_F(Pictures, NotesOfTheTwoKeySetsDiffer) {
-  const Picture ball = Draw("ball.png");
+  const Drawing ball = Draw("ball.png");
   const Rgba a = ball.pixels[static_cast<size_t>(8) * 42 + 14 + 8];
   const Rgba b = ball.pixels[static_cast<size_t>(8) * 42 + 28 + 8];
   ASSERT_GT(a.a, 0.9f);
@@ -142,7 +148,7 @@ TEST_F(Pictures, NotesOfTheTwoKeySetsDiffer) {
 // Effects: the game covers each target with a disc of radius 21, so every effect must show
 // outside it, the Great bursts more than the Good ring.
 TEST_F(Pictures, EffectsShowAroundTheTargetDisc) {
-  const Picture hole = Draw("hole.png");
+  const Drawing hole = Draw("hole.png");
   float outside[3] = {0, 0, 0};
   for (int cell = 0; cell < 3; ++cell)
     for (int y = 0; y < 50; ++y)
@@ -157,7 +163,7 @@ TEST_F(Pictures, EffectsShowAroundTheTargetDisc) {
 
 // Result labels: three rows with text starting at their left edge.
 TEST_F(Pictures, ResultLabelsAreLeftAlignedRows) {
-  const Picture labels = Draw("system1.png");
+  const Drawing labels = Draw("system1.png");
   for (int row = 0; row < 3; ++row) {
     EXPECT_GT(Ink(labels, 0, row * 40, 30, 40), 30.0f) << "row " << row;
     EXPECT_GT(Ink(labels, 0, row * 40, 150, 40), Ink(labels, 100, row * 40, 50, 40))

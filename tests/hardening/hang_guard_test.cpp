@@ -78,7 +78,8 @@ TEST(HangGuard, ArchiveFoldersThatPointAtThemselves) {
   Archive archive(out);
   ASSERT_TRUE(archive.ok());
   int visits = 0;
-  WalkArchive(archive.get(), [&](const ArchiveListing&) { return ++visits < 1000; });
+  EXPECT_FALSE(WalkArchive(archive.get(), [&](const ArchiveListing&) { return ++visits < 1000; }))
+      << "the walk reports the loop as damage";
   EXPECT_EQ(visits, 3) << "top.txt, SUB and SUB/raw.bin, each folder listed once";
   std::string deep = "SUB/";
   for (int i = 0; i < 300; ++i) deep += "raw.bin/";

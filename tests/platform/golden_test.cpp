@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit_fixture.h"
-#include "platform/png_file.h"
+#include "png_file.h"
 
 namespace {
 

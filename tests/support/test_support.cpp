@@ -12,7 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "platform/png_file.h"
+#include "png_file.h"
 
 TempDir::TempDir() {
   char pattern[] = "/tmp/lumaroc-test-XXXXXX";

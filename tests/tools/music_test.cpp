@@ -274,7 +274,7 @@ TEST(Charts, CommittedChartsAreTheOnesTheScoresMake) {
   for (int n = 0; n < kSongs; ++n) {
     const std::string name = "/chart_" + std::to_string(n) + ".chart";
     EXPECT_EQ(ReadFileText(dir.path() + name), ReadFileText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts" + name))
-        << name << " is stale: run lumaroc-music to refresh content/charts";
+        << name << " is stale: lumaroc-content --charts content/charts refreshes it";
   }
   ASSERT_TRUE(music::CompileCharts(dir.path(), dir.path(), &error)) << error;
   chartfile::Chart chart;
@@ -327,7 +327,7 @@ TEST(Music, MissingScoresAreReported) {
   TempDir dir;
   std::string report, error;
   EXPECT_FALSE(music::RenderMusicContent(dir / "none", dir.path(), dir.path(), &report, &error));
-  EXPECT_EQ(error, dir / "none/title.score" + ": cannot read the file");
+  EXPECT_EQ(error, dir / "none/title.score" + ": no such file");
   WriteText(dir / "song_0.score", "tempo 999\n");
   EXPECT_FALSE(music::WriteCharts(dir.path(), dir.path(), &error));
   EXPECT_EQ(error, dir / "song_0.score" + ": line 1: tempo must give whole samples per beat (e.g. 100 120 144 150 180)");

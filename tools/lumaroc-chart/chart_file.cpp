@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "input_file.h"
+
 namespace chartfile {
 namespace {
 
@@ -87,7 +89,7 @@ bool ParseChartText(const std::string& text, Chart* chart) {
     const std::string& head = words[0];
     if (head == "title" || head == "bpm" || head == "offset") {
       if (rowsBegun) {
-        Add(chart, number, true, "header line '" + head + "' after the first row");
+        Add(chart, number, true, "header line '" + Printable(head) + "' after the first row");
         continue;
       }
       if (head == "title") {
@@ -96,7 +98,7 @@ bool ParseChartText(const std::string& text, Chart* chart) {
         size_t end = line.find_last_not_of(" \t\r");
         chart->title = start == std::string::npos ? "" : line.substr(start, end - start + 1);
       } else if (words.size() != 2) {
-        Add(chart, number, true, "'" + head + "' takes one value");
+        Add(chart, number, true, "'" + Printable(head) + "' takes one value");
       } else if (head == "bpm") {
         if (!ParseNumber(words[1], &bpm) || bpm <= 0 || bpm > 1000)
           Add(chart, number, true, "bpm must be a number above 0 and at most 1000");
@@ -111,14 +113,14 @@ bool ParseChartText(const std::string& text, Chart* chart) {
     if (head[0] == '@') {
       long frame = 0;
       if (!ParseInt(head.substr(1), -10000000, 10000000, &frame)) {
-        Add(chart, number, true, "bad frame '" + head + "'");
+        Add(chart, number, true, "bad frame '" + Printable(head) + "'");
         continue;
       }
       row.time = static_cast<int32_t>(frame);
     } else {
       double beat = 0;
       if (!ParseNumber(head, &beat) || std::fabs(beat) > 100000) {
-        Add(chart, number, true, "expected a header line, '@FRAME' or a beat, found '" + head + "'");
+        Add(chart, number, true, "expected a header line, '@FRAME' or a beat, found '" + Printable(head) + "'");
         continue;
       }
       if (bpm <= 0) {
@@ -127,7 +129,7 @@ bool ParseChartText(const std::string& text, Chart* chart) {
       }
       const double time = offset + std::round(beat * 3600.0 / bpm);
       if (std::fabs(time) > 10000000) {
-        Add(chart, number, true, "beat '" + head + "' is too far from the start");
+        Add(chart, number, true, "beat '" + Printable(head) + "' is too far from the start");
         continue;
       }
       row.time = static_cast<int32_t>(time);
@@ -136,10 +138,10 @@ bool ParseChartText(const std::string& text, Chart* chart) {
     for (size_t i = 1; i < words.size(); ++i) {
       int lane = LaneFromName(words[i]);
       if (lane < 0) {
-        Add(chart, number, true, "unknown lane '" + words[i] + "'");
+        Add(chart, number, true, "unknown lane '" + Printable(words[i]) + "'");
         ok = false;
       } else if (row.lanes[lane] == 1) {
-        Add(chart, number, true, "lane '" + words[i] + "' given twice");
+        Add(chart, number, true, "lane '" + Printable(words[i]) + "' given twice");
         ok = false;
       } else {
         row.lanes[lane] = 1;
@@ -162,7 +164,9 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
       break;
     }
     if (bytes.size() - at < static_cast<size_t>(kRecordSize)) {
-      Add(chart, number, true, "record cut short by the end of the file");
+      Add(chart, number, true,
+          "record cut short at byte " + std::to_string(bytes.size()) + " (a record is " +
+              std::to_string(kRecordSize) + " bytes)");
       break;
     }
     const uint8_t* p = bytes.data() + at;

@@ -1,10 +1,13 @@
 #include "art_style.h"
 
-#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "input_file.h"
+
+namespace art {
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -34,7 +37,8 @@ bool ParseColour(const std::string& text, Rgba& colour) {
 
 }  // namespace
 
-int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error) {
+bool LoadArtStyle(const std::string& path, ArtStyle* out, std::string* error) {
+  ArtStyle& style = *out;
   std::map<std::string, Rgba*> colours = {{"colour.ink", &style.ink},
                                           {"colour.plate", &style.plate},
                                           {"colour.neon", &style.neon},
@@ -54,11 +58,9 @@ int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error) {
       {"text.best", &style.labels[0]},      {"text.score", &style.labels[1]},
       {"text.grade", &style.labels[2]}};
 
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
-    return -1;
-  }
+  std::string text;
+  if (!ReadInputFile(path, &text, error)) return false;
+  std::istringstream in(text);
   std::map<std::string, int> seen;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -67,24 +69,24 @@ int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error) {
     if (content.empty() || content[0] == '#') continue;
     const size_t eq = content.find('=');
     if (eq == std::string::npos) {
-      error = where + "expected key = value";
-      return -1;
+      *error = where + "expected key = value";
+      return false;
     }
     const std::string key = Trim(content.substr(0, eq)), value = Trim(content.substr(eq + 1));
     if (seen[key]++ > 0) {
-      error = where + key + " is given twice";
-      return -1;
+      *error = where + key + " is given twice";
+      return false;
     }
     if (colours.count(key) != 0) {
       if (!ParseColour(value, *colours[key])) {
-        error = where + key + ": expected a colour #RRGGBB";
-        return -1;
+        *error = where + key + ": expected a colour #RRGGBB";
+        return false;
       }
     } else if (texts.count(key) != 0) {
       *texts[key] = value;
     } else {
-      error = where + "unknown key " + key;
-      return -1;
+      *error = where + "unknown key " + key;
+      return false;
     }
   }
   std::vector<std::string> keys;
@@ -92,8 +94,10 @@ int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error) {
   for (const auto& entry : texts) keys.push_back(entry.first);
   for (const std::string& key : keys)
     if (seen.count(key) == 0) {
-      error = path + ": " + key + " is missing";
-      return -1;
+      *error = path + ": " + key + " is missing";
+      return false;
     }
-  return 0;
+  return true;
 }
+
+}  // namespace art

@@ -5,6 +5,8 @@
 
 #include "raster.h"
 
+namespace art {
+
 struct ArtStyle {
   Rgba ink;          // the dark outline that keeps shapes readable on the green backdrop
   Rgba plate;        // dark glass behind title and level pictures
@@ -24,5 +26,7 @@ struct ArtStyle {
 };
 
 // Reads `key = value` lines (a line starting with # is a comment); every key must appear once,
-// colours as #RRGGBB. -1 with error naming the line on any fault.
-int LoadArtStyle(const std::string& path, ArtStyle& style, std::string& error);
+// colours as #RRGGBB. False with *error naming the line on any fault.
+bool LoadArtStyle(const std::string& path, ArtStyle* style, std::string* error);
+
+}  // namespace art

@@ -11,6 +11,7 @@
 
 #include "platform/font_file.h"
 
+namespace art {
 namespace {
 
 // Next code point of UTF-8 text at i, advancing i; '?' for a malformed sequence.
@@ -38,17 +39,17 @@ Typeface::~Typeface() {
   if (library_ != nullptr) FT_Done_FreeType(library_);
 }
 
-int Typeface::Open(std::string& error) {
+bool Typeface::Open(std::string* error) {
   const std::string file = FindGothicFontFile();
   if (file.empty()) {
-    error = "IPA Gothic is not installed (Debian package fonts-ipafont-gothic)";
-    return -1;
+    *error = "IPA Gothic is not installed (Debian package fonts-ipafont-gothic)";
+    return false;
   }
   if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {
-    error = "cannot open the font " + file;
-    return -1;
+    *error = "cannot open the font " + file;
+    return false;
   }
-  return 0;
+  return true;
 }
 
 Lettering Letter(const Typeface& face, const std::string& text, int size, float bold, int extra) {
@@ -110,3 +111,5 @@ Mask Set(const Lettering& text, int width, int height, int x, int y) {
     }
   return out;
 }
+
+}  // namespace art

@@ -9,14 +9,16 @@
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
+namespace art {
+
 class Typeface {
  public:
   Typeface() = default;
   ~Typeface();
   Typeface(const Typeface&) = delete;
   Typeface& operator=(const Typeface&) = delete;
-  // Opens IPA Gothic; -1 with error when it is not installed or cannot be read.
-  int Open(std::string& error);
+  // Opens IPA Gothic; false with *error when it is not installed or cannot be read.
+  bool Open(std::string* error);
   FT_FaceRec_* face() const { return face_; }
 
  private:
@@ -37,3 +39,5 @@ Lettering Letter(const Typeface& face, const std::string& text, int size, float 
                  int extra = 0);
 // Copies lettering into a mask of the target's size with the ink's top-left corner at (x, y).
 Mask Set(const Lettering& text, int width, int height, int x, int y);
+
+}  // namespace art

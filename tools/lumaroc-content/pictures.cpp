@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/png_file.h"
+#include "png_file.h"
 
+namespace art {
 namespace {
 
 const Rgba kWhite = Hex(0xFFFFFF);
@@ -14,7 +15,7 @@ Rgba Lighter(Rgba c, float t) { return Mix(c, WithAlpha(kWhite, c.a), t); }
 Rgba Darker(Rgba c, float t) { return Mix(c, {0, 0, 0, c.a}, t); }
 
 // Text lit from inside: a glow, a dark outline for the green backdrop, then the gradient fill.
-void NeonText(Picture& picture, const Mask& text, const Paint& fill, Rgba ink, float outline,
+void NeonText(Drawing& picture, const Mask& text, const Paint& fill, Rgba ink, float outline,
               Rgba glow, int reach) {
   if (reach > 0) Glow(picture, text, reach, glow);
   Fill(picture, Grow(text, outline), Solid(ink));
@@ -22,26 +23,26 @@ void NeonText(Picture& picture, const Mask& text, const Paint& fill, Rgba ink, f
 }
 
 // Lettering placed with its pen start at (x, baseline).
-Mask SetAt(const Lettering& text, const Picture& on, int x, int baseline) {
+Mask SetAt(const Lettering& text, const Drawing& on, int x, int baseline) {
   return Set(text, on.width, on.height, x + text.left, baseline + text.top);
 }
 
 // Lettering with the middle of its ink at (cx, cy).
-Mask SetCentred(const Lettering& text, const Picture& on, float cx, float cy) {
+Mask SetCentred(const Lettering& text, const Drawing& on, float cx, float cy) {
   return Set(text, on.width, on.height, static_cast<int>(std::lround(cx - text.ink.width * 0.5f)),
              static_cast<int>(std::lround(cy - text.ink.height * 0.5f)));
 }
 
 // Ten digit cells side by side, all on one baseline so a row of them does not jump; each
 // glyph is centred on the part of its cell that the next digit to its right leaves visible.
-Picture DigitSheet(const ArtStyle& style, const Typeface& face, int cell, int visible, int size,
+Drawing DigitSheet(const ArtStyle& style, const Typeface& face, int cell, int visible, int size,
                    float bold, float outline, int reach) {
-  Picture sheet(cell * 10, cell);
+  Drawing sheet(cell * 10, cell);
   const Lettering zero = Letter(face, "0", size, bold);
   const float inkTop = (cell - zero.ink.height) * 0.5f;
   const int baseline = static_cast<int>(std::lround(inkTop)) - zero.top;
   for (int d = 0; d < 10; ++d) {
-    Picture digit(cell, cell);
+    Drawing digit(cell, cell);
     const Lettering glyph = Letter(face, std::string(1, static_cast<char>('0' + d)), size, bold);
     const int x = static_cast<int>(std::lround((visible - glyph.ink.width) * 0.5f));
     const Mask ink = Set(glyph, cell, cell, x, baseline + glyph.top);
@@ -52,8 +53,8 @@ Picture DigitSheet(const ArtStyle& style, const Typeface& face, int cell, int vi
   return sheet;
 }
 
-Picture DrawTitleEmblem(const ArtStyle& style, const Typeface&) {
-  Picture p(600, 180);
+Drawing DrawTitleEmblem(const ArtStyle& style, const Typeface&) {
+  Drawing p(600, 180);
   const Mask plate = Shape(p.width, p.height, RoundRect(22, 16, 578, 164, 30));
   Glow(p, plate, 10, WithAlpha(style.accent, 0.55f));
   Fill(p, plate,
@@ -95,8 +96,8 @@ Picture DrawTitleEmblem(const ArtStyle& style, const Typeface&) {
   return p;
 }
 
-Picture DrawTitleWord(const ArtStyle& style, const Typeface& face) {
-  Picture p(600, 180);
+Drawing DrawTitleWord(const ArtStyle& style, const Typeface& face) {
+  Drawing p(600, 180);
   const Lettering word = Letter(face, style.titleWord, 96, 3.5f, 2);
   const Mask wordInk = SetCentred(word, p, 300, 78);
   const float top = 78 - word.ink.height * 0.5f, bottom = 78 + word.ink.height * 0.5f;
@@ -110,10 +111,10 @@ Picture DrawTitleWord(const ArtStyle& style, const Typeface& face) {
   return p;
 }
 
-Picture DrawSongPanel(const ArtStyle& style, const Typeface&) {
+Drawing DrawSongPanel(const ArtStyle& style, const Typeface&) {
   // The right edge meets the screen's edge, so the plate runs on past it and only the left
   // corners are rounded. Titles are dark text at (30, 20): the glass is kept light.
-  Picture p(240, 66);
+  Drawing p(240, 66);
   const Distance outline = RoundRect(5, 5, 270, 61, 14);
   const Mask plate = Shape(p.width, p.height, outline);
   Glow(p, plate, 4, WithAlpha(style.neon, 0.7f));
@@ -131,18 +132,18 @@ Picture DrawSongPanel(const ArtStyle& style, const Typeface&) {
   return p;
 }
 
-Picture DrawMiniDigits(const ArtStyle& style, const Typeface& face) {
+Drawing DrawMiniDigits(const ArtStyle& style, const Typeface& face) {
   return DigitSheet(style, face, 25, 20, 26, 1.2f, 2.0f, 0);
 }
 
-Picture DrawDigits(const ArtStyle& style, const Typeface& face) {
+Drawing DrawDigits(const ArtStyle& style, const Typeface& face) {
   return DigitSheet(style, face, 50, 50, 58, 3.0f, 3.5f, 3);
 }
 
 // Cell 0: no grade yet, a dim dash. 1-9: a badge with the grade's numeral, its colour rising
 // with the grade; 4-6 add an outer ring, 7-8 a starburst, 9 is gold with a crown.
-Picture DrawRankCell(const ArtStyle& style, const Typeface& face, int grade) {
-  Picture p(40, 40);
+Drawing DrawRankCell(const ArtStyle& style, const Typeface& face, int grade) {
+  Drawing p(40, 40);
   const Rgba colour = style.grade[grade];
   if (grade == 0) {
     const Mask dash = Shape(40, 40, RoundRect(10, 17, 30, 23, 3));
@@ -182,15 +183,15 @@ Picture DrawRankCell(const ArtStyle& style, const Typeface& face, int grade) {
   return p;
 }
 
-Picture DrawRanks(const ArtStyle& style, const Typeface& face) {
-  Picture sheet(400, 40);
+Drawing DrawRanks(const ArtStyle& style, const Typeface& face) {
+  Drawing sheet(400, 40);
   for (int g = 0; g < 10; ++g) Place(sheet, DrawRankCell(style, face, g), g * 40, 0);
   return sheet;
 }
 
 // A level's name plate: the name, its keys, and note orbs in that level's colours.
-Picture DrawLevelCell(const ArtStyle& style, const Typeface& face, int level) {
-  Picture p(200, 50);
+Drawing DrawLevelCell(const ArtStyle& style, const Typeface& face, int level) {
+  Drawing p(200, 50);
   const Rgba colour = level == 0 ? style.arrowSet : style.secondSet;
   const Distance outline = RoundRect(3, 3, 197, 47, 12);
   const Mask plate = Shape(200, 50, outline);
@@ -217,8 +218,8 @@ Picture DrawLevelCell(const ArtStyle& style, const Typeface& face, int level) {
   return p;
 }
 
-Picture DrawLevels(const ArtStyle& style, const Typeface& face) {
-  Picture sheet(200, 100);
+Drawing DrawLevels(const ArtStyle& style, const Typeface& face) {
+  Drawing sheet(200, 100);
   for (int level = 0; level < 2; ++level)
     Place(sheet, DrawLevelCell(style, face, level), 0, level * 50);
   return sheet;
@@ -226,10 +227,10 @@ Picture DrawLevels(const ArtStyle& style, const Typeface& face) {
 
 // Notes: cell 1 a round orb for the arrow keys, cell 2 a diamond for W, S, A, D, so the two
 // differ in shape as well as colour; cell 0 is a plain white orb the game does not draw.
-Picture DrawBalls(const ArtStyle& style, const Typeface&) {
-  Picture sheet(42, 14);
+Drawing DrawBalls(const ArtStyle& style, const Typeface&) {
+  Drawing sheet(42, 14);
   for (int cell = 0; cell < 3; ++cell) {
-    Picture p(14, 14);
+    Drawing p(14, 14);
     const Rgba colour = cell == 0 ? Hex(0xD0D0E0) : cell == 1 ? style.arrowSet : style.secondSet;
     const Distance shape =
         cell == 2 ? Polygon({7, 0.2f, 13.8f, 7, 7, 13.8f, 0.2f, 7}) : Disc(7, 7, 6.0f);
@@ -245,8 +246,8 @@ Picture DrawBalls(const ArtStyle& style, const Typeface&) {
 // Hit effects around a target. The game covers the middle with a disc of radius 21, so only
 // the band beyond it shows: Good is a thin dim ring, Great a bright ring with rays reaching
 // into the corners, in the colour of the key set that hit.
-Picture DrawHoleCell(const ArtStyle& style, int cell) {
-  Picture p(50, 50);
+Drawing DrawHoleCell(const ArtStyle& style, int cell) {
+  Drawing p(50, 50);
   if (cell == 0) {
     const Mask ring = Shape(50, 50, Ring(25, 25, 23, 2.2f));
     Glow(p, ring, 2, WithAlpha(style.good, 0.35f));
@@ -274,17 +275,17 @@ Picture DrawHoleCell(const ArtStyle& style, int cell) {
   return p;
 }
 
-Picture DrawHoles(const ArtStyle& style, const Typeface&) {
-  Picture sheet(150, 50);
+Drawing DrawHoles(const ArtStyle& style, const Typeface&) {
+  Drawing sheet(150, 50);
   for (int cell = 0; cell < 3; ++cell) Place(sheet, DrawHoleCell(style, cell), cell * 50, 0);
   return sheet;
 }
 
 // The result labels, one 150 x 40 row each, left aligned with an underline fading out.
-Picture DrawResultLabels(const ArtStyle& style, const Typeface& face) {
-  Picture sheet(150, 120);
+Drawing DrawResultLabels(const ArtStyle& style, const Typeface& face) {
+  Drawing sheet(150, 120);
   for (int row = 0; row < 3; ++row) {
-    Picture p(150, 40);
+    Drawing p(150, 40);
     const Mask bar = Shape(150, 40, Capsule(5, 34, 140, 34, 1.3f));
     Fill(p, Grow(bar, 1.0f), Solid(WithAlpha(style.ink, 0.7f)));
     Fill(p, bar, [&](float x, float) {
@@ -314,14 +315,16 @@ const std::vector<PictureFile>& PictureFiles() {
   return files;
 }
 
-int WritePictures(const std::string& dir, const ArtStyle& style, const Typeface& face,
-                  std::string& error) {
+bool WritePictures(const std::string& dir, const ArtStyle& style, const Typeface& face,
+                   std::string* error) {
   for (const PictureFile& file : PictureFiles()) {
-    const Picture picture = file.draw(style, face);
+    const Drawing picture = file.draw(style, face);
     const std::vector<uint32_t> argb = picture.ToArgb();
     if (!WritePngFile(dir + "/" + file.name, picture.width, picture.height, argb.data(), true,
-                      error))
-      return -1;
+                      *error))
+      return false;
   }
-  return 0;
+  return true;
 }
+
+}  // namespace art

@@ -8,13 +8,17 @@
 #include "lettering.h"
 #include "raster.h"
 
+namespace art {
+
 struct PictureFile {
   std::string name;  // file name under load/
-  Picture (*draw)(const ArtStyle& style, const Typeface& face);
+  Drawing (*draw)(const ArtStyle& style, const Typeface& face);
 };
 
 // Every picture the game loads, in a fixed order.
 const std::vector<PictureFile>& PictureFiles();
-// Draws each picture into dir/NAME; -1 with error when a file cannot be written.
-int WritePictures(const std::string& dir, const ArtStyle& style, const Typeface& face,
-                  std::string& error);
+// Draws each picture into dir/NAME; false with *error when a file cannot be written.
+bool WritePictures(const std::string& dir, const ArtStyle& style, const Typeface& face,
+                   std::string* error);
+
+}  // namespace art

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+namespace art {
 namespace {
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
@@ -55,7 +56,7 @@ float Mask::At(int x, int y) const {
   return cover[static_cast<size_t>(y) * width + x];
 }
 
-std::vector<uint32_t> Picture::ToArgb() const {
+std::vector<uint32_t> Drawing::ToArgb() const {
   std::vector<uint32_t> argb(pixels.size());
   for (size_t i = 0; i < pixels.size(); ++i) {
     const Rgba& p = pixels[i];
@@ -207,7 +208,7 @@ Paint RadialGradient(float cx, float cy, float radius, Rgba centre, Rgba edge) {
   };
 }
 
-void Fill(Picture& picture, const Mask& mask, const Paint& paint) {
+void Fill(Drawing& picture, const Mask& mask, const Paint& paint) {
   for (int y = 0; y < picture.height; ++y)
     for (int x = 0; x < picture.width; ++x) {
       const float c = mask.At(x, y);
@@ -217,11 +218,11 @@ void Fill(Picture& picture, const Mask& mask, const Paint& paint) {
     }
 }
 
-void Glow(Picture& picture, const Mask& mask, int reach, Rgba colour) {
+void Glow(Drawing& picture, const Mask& mask, int reach, Rgba colour) {
   Fill(picture, Scaled(Blur(Grow(mask, reach * 0.3f), reach), 1.5f), Solid(colour));
 }
 
-void Place(Picture& picture, const Picture& part, int x, int y) {
+void Place(Drawing& picture, const Drawing& part, int x, int y) {
   for (int py = 0; py < part.height; ++py)
     for (int px = 0; px < part.width; ++px) {
       const int tx = x + px, ty = y + py;
@@ -232,3 +233,5 @@ void Place(Picture& picture, const Picture& part, int x, int y) {
            s.a + d.a * (1 - s.a)};
     }
 }
+
+}  // namespace art

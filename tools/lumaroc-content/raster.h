@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+namespace art {
+
 struct Rgba {
   float r, g, b, a;  // straight (not premultiplied) colour, each 0..1
 };
@@ -24,10 +26,10 @@ struct Mask {
 };
 
 // Premultiplied RGBA pixels, transparent at first.
-struct Picture {
+struct Drawing {
   int width = 0, height = 0;
   std::vector<Rgba> pixels;
-  Picture(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, {0, 0, 0, 0}) {}
+  Drawing(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, {0, 0, 0, 0}) {}
   std::vector<uint32_t> ToArgb() const;  // straight ARGB32, rounded to 8 bits
 };
 
@@ -62,8 +64,10 @@ Paint VerticalGradient(float y0, Rgba top, float y1, Rgba bottom);
 Paint RadialGradient(float cx, float cy, float radius, Rgba centre, Rgba edge);
 
 // Paints colour through the mask over what the picture holds (source over).
-void Fill(Picture& picture, const Mask& mask, const Paint& paint);
+void Fill(Drawing& picture, const Mask& mask, const Paint& paint);
 // Paints a shape with a glow of the given reach and strength under it.
-void Glow(Picture& picture, const Mask& mask, int reach, Rgba colour);
+void Glow(Drawing& picture, const Mask& mask, int reach, Rgba colour);
 // Copies a smaller picture over this one with its top-left corner at (x, y), source over.
-void Place(Picture& picture, const Picture& part, int x, int y);
+void Place(Drawing& picture, const Drawing& part, int x, int y);
+
+}  // namespace art

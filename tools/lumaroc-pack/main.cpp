@@ -10,11 +10,16 @@
 #include "archive/archive_reader.h"
 #include "archive/code_page.h"
 #include "archive_writer.h"
+#include "command_line.h"
+#include "input_file.h"
+#include "made_files.h"
 #include "os/utf.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr char kTool[] = "lumaroc-pack";
 
 const char kUsage[] =
     "usage: lumaroc-pack create [--version 0..6] [--store] [--store-ext EXT]... [--key HEX24] "
@@ -22,12 +27,16 @@ const char kUsage[] =
     "       lumaroc-pack list [--key HEX24] ARCHIVE\n"
     "       lumaroc-pack cat [--key HEX24] ARCHIVE PATH\n"
     "       lumaroc-pack extract [--key HEX24] ARCHIVE DIR\n"
-    "       lumaroc-pack --version\n";
+    "       lumaroc-pack --version\n"
+    "create packs the folder DIR into the archive OUT (version 6, code page 65001 and coding where\n"
+    "it makes a file smaller, unless told otherwise). list prints each file's path, size and\n"
+    "coded size (- when stored as it is); cat writes one file to stdout; extract recreates the\n"
+    "archive's tree under DIR. --key gives the 12 key bytes of an archive made under another key.\n";
 
-[[noreturn]] void Fail(const std::string& message) {
-  std::fprintf(stderr, "lumaroc-pack: %s\n", message.c_str());
-  std::exit(1);
-}
+// A command line the tool cannot use: exit status 2.
+[[noreturn]] void Misuse(const std::string& message) { std::exit(UsageError(kTool, message)); }
+// A file the tool cannot use: exit status 1.
+[[noreturn]] void Fail(const std::string& message) { std::exit(Failure(kTool, message)); }
 
 bool ParseInt(const std::string& text, int& value) {
   char* end = nullptr;
@@ -60,30 +69,67 @@ std::string Convert(const char* from, const char* to, const std::string& text) {
   return n < 0 ? std::string() : std::string(out.data(), static_cast<size_t>(n));
 }
 
+// What is wrong with a file that did not open as an archive, after its name.
+std::string OpenFailure(const ArchiveOpenFailure& why, bool keyGiven) {
+  switch (why.what) {
+    case ArchiveOpenFailure::kCutShort:
+      if (why.fileSize == 0) return "is empty, not an archive";
+      return "cut short at byte " + std::to_string(why.fileSize) + " (the archive runs to byte " +
+             std::to_string(why.needed) + ")";
+    case ArchiveOpenFailure::kNotAnArchive:
+      return keyGiven ? "not an archive, or not one made under the key given"
+                      : "not an archive, or one made under another key (--key)";
+    case ArchiveOpenFailure::kUnknownVersion:
+      return "archive version " + std::to_string(why.needed) + ", past the 6 this reader knows";
+    case ArchiveOpenFailure::kDamagedHeader:
+      return "its header is damaged: it puts the tables outside their block";
+    case ArchiveOpenFailure::kNoMemory:
+      return "its tables do not fit in memory";
+    default:
+      return std::string("cannot be opened (") + std::strerror(errno) + ")";
+  }
+}
+
 class OpenedArchive {
  public:
-  OpenedArchive(const std::string& path, const ArchiveKey* key) : path_(path) {
+  // Opens the archive and walks its folder tables whole, so that every command refuses a damaged
+  // table before it prints or writes anything.
+  OpenedArchive(const std::string& path, const ArchiveKey* key) {
+    const std::string name = Printable(path, path.size());
+    const std::string problem = InputFileProblem(path);
+    if (!problem.empty()) Fail(problem);
     const std::string wide = Convert("UTF-8", "UTF-16LE", path + '\0');
-    if (!wide.empty()) archive_ = OpenArchive(reinterpret_cast<const char16_t*>(wide.data()), key);
-    if (archive_ == nullptr) Fail(path + ": not an archive this reader can open");
+    if (wide.empty()) Fail(name + ": the path is not UTF-8");
+    ArchiveOpenFailure why;
+    archive_ = OpenArchive(reinterpret_cast<const char16_t*>(wide.data()), key, &why);
+    if (archive_ == nullptr) Fail(name + ": " + OpenFailure(why, key != nullptr));
+    if (!WalkArchive(archive_, [](const ArchiveListing&) { return true; }))
+      Fail(name + ": its folder tables are damaged (a folder lies outside them or leads back up)");
   }
   ~OpenedArchive() { CloseArchive(archive_); }
   ArchiveState* get() const { return archive_; }
   const char* charset() const { return CodePageCharset(ArchiveCodePage(archive_)); }
 
-  // Reads the file at an in-archive path given in the archive's code page.
-  bool ReadFile(const std::string& inArchive, std::vector<char>& contents) const {
+  // An in-archive path in UTF-8 for messages and listings; bytes that do not convert, and
+  // control characters, as \xNN.
+  std::string Utf8(const std::string& inArchive) const {
+    const std::string utf8 = Convert(charset(), "UTF-8", inArchive);
+    return Printable(utf8.empty() ? inArchive : utf8, std::string::npos);
+  }
+
+  // Reads the file at an in-archive path given in the archive's code page; false unless all of
+  // its entry's size comes out.
+  bool ReadFile(const std::string& inArchive, const ArchiveEntry& entry, std::vector<char>& contents) const {
     ArchiveFile* file = OpenArchiveFile(archive_, inArchive.data(), inArchive.size());
     if (file == nullptr) return false;
     contents.clear();
     char buffer[1 << 16];
     while (uint32_t n = ReadArchiveFile(file, buffer, sizeof buffer)) contents.insert(contents.end(), buffer, buffer + n);
     CloseArchiveFile(file);
-    return true;
+    return contents.size() == entry.dataSize;
   }
 
  private:
-  std::string path_;
   ArchiveState* archive_ = nullptr;
 };
 
@@ -103,28 +149,28 @@ Arguments ParseArguments(int argc, char** argv, bool creating) {
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) Fail(arg + " needs a value");
+      if (i + 1 >= argc) Misuse(arg + " needs a value");
       return argv[++i];
     };
     if (arg == "--key") {
-      if (!ParseKey(value(), a.key)) Fail("--key takes 24 hex digits");
+      if (!ParseKey(value(), a.key)) Misuse("--key takes 24 hex digits");
       a.haveKey = true;
     } else if (creating && arg == "--version") {
-      if (!ParseInt(value(), a.version) || a.version > 6) Fail("--version takes 0 to 6");
+      if (!ParseInt(value(), a.version) || a.version > 6) Misuse("--version takes 0 to 6");
     } else if (creating && arg == "--store") {
       a.store = true;
     } else if (creating && arg == "--store-ext") {
       std::string extension = value();
       if (extension.rfind('.', 0) == 0) extension.erase(0, 1);
       if (extension.empty() || extension.find_first_of("./\\") != std::string::npos)
-        Fail("--store-ext takes an extension such as ogg");
+        Misuse("--store-ext takes an extension such as ogg");
       a.storedExtensions.push_back(extension);
     } else if (creating && arg == "--no-scramble") {
       a.noScramble = true;
     } else if (creating && arg == "--codepage") {
-      if (!ParseInt(value(), a.codePage)) Fail("--codepage takes a number");
+      if (!ParseInt(value(), a.codePage)) Misuse("--codepage takes a number");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      Fail("unknown option " + arg);
+      Misuse("unknown option " + Printable(arg) + " for " + argv[1]);
     } else {
       a.positional.push_back(arg);
     }
@@ -133,29 +179,43 @@ Arguments ParseArguments(int argc, char** argv, bool creating) {
 }
 
 int Create(const Arguments& a) {
-  if (a.positional.size() != 2) Fail("create takes OUT and DIR");
+  if (a.positional.size() != 2) Misuse("create takes OUT and DIR");
   PackOptions options;
   options.version = a.version;
   options.compress = !a.store;
   options.storedExtensions = a.storedExtensions;
-  if (a.noScramble && a.haveKey) Fail("--key and --no-scramble exclude each other");
+  if (a.noScramble && a.haveKey) Misuse("--key and --no-scramble exclude each other");
   if (a.haveKey) options.key = a.key;
   if (a.noScramble) options.key = FallbackArchiveKey();
   if (a.codePage >= 0) {
-    if (a.version < 4 && a.codePage != 932) Fail("versions 0 to 3 store names in code page 932 only");
+    if (a.version < 4 && a.codePage != 932) Misuse("versions 0 to 3 store names in code page 932 only");
     options.codePage = a.codePage;
   }
+  const std::string& out = a.positional[0];
+  const std::string& dir = a.positional[1];
+  const std::string problem = InputFolderProblem(dir);
+  if (!problem.empty()) Fail(problem);
+  std::error_code ec;
+  if (std::filesystem::is_directory(out, ec))
+    Fail(Printable(out, out.size()) + ": is a folder, not an archive to write");
   std::string error;
-  if (!PackFolder(a.positional[1], a.positional[0], options, error)) Fail(error);
-  return 0;
+  {
+    MadeFiles made;
+    made.File(out);
+    if (PackFolder(dir, out, options, error)) {
+      made.Keep();
+      return 0;
+    }
+  }
+  Fail(error);
 }
 
 int List(const Arguments& a) {
-  if (a.positional.size() != 1) Fail("list takes ARCHIVE");
+  if (a.positional.size() != 1) Misuse("list takes ARCHIVE");
   OpenedArchive archive(a.positional[0], a.haveKey ? &a.key : nullptr);
-  const bool intact = WalkArchive(archive.get(), [&](const ArchiveListing& l) {
+  WalkArchive(archive.get(), [&](const ArchiveListing& l) {
     if (l.entry.directory) return true;
-    const std::string path = Convert(archive.charset(), "UTF-8", std::string(l.path, l.pathLength));
+    const std::string path = archive.Utf8(std::string(l.path, l.pathLength));
     if (l.entry.compressed) {
       std::printf("%s\t%llu\t%llu\n", path.c_str(), static_cast<unsigned long long>(l.entry.dataSize),
                   static_cast<unsigned long long>(l.entry.storedSize));
@@ -164,18 +224,21 @@ int List(const Arguments& a) {
     }
     return true;
   });
-  if (!intact) Fail(a.positional[0] + ": its folder tables are damaged");
   return 0;
 }
 
 int Cat(const Arguments& a) {
-  if (a.positional.size() != 2) Fail("cat takes ARCHIVE and PATH");
+  if (a.positional.size() != 2) Misuse("cat takes ARCHIVE and PATH");
   OpenedArchive archive(a.positional[0], a.haveKey ? &a.key : nullptr);
+  const std::string name = Printable(a.positional[0], a.positional[0].size());
   const std::string inArchive = Convert("UTF-8", archive.charset(), a.positional[1]);
+  if (inArchive.empty()) Fail(name + ": no file " + Printable(a.positional[1]) + " in it");
+  ArchiveEntry entry;
+  if (!FindArchiveEntry(archive.get(), inArchive.data(), inArchive.size(), entry))
+    Fail(name + ": no file " + Printable(a.positional[1]) + " in it");
   std::vector<char> contents;
-  if (inArchive.empty() || !archive.ReadFile(inArchive, contents)) {
-    Fail(a.positional[0] + ": no file " + a.positional[1] + " can be read from it");
-  }
+  if (!archive.ReadFile(inArchive, entry, contents))
+    Fail(name + ": " + Printable(a.positional[1]) + " in it is damaged and cannot be read");
   std::fwrite(contents.data(), 1, contents.size(), stdout);
   return 0;
 }
@@ -195,51 +258,56 @@ bool SafeRelativePath(const std::string& path) {
   }
 }
 
-int Extract(const Arguments& a) {
-  if (a.positional.size() != 2) Fail("extract takes ARCHIVE and DIR");
-  OpenedArchive archive(a.positional[0], a.haveKey ? &a.key : nullptr);
-  const fs::path target = a.positional[1];
-  std::error_code ec;
-  fs::create_directories(target, ec);
-  if (ec) Fail(target.string() + ": " + ec.message());
+// Writes the archive's tree under target; "" when it is all there, else what went wrong, with
+// everything this made removed again.
+std::string ExtractTo(const OpenedArchive& archive, const std::string& name, const fs::path& target) {
+  MadeFiles made;
   std::string failure;
-  const bool intact = WalkArchive(archive.get(), [&](const ArchiveListing& l) {
+  if (!made.FolderWithParents(target.string(), &failure)) return failure;
+  WalkArchive(archive.get(), [&](const ArchiveListing& l) {
     const std::string inArchive(l.path, l.pathLength);
     const std::string path = Convert(archive.charset(), "UTF-8", inArchive);
     if (path.empty() || !SafeRelativePath(path)) {
-      failure = "refusing the entry '" + path + "': it would leave " + target.string();
+      failure = name + ": refusing the entry '" + archive.Utf8(inArchive) + "': it would leave " +
+                Printable(target.string(), std::string::npos);
       return false;
     }
     const fs::path out = target / path;
-    if (l.entry.directory) {
-      fs::create_directories(out, ec);
-      if (ec) failure = out.string() + ": " + ec.message();
-      return !ec;
-    }
+    if (l.entry.directory) return made.Folder(out.string(), &failure);
     std::vector<char> contents;
-    if (!archive.ReadFile(inArchive, contents)) {
-      failure = path + ": cannot be read from the archive";
+    if (!archive.ReadFile(inArchive, l.entry, contents)) {
+      failure = name + ": " + Printable(path, std::string::npos) + " in it is damaged and cannot be read";
       return false;
     }
+    made.File(out.string());
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!file) failure = out.string() + ": cannot be written";
+    file.close();
+    if (!file) failure = Printable(out.string(), std::string::npos) + ": cannot be written";
     return static_cast<bool>(file);
   });
+  if (failure.empty()) made.Keep();
+  return failure;
+}
+
+int Extract(const Arguments& a) {
+  if (a.positional.size() != 2) Misuse("extract takes ARCHIVE and DIR");
+  OpenedArchive archive(a.positional[0], a.haveKey ? &a.key : nullptr);
+  const std::string failure =
+      ExtractTo(archive, Printable(a.positional[0], a.positional[0].size()), a.positional[1]);
   if (!failure.empty()) Fail(failure);
-  if (!intact) Fail(a.positional[0] + ": its folder tables are damaged");
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) Fail("no command; lumaroc-pack --help lists them");
-  const std::string command = argv[1];
-  if (command == "--help") {
+  if (AsksForHelp(argc, argv)) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (argc < 2) Misuse("no command");
+  const std::string command = argv[1];
   if (command == "--version") {
     std::printf("lumaroc-pack 1.0 (archive versions 0 to 6)\n");
     return 0;
@@ -248,5 +316,5 @@ int main(int argc, char** argv) {
   if (command == "list") return List(ParseArguments(argc, argv, false));
   if (command == "cat") return Cat(ParseArguments(argc, argv, false));
   if (command == "extract") return Extract(ParseArguments(argc, argv, false));
-  Fail("unknown command " + command + "; commands: create, list, cat, extract, --version");
+  Misuse("unknown command " + Printable(command));
 }

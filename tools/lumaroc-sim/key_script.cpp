@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "input_file.h"
+
 namespace {
 struct KeyName {
   const char* name;
@@ -47,7 +49,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
     KeyEvent event{0, -1, false, 0};
     const std::string where = "line " + std::to_string(number) + ": ";
     if (!ParseInt(frameWord, event.frame)) {
-      error = where + "'" + frameWord + "' is not a frame number";
+      error = where + "'" + Printable(frameWord) + "' is not a frame number";
       return false;
     }
     if (!(words >> action)) {
@@ -62,18 +64,18 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
       }
     } else {
       if (action.size() < 2 || (action[0] != '+' && action[0] != '-')) {
-        error = where + "'" + action + "' is neither +KEY, -KEY nor BLUR";
+        error = where + "'" + Printable(action) + "' is neither +KEY, -KEY nor BLUR";
         return false;
       }
       event.held = action[0] == '+';
       event.scanCode = ScanCodeOfKeyName(action.substr(1));
       if (event.scanCode < 0) {
-        error = where + "unknown key '" + action.substr(1) + "'";
+        error = where + "unknown key '" + Printable(action.substr(1)) + "'";
         return false;
       }
     }
     if (words >> extra) {
-      error = where + "unexpected '" + extra + "'";
+      error = where + "unexpected '" + Printable(extra) + "'";
       return false;
     }
     events.push_back(event);

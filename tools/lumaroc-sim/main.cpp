@@ -1,73 +1,190 @@
 // lumaroc-sim: the game, headless, driven by a key script.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "command_line.h"
+#include "input_file.h"
+#include "key_script.h"
+#include "made_files.h"
 #include "sim.h"
 
+namespace fs = std::filesystem;
+
 namespace {
-int Usage() {
+
+constexpr char kTool[] = "lumaroc-sim";
+
+void PrintUsage() {
   std::fputs(
       "usage: lumaroc-sim [--dir DIR] [--keys FILE] [--autoplay] [--frames N]\n"
-      "                   [--trace FILE] [--calls FILE] [--capture FRAME:FILE.png]... [--log]\n",
-      stderr);
-  return 2;
+      "                   [--trace FILE] [--calls FILE] [--capture FRAME:FILE.png]... [--log]\n"
+      "Runs the game headless in DIR (by default the working folder), which holds load.fds or\n"
+      "load/, and data/ for the record file.\n"
+      "  --keys FILE      key script: one event a line, FRAME +KEY, FRAME -KEY or FRAME BLUR MS\n"
+      "  --autoplay       plays every row of a play as well as the rules allow\n"
+      "  --frames N       stops after N frames; without it the run ends at the first song select\n"
+      "                   frame after the key script's last event, so the script must press\n"
+      "                   ENTER to leave the title\n"
+      "  --trace FILE     the game's state as one JSON object a line, after each frame\n"
+      "  --calls FILE     every call into the game kit, one a line\n"
+      "  --capture FRAME:FILE.png  saves the picture of that frame (0 is the first)\n"
+      "  --log            the kit's log on stderr\n"
+      "Every FILE is relative to the working folder, not to DIR. At the end one JSON line on\n"
+      "stdout gives the frames run, the final scene, the records and the game's exit code.\n",
+      stdout);
 }
 
-bool ParseCount(const char* text, int& value) {
+bool ParseCount(const std::string& text, int& value) {
   char* end = nullptr;
-  long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < 0 || v > kSimFrameCap) return false;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0' ||
+      v > kSimFrameCap) {
+    return false;
+  }
   value = static_cast<int>(v);
   return true;
 }
+
+// False after a usage error, with its exit status in *status.
+bool Parse(int argc, char** argv, SimOptions* options, int* status) {
+  auto misuse = [status](const std::string& message) {
+    *status = UsageError(kTool, message);
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--autoplay") {
+      options->autoplay = true;
+      continue;
+    }
+    if (arg == "--log") {
+      options->log = true;
+      continue;
+    }
+    if (arg != "--dir" && arg != "--keys" && arg != "--trace" && arg != "--calls" &&
+        arg != "--frames" && arg != "--capture") {
+      return misuse("unknown option " + Printable(arg));
+    }
+    if (i + 1 == argc) return misuse(arg + " needs a value");
+    const std::string value = argv[++i];
+    if (arg == "--dir") options->dir = value;
+    if (arg == "--keys") options->keysFile = value;
+    if (arg == "--trace") options->traceFile = value;
+    if (arg == "--calls") options->callsFile = value;
+    if (arg == "--frames" && !ParseCount(value, options->frames))
+      return misuse("--frames takes a whole number up to " + std::to_string(kSimFrameCap) + ", not '" +
+                    Printable(value) + "'");
+    if (arg == "--capture") {
+      const size_t colon = value.find(':');
+      int frame = 0;
+      if (colon == std::string::npos || colon + 1 == value.size() ||
+          !ParseCount(value.substr(0, colon), frame)) {
+        return misuse("--capture takes FRAME:FILE.png, not '" + Printable(value) + "'");
+      }
+      for (const auto& capture : options->captures)
+        if (capture.first == frame) return misuse("two --capture of frame " + std::to_string(frame));
+      options->captures.emplace_back(frame, value.substr(colon + 1));
+    }
+  }
+  for (const auto& [frame, path] : options->captures) {
+    if (options->frames >= 0 && frame >= options->frames) {
+      return misuse("--capture " + std::to_string(frame) + ":" + Printable(path) + " is past the run's end: --frames " +
+                    std::to_string(options->frames) + " runs frames 0 to " + std::to_string(options->frames - 1));
+    }
+  }
+  return true;
+}
+
+// Reads and checks the key script into options->keysText; false after the message.
+bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events) {
+  if (options->keysFile.empty()) return true;
+  std::string error;
+  if (!ReadInputFile(options->keysFile, &options->keysText, &error)) {
+    Failure(kTool, error);
+    return false;
+  }
+  if (!ParseKeyScript(options->keysText, *events, error)) {
+    Failure(kTool, Printable(options->keysFile, options->keysFile.size()) + ": " + error);
+    return false;
+  }
+  options->keysFile.clear();  // the run takes the text read here
+  return true;
+}
+
+bool PressesEnter(const std::vector<KeyEvent>& events) {
+  for (const KeyEvent& e : events)
+    if (e.held && e.scanCode == ScanCodeOfKeyName("ENTER")) return true;
+  return false;
+}
+
+// True when dir holds content where the game's file layer looks: load.fds or a folder load, in
+// any letter case.
+bool HasContent(const std::string& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((name == "load.fds" && !it->is_directory(ec)) || (name == "load" && it->is_directory(ec))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) {
+    PrintUsage();
+    return 0;
+  }
   SimOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (arg == "--autoplay") {
-      options.autoplay = true;
-    } else if (arg == "--log") {
-      options.log = true;
-    } else if (arg == "--dir" || arg == "--keys" || arg == "--trace" || arg == "--calls" ||
-               arg == "--frames" || arg == "--capture") {
-      const char* v = value();
-      if (v == nullptr) {
-        std::fprintf(stderr, "lumaroc-sim: %s needs a value\n", arg.c_str());
-        return Usage();
-      }
-      if (arg == "--dir") options.dir = v;
-      if (arg == "--keys") options.keysFile = v;
-      if (arg == "--trace") options.traceFile = v;
-      if (arg == "--calls") options.callsFile = v;
-      if (arg == "--frames" && !ParseCount(v, options.frames)) {
-        std::fprintf(stderr, "lumaroc-sim: --frames takes a whole number, not '%s'\n", v);
-        return 2;
-      }
-      if (arg == "--capture") {
-        const char* colon = std::strchr(v, ':');
-        int frame = 0;
-        if (colon == nullptr || colon[1] == '\0' ||
-            !ParseCount(std::string(v, colon).c_str(), frame)) {
-          std::fprintf(stderr, "lumaroc-sim: --capture takes FRAME:FILE.png, not '%s'\n", v);
-          return 2;
-        }
-        options.captures.emplace_back(frame, colon + 1);
-      }
-    } else {
-      std::fprintf(stderr, "lumaroc-sim: unknown option '%s'\n", arg.c_str());
-      return Usage();
+  int status = 0;
+  if (!Parse(argc, argv, &options, &status)) return status;
+  std::vector<KeyEvent> events;
+  if (!LoadKeyScript(&options, &events)) return 1;
+  if (options.frames < 0 && !PressesEnter(events)) {
+    // Without a frame limit the run ends at a song select, and only ENTER leaves the title.
+    return UsageError(kTool, "the run could never end: give --frames N, or --keys with ENTER pressed");
+  }
+  if (!options.dir.empty()) {
+    const std::string problem = InputFolderProblem(options.dir);
+    if (!problem.empty()) return Failure(kTool, problem);
+  }
+  // Missing content is input the game copes with, so the run goes on; it is only said.
+  if (!HasContent(options.dir)) {
+    const std::string dir = options.dir.empty() ? "the working folder" : Printable(options.dir, options.dir.size());
+    std::fprintf(stderr, "%s: no content found in %s (looked for load.fds and load/)\n", kTool, dir.c_str());
+  }
+
+  MadeFiles made;
+  for (const std::string& path : {options.traceFile, options.callsFile})
+    if (!path.empty()) made.File(path);
+  for (const auto& capture : options.captures) made.File(capture.second);
+  SimResult result = RunSim(options);
+  if (result.ok) {
+    for (const auto& [frame, path] : options.captures) {
+      if (frame < result.framesRun) continue;
+      result.ok = false;
+      result.error = Printable(path, path.size()) + ": frame " + std::to_string(frame) +
+                     " was never reached (the run ended after " + std::to_string(result.framesRun) + " frames)";
+      break;
     }
   }
-  const SimResult result = RunSim(options);
-  if (!result.error.empty()) {
-    std::fprintf(stderr, "lumaroc-sim: %s\n", result.error.c_str());
-    if (!result.ok && result.framesRun == 0) return 1;
+  if (result.ok && options.frames < 0 && result.framesRun >= kSimFrameCap) {
+    result.ok = false;
+    result.error = "the run never came to the song select after the key script's last event (stopped after " +
+                   std::to_string(kSimFrameCap) + " frames)";
   }
+  if (!result.error.empty()) std::fprintf(stderr, "%s: %s\n", kTool, result.error.c_str());
+  if (!result.ok && result.framesRun == 0) return 1;
   std::printf("%s\n", SimResultJson(result).c_str());
-  return result.ok ? 0 : 1;
+  if (!result.ok) return 1;
+  made.Keep();
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@
 #include "platform/call_log.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
-#include "platform/png_file.h"
+#include "png_file.h"
 #include "shell/game.h"
 
 namespace {
@@ -118,13 +119,19 @@ SimResult RunSim(const SimOptions& options) {
     result.error = options.callsFile + ": cannot write the call log";
     return result;
   }
+  // Captures are written once the run has entered dir, but their paths are the caller's.
+  std::map<int, std::string> captures;
+  for (const auto& [frame, path] : options.captures) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    captures[frame] = ec ? path : absolute.string();
+  }
   WorkingDirectory keep;
   if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
     result.error = options.dir + ": cannot enter the folder";
     return result;
   }
 
-  std::map<int, std::string> captures(options.captures.begin(), options.captures.end());
   const int lastEventFrame = events.empty() ? -1 : events.back().frame;
   std::bitset<256> scriptHeld;
   size_t nextEvent = 0;

@@ -17,7 +17,7 @@ struct SimOptions {
   int frames = -1;        // stop after this many frames; -1: see RunSim
   std::string traceFile;  // JSON object a line after each presented frame
   std::string callsFile;  // every kit call
-  std::vector<std::pair<int, std::string>> captures;  // frame, PNG path
+  std::vector<std::pair<int, std::string>> captures;  // frame, PNG path (not relative to dir)
   bool log = false;       // the kit's log to standard error
   // Called after each presented frame with its number (tests inspect the game's state here).
   std::function<void(int frame)> afterFrame;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "chart_file.h"
 #include "chart_gen.h"
+#include "input_file.h"
 #include "ogg_file.h"
 #include "render.h"
 #include "score.h"
@@ -17,16 +17,6 @@ namespace music {
 namespace {
 
 constexpr int kSongCount = 5;
-
-bool ReadText(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot read the file";
-    return false;
-  }
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
-}
 
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,7 +31,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
 
 bool LoadScore(const std::string& path, Song* song, std::string* error) {
   std::string text;
-  if (!ReadText(path, &text, error)) return false;
+  if (!ReadInputFile(path, &text, error)) return false;
   if (!ParseScore(text, song, error)) {
     *error = path + ": " + *error;
     return false;
@@ -114,13 +104,17 @@ bool RenderMusicContent(const std::string& scoreDir, const std::string& musicDir
 }
 
 bool WriteCharts(const std::string& scoreDir, const std::string& chartDir, std::string* error) {
+  // Every score is read before the first chart is written, so a faulty score changes no chart.
+  std::string texts[kSongCount];
   for (int n = 0; n < kSongCount; ++n) {
     Song song;
     const std::string source = SongScorePath(scoreDir, n);
     if (!LoadScore(source, &song, error)) return false;
     std::string name = source.substr(source.find_last_of('/') + 1);
-    if (!WriteText(ChartPath(chartDir, n), MakeChartText(song, "content/music/" + name), error)) return false;
+    texts[n] = MakeChartText(song, "content/music/" + name);
   }
+  for (int n = 0; n < kSongCount; ++n)
+    if (!WriteText(ChartPath(chartDir, n), texts[n], error)) return false;
   return true;
 }
 
@@ -128,7 +122,7 @@ bool CompileCharts(const std::string& chartDir, const std::string& outDir, std::
   for (int n = 0; n < kSongCount; ++n) {
     const std::string path = ChartPath(chartDir, n);
     std::string text;
-    if (!ReadText(path, &text, error)) return false;
+    if (!ReadInputFile(path, &text, error)) return false;
     chartfile::Chart chart;
     if (chartfile::ParseChartText(text, &chart)) chartfile::LintChart(&chart);
     for (const chartfile::Finding& f : chart.findings) {

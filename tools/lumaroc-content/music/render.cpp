@@ -59,168 +59,207 @@ class Decay {
   float value_ = 1.0f, step_;
 };
 
-// How long a note sounds, in seconds, including its release or natural decay.
-float SoundingTime(const Instrument& inst, float gate) {
-  switch (inst.kind) {
-    case Kind::Kick:
-    case Kind::Snare:
-    case Kind::Clap:
-    case Kind::Hat:
-    case Kind::Drop:
-      return inst.decay * 7.0f + 0.01f;
-    case Kind::Fm:
-    case Kind::Pluck:
-      return std::min(gate + inst.release, inst.decay * 7.0f) + 0.01f;
-    default:
-      return gate + inst.release + 0.01f;
+// What a note's renderer is given: its instrument, pitch and loudness, how long its key is held,
+// the seed of its noise and, for a pad, the instrument's additive cycle.
+struct Voice {
+  const Instrument& inst;
+  float hz;  // 0 for a drum hit
+  float velocity;
+  float gate;  // seconds
+  uint32_t seed;
+  const std::vector<float>& table;
+};
+
+// Fills out (mono, count samples) with the note.
+using NoteRenderer = void (*)(const Voice& voice, float* out, int count);
+
+void RenderKick(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
+  const float dt = 1.0f / kSampleRate;
+  Noise noise(voice.seed);
+  double phase = 0;
+  float base = 48.0f * inst.tone;
+  Decay sweep(1.0f / 28.0f), body(inst.decay), click(1.0f / 400.0f);
+  for (int i = 0; i < count; ++i) {
+    float f = base * (1.0f + 3.0f * sweep.Next());
+    phase += f * dt;
+    float tone = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * body.Next();
+    float hit = noise.Next() * click.Next() * 0.3f;
+    out[i] = Saturate(tone + hit, inst.drive) * voice.velocity;
   }
 }
 
-// Renders one note of inst into out (mono, count samples), seeded for its noise.
-void RenderNote(const Instrument& inst, const Note& note, float gate, uint32_t seed,
-                const std::vector<float>& table, float* out, int count) {
-  const float hz = note.midi >= 0 ? MidiHz(note.midi) : 0.0f;
-  const float v = note.velocity;
+// Snare, clap and hat: filtered noise; the snare adds a tone body, the clap three quick hits.
+void RenderNoiseDrum(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
   const float dt = 1.0f / kSampleRate;
-  Noise noise(seed);
+  Noise noise(voice.seed);
   Svf filter;
-  switch (inst.kind) {
-    case Kind::Kick: {
-      double phase = 0;
-      float base = 48.0f * inst.tone;
-      Decay sweep(1.0f / 28.0f), body(inst.decay), click(1.0f / 400.0f);
-      for (int i = 0; i < count; ++i) {
-        float f = base * (1.0f + 3.0f * sweep.Next());
-        phase += f * dt;
-        float tone = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * body.Next();
-        float hit = noise.Next() * click.Next() * 0.3f;
-        out[i] = Saturate(tone + hit, inst.drive) * v;
-      }
-      break;
+  filter.Set(inst.kind == Kind::Clap ? 1200.0f : inst.cutoff, inst.resonance);
+  double phase = 0;
+  Decay tail(inst.decay), ring(1.0f / 25.0f);
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    float env = tail.Next();
+    float body = ring.Next();
+    if (inst.kind == Kind::Clap) {
+      // Three quick claps before the tail: the hands never land at once.
+      float burst = std::fmod(t, 0.011f);
+      env = t < 0.033f ? std::exp(-burst * 250.0f) : env * 0.8f;
     }
-    case Kind::Snare:
-    case Kind::Clap:
-    case Kind::Hat: {
-      filter.Set(inst.kind == Kind::Clap ? 1200.0f : inst.cutoff, inst.resonance);
-      double phase = 0;
-      Decay tail(inst.decay), ring(1.0f / 25.0f);
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        float env = tail.Next();
-        float body = ring.Next();
-        if (inst.kind == Kind::Clap) {
-          // Three quick claps before the tail: the hands never land at once.
-          float burst = std::fmod(t, 0.011f);
-          env = t < 0.033f ? std::exp(-burst * 250.0f) : env * 0.8f;
-        }
-        float low, band, high;
-        filter.Process(noise.Next(), &low, &band, &high);
-        float s = inst.kind == Kind::Hat ? high : band * 1.5f + high * 0.3f;
-        if (inst.kind == Kind::Snare) {
-          phase += 185.0f * inst.tone * dt;
-          s += 0.8f * std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * body;
-        }
-        out[i] = s * env * v;
-      }
-      break;
+    float low, band, high;
+    filter.Process(noise.Next(), &low, &band, &high);
+    float s = inst.kind == Kind::Hat ? high : band * 1.5f + high * 0.3f;
+    if (inst.kind == Kind::Snare) {
+      phase += 185.0f * inst.tone * dt;
+      s += 0.8f * std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * body;
     }
-    case Kind::Drop: {
-      // A water drop: a pure tone that bends upward as the bubble closes.
-      double phase = 0;
-      Decay bend(1.0f / 30.0f), fall(inst.decay);
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        float f = hz * (0.55f + 0.9f * (1.0f - bend.Next()));
-        phase += f * dt;
-        out[i] = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * fall.Next() *
-                 std::min(1.0f, t * 2000.0f) * v;
-      }
-      break;
-    }
-    case Kind::Wind: {
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        if (i % 32 == 0)
-          filter.Set(hz * (1.0f + 0.35f * std::sin(kTwoPi * 0.23f * t + (seed % 100) * 0.1f)), inst.resonance);
-        float low, band, high;
-        filter.Process(noise.Next(), &low, &band, &high);
-        out[i] = band * Adsr(t, gate, inst.attack, inst.decay, inst.sustain, inst.release) * v;
-      }
-      break;
-    }
-    case Kind::Synth: {
-      Oscillator a, b;
-      float spread = std::pow(2.0f, inst.detune / 1200.0f);
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        float s = a.Next(inst.wave, hz);
-        if (inst.detune > 0) s = 0.6f * (s + b.Next(inst.wave, hz * spread));
-        if (i % 16 == 0) filter.Set(inst.cutoff * (1.0f + inst.sweep * std::exp(-t / inst.decay)), inst.resonance);
-        float low, band, high;
-        filter.Process(s, &low, &band, &high);
-        out[i] = Saturate(low, inst.drive) * Adsr(t, gate, inst.attack, inst.decay, inst.sustain, inst.release) * v;
-      }
-      break;
-    }
-    case Kind::Fm: {
-      double carrier = 0, modulator = 0;
-      Decay brightness(inst.decay * 0.4f), fall(inst.decay);
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        carrier += hz * dt;
-        modulator += hz * inst.ratio * dt;
-        float depth = inst.index * brightness.Next();
-        float m = std::sin(kTwoPi * static_cast<float>(modulator - std::floor(modulator))) * depth;
-        float c = std::sin(kTwoPi * static_cast<float>(carrier - std::floor(carrier)) + m);
-        float env = fall.Next() * std::min(1.0f, t / inst.attack);
-        if (t > gate) env *= std::max(0.0f, 1.0f - (t - gate) / inst.release);
-        out[i] = c * env * v;
-      }
-      break;
-    }
-    case Kind::Pad: {
-      // Two detuned copies of the additive cycle with a slow shared vibrato.
-      double p1 = 0, p2 = 0.37;
-      float spread = std::pow(2.0f, inst.detune / 1200.0f);
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        float vib = 1.0f + 0.003f * std::sin(kTwoPi * 5.0f * t) * std::min(1.0f, t);
-        p1 += hz * vib * dt;
-        p2 += hz * vib * spread * dt;
-        p1 -= std::floor(p1);
-        p2 -= std::floor(p2);
-        float s = 0.5f * (ReadTable(table, p1) + ReadTable(table, p2));
-        if (i % 16 == 0) filter.Set(inst.cutoff, inst.resonance);
-        float low, band, high;
-        filter.Process(s, &low, &band, &high);
-        out[i] = low * Adsr(t, gate, inst.attack, inst.decay, inst.sustain, inst.release) * v;
-      }
-      break;
-    }
-    case Kind::Pluck: {
-      // A plucked string: a burst of noise circulating in a delay line, averaged each pass.
-      int period = std::max(2, static_cast<int>(std::lround(kSampleRate / hz)));
-      std::vector<float> line(period);
-      float prev = 0;
-      for (float& s : line) {
-        float n = noise.Next();
-        prev += inst.tone * 0.5f * (n - prev);
-        s = prev;
-      }
-      float loss = std::exp(-static_cast<float>(period) / (inst.decay * kSampleRate));
-      size_t at = 0;
-      for (int i = 0; i < count; ++i) {
-        float t = i * dt;
-        size_t next = at + 1 == line.size() ? 0 : at + 1;
-        float s = line[at];
-        line[at] = 0.5f * (line[at] + line[next]) * loss;
-        at = next;
-        float env = t > gate ? std::max(0.0f, 1.0f - (t - gate) / inst.release) : 1.0f;
-        out[i] = s * env * v * 2.0f;
-      }
-      break;
-    }
+    out[i] = s * env * voice.velocity;
   }
+}
+
+// A water drop: a pure tone that bends upward as the bubble closes.
+void RenderDrop(const Voice& voice, float* out, int count) {
+  const float dt = 1.0f / kSampleRate;
+  double phase = 0;
+  Decay bend(1.0f / 30.0f), fall(voice.inst.decay);
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    float f = voice.hz * (0.55f + 0.9f * (1.0f - bend.Next()));
+    phase += f * dt;
+    out[i] = std::sin(kTwoPi * static_cast<float>(phase - std::floor(phase))) * fall.Next() *
+             std::min(1.0f, t * 2000.0f) * voice.velocity;
+  }
+}
+
+void RenderWind(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
+  const float dt = 1.0f / kSampleRate;
+  Noise noise(voice.seed);
+  Svf filter;
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    if (i % 32 == 0)
+      filter.Set(voice.hz * (1.0f + 0.35f * std::sin(kTwoPi * 0.23f * t + (voice.seed % 100) * 0.1f)),
+                 inst.resonance);
+    float low, band, high;
+    filter.Process(noise.Next(), &low, &band, &high);
+    out[i] = band * Adsr(t, voice.gate, inst.attack, inst.decay, inst.sustain, inst.release) *
+             voice.velocity;
+  }
+}
+
+void RenderSynth(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
+  const float dt = 1.0f / kSampleRate;
+  Svf filter;
+  Oscillator a, b;
+  float spread = std::pow(2.0f, inst.detune / 1200.0f);
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    float s = a.Next(inst.wave, voice.hz);
+    if (inst.detune > 0) s = 0.6f * (s + b.Next(inst.wave, voice.hz * spread));
+    if (i % 16 == 0) filter.Set(inst.cutoff * (1.0f + inst.sweep * std::exp(-t / inst.decay)), inst.resonance);
+    float low, band, high;
+    filter.Process(s, &low, &band, &high);
+    out[i] = Saturate(low, inst.drive) *
+             Adsr(t, voice.gate, inst.attack, inst.decay, inst.sustain, inst.release) * voice.velocity;
+  }
+}
+
+void RenderFm(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
+  const float dt = 1.0f / kSampleRate;
+  double carrier = 0, modulator = 0;
+  Decay brightness(inst.decay * 0.4f), fall(inst.decay);
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    carrier += voice.hz * dt;
+    modulator += voice.hz * inst.ratio * dt;
+    float depth = inst.index * brightness.Next();
+    float m = std::sin(kTwoPi * static_cast<float>(modulator - std::floor(modulator))) * depth;
+    float c = std::sin(kTwoPi * static_cast<float>(carrier - std::floor(carrier)) + m);
+    float env = fall.Next() * std::min(1.0f, t / inst.attack);
+    if (t > voice.gate) env *= std::max(0.0f, 1.0f - (t - voice.gate) / inst.release);
+    out[i] = c * env * voice.velocity;
+  }
+}
+
+// Two detuned copies of the additive cycle with a slow shared vibrato.
+void RenderPad(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
+  const float dt = 1.0f / kSampleRate;
+  Svf filter;
+  double p1 = 0, p2 = 0.37;
+  float spread = std::pow(2.0f, inst.detune / 1200.0f);
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    float vib = 1.0f + 0.003f * std::sin(kTwoPi * 5.0f * t) * std::min(1.0f, t);
+    p1 += voice.hz * vib * dt;
+    p2 += voice.hz * vib * spread * dt;
+    p1 -= std::floor(p1);
+    p2 -= std::floor(p2);
+    float s = 0.5f * (ReadTable(voice.table, p1) + ReadTable(voice.table, p2));
+    if (i % 16 == 0) filter.Set(inst.cutoff, inst.resonance);
+    float low, band, high;
+    filter.Process(s, &low, &band, &high);
+    out[i] = low * Adsr(t, voice.gate, inst.attack, inst.decay, inst.sustain, inst.release) *
+             voice.velocity;
+  }
+}
+
+// A plucked string: a burst of noise circulating in a delay line, averaged each pass.
+void RenderPluck(const Voice& voice, float* out, int count) {
+  const Instrument& inst = voice.inst;
+  const float dt = 1.0f / kSampleRate;
+  Noise noise(voice.seed);
+  int period = std::max(2, static_cast<int>(std::lround(kSampleRate / voice.hz)));
+  std::vector<float> line(period);
+  float prev = 0;
+  for (float& s : line) {
+    float n = noise.Next();
+    prev += inst.tone * 0.5f * (n - prev);
+    s = prev;
+  }
+  float loss = std::exp(-static_cast<float>(period) / (inst.decay * kSampleRate));
+  size_t at = 0;
+  for (int i = 0; i < count; ++i) {
+    float t = i * dt;
+    size_t next = at + 1 == line.size() ? 0 : at + 1;
+    float s = line[at];
+    line[at] = 0.5f * (line[at] + line[next]) * loss;
+    at = next;
+    float env = t > voice.gate ? std::max(0.0f, 1.0f - (t - voice.gate) / inst.release) : 1.0f;
+    out[i] = s * env * voice.velocity * 2.0f;
+  }
+}
+
+// How long a note sounds, in seconds, including its release or natural decay: a drum rings its
+// decay out, an FM bell or a string is cut by the release or fades by its decay, whichever
+// comes first, and every other voice sounds while held and then for its release.
+float DrumTime(const Instrument& inst, float) { return inst.decay * 7.0f + 0.01f; }
+float FadingTime(const Instrument& inst, float gate) {
+  return std::min(gate + inst.release, inst.decay * 7.0f) + 0.01f;
+}
+float HeldTime(const Instrument& inst, float gate) { return gate + inst.release + 0.01f; }
+
+struct KindSound {
+  Kind kind;
+  NoteRenderer render;
+  float (*soundingTime)(const Instrument& inst, float gate);
+};
+
+const KindSound& SoundOf(Kind kind) {
+  static const KindSound kSounds[] = {
+      {Kind::Kick, RenderKick, DrumTime},         {Kind::Snare, RenderNoiseDrum, DrumTime},
+      {Kind::Clap, RenderNoiseDrum, DrumTime},    {Kind::Hat, RenderNoiseDrum, DrumTime},
+      {Kind::Drop, RenderDrop, DrumTime},         {Kind::Wind, RenderWind, HeldTime},
+      {Kind::Synth, RenderSynth, HeldTime},       {Kind::Fm, RenderFm, FadingTime},
+      {Kind::Pad, RenderPad, HeldTime},           {Kind::Pluck, RenderPluck, FadingTime},
+  };
+  for (const KindSound& sound : kSounds)
+    if (sound.kind == kind) return sound;
+  return kSounds[0];  // every Kind has its row above
 }
 
 // Mixes the notes into `samples` samples of sound, the delay and reverb returns included; notes
@@ -237,14 +276,17 @@ Stereo Mix(const Song& song, const std::vector<Note>& notes, int64_t samples) {
     const Instrument& inst = song.instruments[note.instrument];
     const int64_t start = StepSample(song, note.step);
     if (start >= samples) continue;
+    const KindSound& sound = SoundOf(inst.kind);
     const float gate = static_cast<float>(StepSample(song, note.step + note.length) - start) / kSampleRate;
-    const int64_t count = std::min<int64_t>(samples - start, static_cast<int64_t>(SoundingTime(inst, gate) * kSampleRate));
+    const int64_t count = std::min<int64_t>(samples - start, static_cast<int64_t>(sound.soundingTime(inst, gate) * kSampleRate));
     if (scratch.size() < static_cast<size_t>(count)) scratch.resize(count);  // every sample is written
     // The seed depends on where the note sits in its bar, so a repeated bar sounds the same.
     const int barSteps = song.beatsPerBar * song.stepsPerBeat;
     uint32_t seed = 2654435761u * static_cast<uint32_t>(note.instrument + 1) +
                     40503u * static_cast<uint32_t>(note.step % barSteps + 1) + static_cast<uint32_t>(note.midi + 7);
-    RenderNote(inst, note, gate, seed, tables[note.instrument], scratch.data(), static_cast<int>(count));
+    const Voice voice{inst, note.midi >= 0 ? MidiHz(note.midi) : 0.0f, note.velocity, gate, seed,
+                      tables[note.instrument]};
+    sound.render(voice, scratch.data(), static_cast<int>(count));
     // Equal-power pan.
     const float angle = (inst.pan + 1.0f) * 0.25f * 3.14159265f;
     const float gl = std::cos(angle) * inst.gain * 1.4142f, gr = std::sin(angle) * inst.gain * 1.4142f;

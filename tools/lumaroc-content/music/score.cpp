@@ -147,148 +147,173 @@ bool AddSteps(const Song& song, const std::vector<std::string>& tokens, size_t f
   return true;
 }
 
+// The statements of a score. Each handler gets the line's words (the keyword first, at least as
+// many as its row asks for) and returns false with *what set.
+struct Statement {
+  const char* keyword;
+  size_t leastWords;
+  bool (*handle)(const std::vector<std::string>& w, Song* song, std::string* lastPattern,
+                 std::string* what);
+};
+
+bool Title(const std::vector<std::string>& w, Song* song, std::string*, std::string*) {
+  song->title = w[1];
+  for (size_t i = 2; i < w.size(); ++i) song->title += " " + w[i];
+  return true;
+}
+
+bool Tempo(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  if (Whole(w[1], 40, 300, &song->bpm) && (kSampleRate * 60) % song->bpm == 0) return true;
+  *what = "tempo must give whole samples per beat (e.g. 100 120 144 150 180)";
+  return false;
+}
+
+bool Meter(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  if (Whole(w[1], 1, 16, &song->beatsPerBar) && Whole(w[2], 1, 8, &song->stepsPerBeat)) return true;
+  *what = "meter takes beats per bar (1-16) and steps per beat (1-8)";
+  return false;
+}
+
+// reverb ROOM DAMPING and echo BEATS FEEDBACK.
+bool Space(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  const bool reverb = w[0] == "reverb";
+  float a = 0, b = 0;
+  if (!Number(w[1], &a) || !Number(w[2], &b) || a < 0 || b < 0 || b > 0.9f || a > 16) {
+    *what = reverb ? "reverb takes room 0-1 and damping 0-0.9" : "echo takes beats and feedback 0-0.9";
+    return false;
+  }
+  if (reverb) {
+    song->reverbRoom = std::fmin(a, 1.0f);
+    song->reverbDamp = b;
+  } else {
+    song->echoBeats = a;
+    song->echoFeedback = b;
+  }
+  return true;
+}
+
+bool Inst(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  if (FindInstrument(*song, w[1]) >= 0) {
+    *what = "instrument '" + w[1] + "' defined twice";
+    return false;
+  }
+  Instrument inst;
+  inst.name = w[1];
+  bool known = false;
+  for (const KindName& k : kKinds)
+    if (w[2] == k.name) inst.kind = k.kind, known = true;
+  if (!known) {
+    *what = "unknown instrument kind '" + w[2] + "'";
+    return false;
+  }
+  for (size_t i = 3; i < w.size(); ++i) {
+    size_t eq = w[i].find('=');
+    if (eq == std::string::npos || !SetParam(&inst, w[i].substr(0, eq), w[i].substr(eq + 1))) {
+      *what = "bad instrument setting '" + w[i] + "'";
+      return false;
+    }
+  }
+  song->instruments.push_back(inst);
+  return true;
+}
+
+bool Pat(const std::vector<std::string>& w, Song* song, std::string* lastPattern, std::string* what) {
+  int inst = FindInstrument(*song, w[2]);
+  if (inst < 0 || song->patterns.count(w[1])) {
+    *what = inst < 0 ? "unknown instrument '" + w[2] + "'" : "pattern '" + w[1] + "' defined twice";
+    return false;
+  }
+  Pattern& pattern = song->patterns[w[1]];
+  pattern.instrument = inst;
+  *lastPattern = w[1];
+  return AddSteps(*song, w, 3, &pattern, what);
+}
+
+// '+' goes on with the pattern the last 'pat' line started.
+bool MoreSteps(const std::vector<std::string>& w, Song* song, std::string* lastPattern,
+               std::string* what) {
+  if (lastPattern->empty()) {
+    *what = "'+' continues a pattern, but none was started";
+    return false;
+  }
+  return AddSteps(*song, w, 1, &song->patterns[*lastPattern], what);
+}
+
+bool SectionLine(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  Section section;
+  section.name = w[1];
+  if (FindSection(*song, w[1]) >= 0 || !Whole(w[2], 1, 256, &section.bars)) {
+    *what = "section needs a new name and 1-256 bars";
+    return false;
+  }
+  for (size_t i = 3; i < w.size(); ++i) {
+    if (w[i] == ":") continue;
+    Part part;
+    size_t at = w[i].find('@');
+    part.pattern = w[i].substr(0, at);
+    if (!song->patterns.count(part.pattern) ||
+        (at != std::string::npos && !Whole(w[i].substr(at + 1), -24, 24, &part.transpose))) {
+      *what = "unknown pattern or bad transposition '" + w[i] + "'";
+      return false;
+    }
+    section.parts.push_back(part);
+  }
+  song->sections.push_back(section);
+  return true;
+}
+
+// form SECTION... and preview SECTION...
+bool SectionList(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  for (size_t i = 1; i < w.size(); ++i) {
+    int s = FindSection(*song, w[i]);
+    if (s < 0) {
+      *what = "unknown section '" + w[i] + "'";
+      return false;
+    }
+    (w[0] == "form" ? song->form : song->preview).push_back(s);
+  }
+  return true;
+}
+
+bool ChartLine(const std::vector<std::string>& w, Song* song, std::string*, std::string* what) {
+  if (w[1] == "gap") {
+    if (Whole(w[2], 6, 600, &song->chartGap)) return true;
+    *what = "chart gap is 6-600 frames";
+    return false;
+  }
+  if (w[1] != "arrows" && w[1] != "keys") {
+    *what = "chart takes 'arrows', 'keys' or 'gap'";
+    return false;
+  }
+  for (size_t i = 2; i < w.size(); ++i) {
+    int inst = FindInstrument(*song, w[i]);
+    if (inst < 0) {
+      *what = "unknown instrument '" + w[i] + "'";
+      return false;
+    }
+    (w[1] == "arrows" ? song->arrowLayer : song->keyLayer).push_back(inst);
+  }
+  return true;
+}
+
+const Statement kStatements[] = {
+    {"title", 2, Title},       {"tempo", 2, Tempo},     {"meter", 3, Meter},
+    {"reverb", 3, Space},      {"echo", 3, Space},      {"inst", 3, Inst},
+    {"pat", 3, Pat},           {"+", 1, MoreSteps},     {"section", 3, SectionLine},
+    {"form", 1, SectionList},  {"preview", 1, SectionList}, {"chart", 3, ChartLine},
+};
+
 // Handles one line; false with *what set.
 bool ParseLine(const std::vector<std::string>& w, Song* song, std::string* lastPattern, std::string* what) {
-  const std::string& head = w[0];
-  auto expect = [&](size_t least) {
-    if (w.size() >= least) return true;
-    *what = "'" + head + "' needs more values";
-    return false;
-  };
-  if (head == "title") {
-    if (!expect(2)) return false;
-    song->title = w[1];
-    for (size_t i = 2; i < w.size(); ++i) song->title += " " + w[i];
-    return true;
-  }
-  if (head == "tempo") {
-    if (!expect(2)) return false;
-    if (Whole(w[1], 40, 300, &song->bpm) && (kSampleRate * 60) % song->bpm == 0) return true;
-    *what = "tempo must give whole samples per beat (e.g. 100 120 144 150 180)";
-    return false;
-  }
-  if (head == "meter") {
-    if (!expect(3)) return false;
-    if (Whole(w[1], 1, 16, &song->beatsPerBar) && Whole(w[2], 1, 8, &song->stepsPerBeat)) return true;
-    *what = "meter takes beats per bar (1-16) and steps per beat (1-8)";
-    return false;
-  }
-  if (head == "reverb" || head == "echo") {
-    if (!expect(3)) return false;
-    float a = 0, b = 0;
-    if (!Number(w[1], &a) || !Number(w[2], &b) || a < 0 || b < 0 || b > 0.9f || a > 16) {
-      *what = head == "reverb" ? "reverb takes room 0-1 and damping 0-0.9" : "echo takes beats and feedback 0-0.9";
+  for (const Statement& statement : kStatements) {
+    if (w[0] != statement.keyword) continue;
+    if (w.size() < statement.leastWords) {
+      *what = "'" + w[0] + "' needs more values";
       return false;
     }
-    if (head == "reverb") {
-      song->reverbRoom = std::fmin(a, 1.0f);
-      song->reverbDamp = b;
-    } else {
-      song->echoBeats = a;
-      song->echoFeedback = b;
-    }
-    return true;
+    return statement.handle(w, song, lastPattern, what);
   }
-  if (head == "inst") {
-    if (!expect(3)) return false;
-    if (FindInstrument(*song, w[1]) >= 0) {
-      *what = "instrument '" + w[1] + "' defined twice";
-      return false;
-    }
-    Instrument inst;
-    inst.name = w[1];
-    bool known = false;
-    for (const KindName& k : kKinds)
-      if (w[2] == k.name) inst.kind = k.kind, known = true;
-    if (!known) {
-      *what = "unknown instrument kind '" + w[2] + "'";
-      return false;
-    }
-    for (size_t i = 3; i < w.size(); ++i) {
-      size_t eq = w[i].find('=');
-      if (eq == std::string::npos || !SetParam(&inst, w[i].substr(0, eq), w[i].substr(eq + 1))) {
-        *what = "bad instrument setting '" + w[i] + "'";
-        return false;
-      }
-    }
-    song->instruments.push_back(inst);
-    return true;
-  }
-  if (head == "pat") {
-    if (!expect(3)) return false;
-    int inst = FindInstrument(*song, w[2]);
-    if (inst < 0 || song->patterns.count(w[1])) {
-      *what = inst < 0 ? "unknown instrument '" + w[2] + "'" : "pattern '" + w[1] + "' defined twice";
-      return false;
-    }
-    Pattern& pattern = song->patterns[w[1]];
-    pattern.instrument = inst;
-    *lastPattern = w[1];
-    return AddSteps(*song, w, 3, &pattern, what);
-  }
-  if (head == "+") {
-    if (lastPattern->empty()) {
-      *what = "'+' continues a pattern, but none was started";
-      return false;
-    }
-    return AddSteps(*song, w, 1, &song->patterns[*lastPattern], what);
-  }
-  if (head == "section") {
-    if (!expect(3)) return false;
-    Section section;
-    section.name = w[1];
-    if (FindSection(*song, w[1]) >= 0 || !Whole(w[2], 1, 256, &section.bars)) {
-      *what = "section needs a new name and 1-256 bars";
-      return false;
-    }
-    for (size_t i = 3; i < w.size(); ++i) {
-      if (w[i] == ":") continue;
-      Part part;
-      size_t at = w[i].find('@');
-      part.pattern = w[i].substr(0, at);
-      if (!song->patterns.count(part.pattern) ||
-          (at != std::string::npos && !Whole(w[i].substr(at + 1), -24, 24, &part.transpose))) {
-        *what = "unknown pattern or bad transposition '" + w[i] + "'";
-        return false;
-      }
-      section.parts.push_back(part);
-    }
-    song->sections.push_back(section);
-    return true;
-  }
-  if (head == "form" || head == "preview") {
-    for (size_t i = 1; i < w.size(); ++i) {
-      int s = FindSection(*song, w[i]);
-      if (s < 0) {
-        *what = "unknown section '" + w[i] + "'";
-        return false;
-      }
-      (head == "form" ? song->form : song->preview).push_back(s);
-    }
-    return true;
-  }
-  if (head == "chart") {
-    if (!expect(3)) return false;
-    if (w[1] == "gap") {
-      if (Whole(w[2], 6, 600, &song->chartGap)) return true;
-      *what = "chart gap is 6-600 frames";
-      return false;
-    }
-    if (w[1] != "arrows" && w[1] != "keys") {
-      *what = "chart takes 'arrows', 'keys' or 'gap'";
-      return false;
-    }
-    for (size_t i = 2; i < w.size(); ++i) {
-      int inst = FindInstrument(*song, w[i]);
-      if (inst < 0) {
-        *what = "unknown instrument '" + w[i] + "'";
-        return false;
-      }
-      (w[1] == "arrows" ? song->arrowLayer : song->keyLayer).push_back(inst);
-    }
-    return true;
-  }
-  *what = "unknown line '" + head + "'";
+  *what = "unknown line '" + w[0] + "'";
   return false;
 }
 

@@ -1,0 +1,93 @@
+// lumaroc-content as a program: its command line, the faults it reports, and what a failed run
+// leaves behind (nothing).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "tool_run.h"
+
+namespace {
+
+CommandRun Content(const std::string& args) {
+  return RunCommand(std::string(LUMAROC_CONTENT_TOOL) + " " + args);
+}
+
+std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Each fault stops the tool with its exit status and one line naming it, before any output is
+// made or, where the fault shows only later, with that output removed again.
+TEST(ContentTool, ReportsFaultsAndLeavesNothingBehind) {
+  TempDir dir;
+  const std::string style = ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt");
+  MakeDirs(dir / "bad-style/art");
+  WriteText(dir / "bad-style/art/style.txt", "colour.ink = black\n");
+  MakeDirs(dir / "no-style");
+  // A good style but no scores: the pictures are made before the music is found missing.
+  MakeDirs(dir / "no-music/art");
+  MakeDirs(dir / "no-music/music");
+  WriteText(dir / "no-music/art/style.txt", style);
+  MakeDirs(dir / "kept");
+  MakeDirs(dir / "charts");
+  WriteText(dir / "file.txt", "x");
+  const std::vector<std::string> before = TreeOf(dir.path());
+
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"", 2, "lumaroc-content: no OUTDIR given (lumaroc-content --help shows the usage)"},
+      {dir / "out --bogus", 2, "lumaroc-content: unknown option --bogus"},
+      {dir / "out --source", 2, "lumaroc-content: --source needs a folder"},
+      {dir / "out " + dir / "out2", 2, "lumaroc-content: one OUTDIR only"},
+      {"--charts " + dir / "charts " + dir / "out", 2, "--charts takes the place of OUTDIR"},
+      {dir / "out --source " + dir / "nowhere", 1, "lumaroc-content: " + dir / "nowhere" + ": no such folder"},
+      {dir / "out --source " + dir / "file.txt", 1, dir / "file.txt" + ": not a folder"},
+      {dir / "out --source " + dir / "bad-style", 1, "style.txt:1: colour.ink: expected a colour"},
+      {dir / "out --source " + dir / "no-style", 1, dir / "no-style/art/style.txt" + ": no such file"},
+      {dir / "missing/out", 1, dir / "missing/out" + ": cannot make the folder"},
+      {dir / "file.txt", 1, dir / "file.txt" + ": cannot make the folder"},
+      {dir / "out --source " + dir / "no-music", 1, dir / "no-music/music/title.score" + ": no such file"},
+      {dir / "kept --source " + dir / "no-music", 1, dir / "no-music/music/title.score" + ": no such file"},
+      {"--charts " + dir / "nowhere", 1, dir / "nowhere" + ": no such folder"},
+      {"--charts " + dir / "charts --source " + dir / "no-music", 1, "song_0.score: no such file"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = Content(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(ToolErrorProblem(run.err, "lumaroc-content"), "") << c.arguments << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_EQ(TreeOf(dir.path()), before) << c.arguments;
+  }
+}
+
+TEST(ContentTool, HelpNamesTheBuiltInSource) {
+  for (const std::string args : {"-h", "--help", "out --help"}) {
+    const CommandRun run = Content(args);
+    EXPECT_EQ(run.status, 0) << args;
+    EXPECT_EQ(run.out.rfind("usage: lumaroc-content [--source DIR] OUTDIR\n", 0), 0u) << args;
+    EXPECT_NE(run.out.find(LUMAROC_CONTENT_SOURCE), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "") << args;
+  }
+}
+
+// --charts writes the text charts the committed ones are: the scores make them.
+TEST(ContentTool, ChartsAloneAreTheCommittedOnes) {
+  TempDir dir;
+  const CommandRun run = Content("--charts " + dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "chart_" + std::to_string(n) + ".chart";
+    EXPECT_EQ(ReadText(dir / name), ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts/" + name)) << name;
+  }
+  EXPECT_EQ(TreeOf(dir.path()).size(), 5u);
+}
+
+}  // namespace
