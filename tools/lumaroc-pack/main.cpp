@@ -63,7 +63,8 @@ std::string Convert(const char* from, const char* to, const std::string& text) {
 class OpenedArchive {
  public:
   OpenedArchive(const std::string& path, const ArchiveKey* key) : path_(path) {
-    const std::string wide = Convert("UTF-8", "UTF-16LE", path + '\0');
+    // Command lines come in UTF-8 on Linux and in the system's code page on Windows.
+    const std::string wide = Convert("UTF-8", "UTF-16LE", fs::path(path).u8string() + '\0');
     if (!wide.empty()) archive_ = OpenArchive(reinterpret_cast<const char16_t*>(wide.data()), key);
     if (archive_ == nullptr) Fail(path + ": not an archive this reader can open");
   }
@@ -171,7 +172,7 @@ int List(const Arguments& a) {
 int Cat(const Arguments& a) {
   if (a.positional.size() != 2) Fail("cat takes ARCHIVE and PATH");
   OpenedArchive archive(a.positional[0], a.haveKey ? &a.key : nullptr);
-  const std::string inArchive = Convert("UTF-8", archive.charset(), a.positional[1]);
+  const std::string inArchive = Convert("UTF-8", archive.charset(), fs::path(a.positional[1]).u8string());
   std::vector<char> contents;
   if (inArchive.empty() || !archive.ReadFile(inArchive, contents)) {
     Fail(a.positional[0] + ": no file " + a.positional[1] + " can be read from it");
@@ -210,7 +211,7 @@ int Extract(const Arguments& a) {
       failure = "refusing the entry '" + path + "': it would leave " + target.string();
       return false;
     }
-    const fs::path out = target / path;
+    const fs::path out = target / fs::u8path(path);
     if (l.entry.directory) {
       fs::create_directories(out, ec);
       if (ec) failure = out.string() + ": " + ec.message();
