@@ -32,6 +32,7 @@ export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work"
 
 fail() {
   echo "play-through: $*"
+  [ -f "$work/now.png" ] && cp "$work/now.png" "$screens/failed.png"  # the last screenshot
   exit 1
 }
 
