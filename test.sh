@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and scenario tests,
 # the end-to-end tests under Xvfb, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a brief run of every fuzz target when clang is there.
+# UndefinedBehaviorSanitizer, a brief run of every fuzz target when clang is there, and then the
+# Windows game, tools and tests cross-built and run under Wine; last, both packages in dist/.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -37,4 +38,7 @@ if command -v clang++ >/dev/null; then
     -DFUZZ_SECONDS="${FUZZ_SECONDS:-10}" -DFUZZ_CONTENT_DIR="$PWD/build/content/load"
   cmake --build build-fuzz -j"$jobs" --target fuzz
 fi
+# The Windows build takes the Linux build's content and its lumaroc-sim as the reference.
+stage "windows"
+bash scripts/build-windows.sh build
 stage "done"

@@ -93,6 +93,30 @@ void ReleaseReference(int slot) {
   if (lookup.cache[slot].referenceCount > 0) --lookup.cache[slot].referenceCount;
 }
 
+// Appends the components of p to the full path out[0, n), upper-cased and '/'-separated; "."
+// is dropped and ".." drops the last component, never the root. False when out would overflow.
+bool AppendComponents(const char16_t* p, size_t root, char16_t* out, size_t& n, size_t capacity) {
+  while (IsSeparator(*p)) ++p;
+  while (*p != 0) {
+    const char16_t* end = p;
+    while (*end != 0 && !IsSeparator(*end)) ++end;
+    const size_t units = static_cast<size_t>(end - p);
+    if (units == 1 && p[0] == u'.') {
+      // dropped
+    } else if (units == 2 && p[0] == u'.' && p[1] == u'.') {
+      while (n > root && out[n - 1] != u'/') --n;
+      if (n > root) --n;
+    } else {
+      if (n + 1 + units + 1 > capacity) return false;
+      if (out[n - 1] != u'/') out[n++] = u'/';
+      for (size_t i = 0; i < units; ++i) out[n++] = Upper(p[i]);
+    }
+    p = end;
+    while (IsSeparator(*p)) ++p;
+  }
+  return true;
+}
+
 // Finds the archive for a full path; rest gets the path's part inside it.
 int FindArchiveForPath(const char16_t* path, const char16_t*& rest) {
   static char16_t full[kFullPathUnits];
@@ -108,11 +132,11 @@ int FindArchiveForPath(const char16_t* path, const char16_t*& rest) {
     return slot;
   }
 
-  // The walk: the root plays the drive's part and is never tried itself.
+  // The walk: the root ("/" on POSIX, the drive on Windows) is never tried itself.
   static char16_t archivePath[kFullPathUnits];
   const char16_t* extension = lookup.extension[0] != 0 ? lookup.extension : u"DXA";
   const size_t extensionUnits = Utf16Length(extension);
-  size_t at = 1;  // full starts with '/'
+  size_t at = OsPathRootLength(full);
   while (true) {
     size_t end = at;
     while (full[end] != 0 && !IsSeparator(full[end])) ++end;
@@ -136,35 +160,22 @@ int FindArchiveForPath(const char16_t* path, const char16_t*& rest) {
 }  // namespace
 
 int MakeFullPath(const char16_t* path, char16_t* out, size_t capacity) {
+  // A relative path continues the working directory; either way the root is kept as written.
+  char16_t cwd[1024];
+  const char16_t* base = nullptr;
+  size_t root = OsPathRootLength(path);
+  if (root == 0) {
+    if (OsGetCurrentDirectory(cwd, 1024) < 0) return -1;
+    base = cwd;
+    root = OsPathRootLength(cwd);
+    if (root == 0) return -1;
+  }
+  const char16_t* rooted = base != nullptr ? base : path;
+  if (root + 1 > capacity) return -1;
   size_t n = 0;
-  const char16_t* p = path;
-  if (IsSeparator(*p)) {
-    while (IsSeparator(*p)) ++p;
-  } else {
-    char16_t cwd[1024];
-    const int units = OsGetCurrentDirectory(cwd, 1024);
-    if (units < 0 || static_cast<size_t>(units) >= capacity) return -1;
-    for (int i = 0; i < units; ++i) out[n++] = Upper(cwd[i]);
-    while (n > 0 && out[n - 1] == u'/') --n;
-  }
-  while (*p != 0) {
-    const char16_t* end = p;
-    while (*end != 0 && !IsSeparator(*end)) ++end;
-    const size_t units = static_cast<size_t>(end - p);
-    if (units == 1 && p[0] == u'.') {
-      // dropped
-    } else if (units == 2 && p[0] == u'.' && p[1] == u'.') {
-      while (n > 0 && out[n - 1] != u'/') --n;
-      if (n > 0) --n;
-    } else if (units > 0) {
-      if (n + 1 + units + 1 > capacity) return -1;
-      out[n++] = u'/';
-      for (size_t i = 0; i < units; ++i) out[n++] = Upper(p[i]);
-    }
-    p = end;
-    while (IsSeparator(*p)) ++p;
-  }
-  if (n == 0) out[n++] = u'/';
+  for (size_t i = 0; i < root; ++i) out[n++] = IsSeparator(rooted[i]) ? u'/' : Upper(rooted[i]);
+  if (!AppendComponents(rooted + root, root, out, n, capacity)) return -1;
+  if (base != nullptr && !AppendComponents(path, root, out, n, capacity)) return -1;
   out[n] = 0;
   return static_cast<int>(n);
 }

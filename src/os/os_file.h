@@ -1,6 +1,7 @@
-// POSIX stand-ins for the Windows file calls the file layer is written against. Paths are UTF-16
-// and take either separator; a path whose exact spelling does not exist is resolved component by
-// component without regard to ASCII letter case, as Windows opens files.
+// The file calls the file layer and the kit are written against: the Windows calls themselves
+// on Windows, stand-ins for them on POSIX. Paths are UTF-16 and take either separator. Windows
+// opens a path without regard to letter case; on POSIX a path whose exact spelling does not exist
+// is resolved component by component without regard to ASCII case, to the same effect.
 #pragma once
 
 #include <cstddef>
@@ -20,3 +21,20 @@ void OsCloseHandle(OsFile file);                   // nullptr is ignored
 // The working directory as UTF-16 with '/' separators; units written (no terminator
 // counted), or -1 when it does not fit in capacity units including the terminator.
 int OsGetCurrentDirectory(char16_t* buffer, size_t capacity);
+// The folder of the running program's executable, as OsGetCurrentDirectory writes it.
+int OsGetGameFolder(char16_t* buffer, size_t capacity);
+
+// The file's last write as a Windows file time (100 ns units since 1601); 0 when unknown.
+uint64_t OsGetFileWriteTime(const char16_t* path);
+
+// Units of the root an absolute path starts with ("/" on POSIX; "C:/" or "//server/share/" on
+// Windows, either separator), 0 for a relative path.
+size_t OsPathRootLength(const char16_t* path);
+
+// Makes the folder at path (its parent must exist): 0 when it is a folder afterwards, -1 if not.
+int OsMakeFolder(const char16_t* path);
+
+// Replaces the file at path with size bytes in one step: the bytes go to a new file beside it,
+// on to the disk, and the new file then takes the old one's place. 0, or -1 with the old file
+// left as it was (a crash at any point leaves the old file or the new one, never a mix).
+int OsReplaceFile(const char16_t* path, const void* bytes, size_t size);

@@ -1,13 +1,16 @@
-// The stand-in for a Windows critical section: a lock the same thread may take again.
+// A lock the same thread may take again: a critical section on Windows, a recursive mutex on
+// POSIX.
 #pragma once
-
-#include <mutex>
 
 class OsCriticalSection {
  public:
-  void Enter() { mutex_.lock(); }   // blocks until this thread holds the lock
-  void Leave() { mutex_.unlock(); }  // one Leave per Enter
+  OsCriticalSection();
+  ~OsCriticalSection();
+  OsCriticalSection(const OsCriticalSection&) = delete;
+  OsCriticalSection& operator=(const OsCriticalSection&) = delete;
+  void Enter();  // blocks until this thread holds the lock
+  void Leave();  // one Leave per Enter
 
  private:
-  std::recursive_mutex mutex_;
+  alignas(16) unsigned char storage_[64];  // the system's lock object, made in place
 };

@@ -1,7 +1,13 @@
-// Finding the kit's default face, IPA Gothic, through fontconfig.
+// Finding the kit's default face, a Japanese Gothic, the system's own way: IPA Gothic through
+// fontconfig on POSIX; on Windows "MS Gothic" from the fonts folder, else ipag.ttf beside the
+// program.
 #pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <string>
 
-// The font file of IPA Gothic (lang ja); empty when fontconfig has no such face.
-std::string FindGothicFontFile();
+// Opens the face with library: 0 with face set, or -1 with failure saying which font was not
+// found or could not be opened.
+int OpenGothicFace(FT_Library library, FT_Face& face, std::string& failure);

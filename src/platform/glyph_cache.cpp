@@ -40,15 +40,13 @@ struct OpenedFace {
 
 OpenedFace FindAndOpenFace() {
   OpenedFace opened;
-  const std::string file = FindGothicFontFile();
-  if (file.empty()) {
-    opened.failure = "text: the IPA Gothic font was not found; text is not drawn\n";
-  } else if (FT_Init_FreeType(&opened.library) != 0) {
+  std::string failure;
+  if (FT_Init_FreeType(&opened.library) != 0) {
     opened.library = nullptr;
     opened.failure = "text: FreeType could not start; text is not drawn\n";
-  } else if (FT_New_Face(opened.library, file.c_str(), 0, &opened.face) != 0) {
+  } else if (OpenGothicFace(opened.library, opened.face, failure) != 0) {
     opened.face = nullptr;
-    opened.failure = "text: cannot open the font " + file + "; text is not drawn\n";
+    opened.failure = "text: " + failure + "; text is not drawn\n";
   }
   return opened;
 }

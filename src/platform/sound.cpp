@@ -1,9 +1,6 @@
 // The kit's sounds: a table of decoded sounds, their playback state and the mixer that sums them.
 // With an audio device the mixer's cursor is a sound's position; without one a sound advances
 // with the host's clock, so that plays end on time on the headless host too.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -20,6 +17,7 @@
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 #include "platform/ogg_decode.h"
+#include "os/os_process.h"
 
 namespace {
 
@@ -90,7 +88,7 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
   try {
     samples->decoder = std::thread([decoding = samples.get()] {
       // The decoder runs far ahead of playback: it gives way to the frame loop.
-      setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+      OsLowerThreadPriority();
       DecodeRest(decoding);
     });
   } catch (const std::system_error&) {

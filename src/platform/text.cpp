@@ -1,7 +1,4 @@
 // The kit's text: printf-style Shift-JIS text drawn with the default face at the current size.
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include "platform/glyph_cache.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "archive/code_page.h"
 #include "os/utf.h"
 
 namespace {
@@ -23,29 +21,31 @@ constexpr int kFarAway = 1 << 24;
 
 struct TextState {
   int size = kDefaultTextSize;
-  // Opened once: a descriptor per call would allocate in every frame that draws text.
-  iconv_t toUtf32 = reinterpret_cast<iconv_t>(-1);
 };
 TextState text;
 
 // Decodes Shift-JIS into code points, skipping bytes that are not Shift-JIS; the count written.
+// A whole text converts in one call; one with a stray byte is taken a character at a time.
 size_t DecodeShiftJis(const char* narrow, char32_t* codes, size_t capacity) {
-  if (text.toUtf32 == reinterpret_cast<iconv_t>(-1)) {
-    text.toUtf32 = iconv_open("UTF-32LE", "CP932");
-    if (text.toUtf32 == reinterpret_cast<iconv_t>(-1)) return 0;
+  const size_t length = std::strlen(narrow);
+  const size_t room = capacity * sizeof(char32_t);
+  const long whole = ConvertCharset("CP932", "UTF-32LE", narrow, length,
+                                    reinterpret_cast<char*>(codes), room);
+  if (whole >= 0) return static_cast<size_t>(whole) / sizeof(char32_t);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(narrow);
+  size_t count = 0;
+  for (size_t at = 0; at < length && count < capacity;) {
+    const size_t n = CharacterLength(932, bytes + at, length - at);
+    char32_t code[2];  // the character and the terminator's room
+    if (ConvertCharset("CP932", "UTF-32LE", narrow + at, n, reinterpret_cast<char*>(code),
+                       sizeof code) == sizeof(char32_t)) {
+      codes[count++] = code[0];
+      at += n;
+    } else {
+      ++at;  // an invalid or cut-off sequence: drop its first byte and go on
+    }
   }
-  iconv(text.toUtf32, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(narrow);
-  size_t inLeft = std::strlen(narrow);
-  char* out = reinterpret_cast<char*>(codes);
-  size_t outLeft = capacity * sizeof(char32_t);
-  while (inLeft > 0) {
-    if (iconv(text.toUtf32, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) break;
-    if (errno == E2BIG) break;
-    ++in;  // an invalid or cut-off sequence: drop its first byte and go on
-    --inLeft;
-  }
-  return (capacity * sizeof(char32_t) - outLeft) / sizeof(char32_t);
+  return count;
 }
 
 void DrawGlyph(int penX, int baseline, const Glyph& glyph, uint32_t rgb) {

@@ -1,21 +1,15 @@
 #include "results/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/game_state.h"
 #include "platform/kit.h"
 #include "results/grading.h"
+#include "os/os_file.h"
 
 namespace {
-constexpr char kRecordFolder[] = "data";
 constexpr char kRecordPath[] = "data/record.rec";
-constexpr char kTempPattern[] = "data/record.rec.XXXXXX";
+constexpr char16_t kRecordPathUtf16[] = u"data/record.rec";  // the same path, for the OS calls
 constexpr int kRecordFileSize = 80;  // per song: two scores, then two grades
 
 // The file's order of values: song by song, the two scores and then the two grades.
@@ -30,39 +24,6 @@ void ForEachRecordValue(Visit visit) {
   }
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The new file is written beside the old one and renamed over it, so that a crash, a kill or a
-// full disk in the middle of a save leaves the old records whole.
-int32_t SaveRecordFile(const uint8_t (&bytes)[kRecordFileSize]) {
-  char tempPath[sizeof kTempPattern];
-  for (size_t i = 0; i < sizeof kTempPattern; ++i) tempPath[i] = kTempPattern[i];
-  const int fd = mkstemp(tempPath);
-  if (fd < 0) return -1;
-  struct stat old;
-  const mode_t mode = stat(kRecordPath, &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes, sizeof bytes) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(tempPath, kRecordPath) != 0) {
-    unlink(tempPath);
-    return -1;
-  }
-  // The rename itself is only durable once the folder is on disk.
-  const int folder = open(kRecordFolder, O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
-  return 0;
-}
 }  // namespace
 
 int32_t LoadRecords() {
@@ -98,5 +59,7 @@ int32_t UpdateRecord() {
     const uint32_t v = static_cast<uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<uint8_t>(v >> shift);
   });
-  return SaveRecordFile(bytes);
+  // Replaced whole, so that a crash, a kill or a full disk in the middle of a save leaves the
+  // old records as they were.
+  return OsReplaceFile(kRecordPathUtf16, bytes, sizeof bytes);
 }

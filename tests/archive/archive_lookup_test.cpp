@@ -42,7 +42,7 @@ class LookupTest : public ::testing::Test {
 
 TEST_F(LookupTest, FullPathsAreAbsoluteUpperCaseAndNormalised) {
   ScopedWorkingDirectory cwd(dir_.path());
-  std::string upperCwd = std::filesystem::current_path().string();
+  std::string upperCwd = std::filesystem::current_path().generic_string();
   for (char& c : upperCwd) if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   const std::string parent = upperCwd.substr(0, upperCwd.rfind('/'));
   struct Case {
@@ -56,7 +56,6 @@ TEST_F(LookupTest, FullPathsAreAbsoluteUpperCaseAndNormalised) {
       {"load//x/", upperCwd + "/LOAD/X"},
       {"../y", parent + "/Y"},
       {"/abs/./p", "/ABS/P"},
-      {"\\\\abs\\p", "/ABS/P"},
       {"/..", "/"},
   };
   for (const Case& c : cases) {
@@ -171,7 +170,7 @@ TEST_F(LookupTest, RoundTripOfEveryVersion) {
       {"Folder/mixedCase.Sco", std::string(300, '\xF0')},
       {"曲/名前.txt", "not ascii"},
   };
-  for (const auto& [name, contents] : files) WriteBytes(src / name, contents);
+  for (const auto& [name, contents] : files) WriteBytes(src / Utf8Path(name), contents);
   std::filesystem::create_directories(src / "EmptyFolder");
   ScopedWorkingDirectory cwd(dir_.path());
   for (int version = 0; version <= 6; ++version) {

@@ -145,8 +145,8 @@ TEST_F(ArchiveReaderTest, KeysSignatureAndVersionDecideWhetherAnArchiveOpens) {
 }
 
 TEST_F(ArchiveReaderTest, LookupIsBlindToTheCaseOfAToZOnly) {
-  WriteBytes(src() / "ａｂ.txt", "full width");
-  WriteBytes(src() / "é.txt", "accent");
+  WriteBytes(src() / Utf8Path("ａｂ.txt"), "full width");
+  WriteBytes(src() / Utf8Path("é.txt"), "accent");
   Pack(src(), out());
   Archive archive(out());
   ASSERT_TRUE(archive.ok());
@@ -179,8 +179,8 @@ TEST_F(ArchiveReaderTest, NamesInEveryCodePage) {
   };
   for (const Case& c : cases) {
     TempDir tree;
-    WriteBytes(tree.path() / c.name / "in.txt", "inside");
-    WriteBytes(tree.path() / (std::string(c.name) + ".txt"), "beside");
+    WriteBytes(tree.path() / Utf8Path(c.name) / "in.txt", "inside");
+    WriteBytes(tree.path() / Utf8Path(std::string(c.name) + ".txt"), "beside");
     WriteBytes(tree.path() / "Mixed.Txt", "mixed");
     PackOptions options;
     options.codePage = c.codePage;

@@ -170,7 +170,7 @@ TEST_F(FileLayerTest, OpensIgnoreAsciiCaseWhenTheExactPathIsMissing) {
 }
 
 TEST_F(FileLayerTest, ShiftJisPathsAreConverted) {
-  WriteBytes(dir_.path() / "曲.bin", "x");  // 曲 is 8B C8 in Shift-JIS
+  WriteBytes(dir_.path() / Utf8Path("曲.bin"), "x");  // 曲 is 8B C8 in Shift-JIS
   const std::string path = dir_.path().string() + "/\x8B\xC8.bin";
   const int f = OpenReadFile(path.c_str(), 0);
   ASSERT_GT(f, 0);

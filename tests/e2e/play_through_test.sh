@@ -6,7 +6,11 @@
 # shows them; the best record must be saved; a second copy must be refused; closing the window
 # must end the game with status 0.
 # Usage: play_through_test.sh LUMAROC LUMAROC_SIM CLOSE_WINDOW GAME_FOLDER SCREENSHOT_FOLDER
+# With LUMAROC_LAUNCHER set, the game runs through it (wine64 for the Windows exe); with
+# LUMAROC_RUN_IN set, the game runs in that folder (which holds load.fds and data/) rather than
+# in a fresh one.
 set -euo pipefail
+launcher=${LUMAROC_LAUNCHER:-}
 game=$(realpath "$1")
 sim=$(realpath "$2")
 close_window=$(realpath "$3")
@@ -19,14 +23,16 @@ start_xvfb 640 480
 
 work=$(mktemp -d)
 trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "${player:-}" ] && kill $player 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$screens" "$work/game/data" "$work/sim"
-cp "$content/load.fds" "$work/game/"
+game_folder=${LUMAROC_RUN_IN:-$work/game}
+mkdir -p "$screens" "$game_folder/data" "$work/sim"
+[ -n "${LUMAROC_RUN_IN:-}" ] || cp "$content/load.fds" "$game_folder/"
 cp "$content/load.fds" "$work/sim/"
 mkdir -p "$work/sim/data"
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work"
 
 fail() {
   echo "play-through: $*"
+  [ -f "$work/now.png" ] && cp "$work/now.png" "$screens/failed.png"  # the last screenshot
   exit 1
 }
 
@@ -54,8 +60,8 @@ result_start=$(awk -F'"scene":' '{split($2, a, ","); if (a[1] == 3) {split($0, f
 "$sim" --dir "$work/sim" --keys "$work/play.keys" --autoplay --frames $((result_start + 301)) \
   --capture "$((result_start + 300)):$work/sim_result.png" >/dev/null
 
-cd "$work/game"
-"$game" &
+cd "$game_folder"
+$launcher "$game" &
 player=$!
 window=""
 find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
@@ -78,7 +84,7 @@ wait_for 30 same_as "$work/sim_title.png" || fail "the title at rest differs fro
 cp "$work/now.png" "$screens/title.png"
 
 set +e
-timeout 20 "$game"
+timeout 20 $launcher "$game"
 second=$?
 set -e
 [ "$second" -eq 255 ] || fail "a second copy ended with $second, not 255"
@@ -121,7 +127,7 @@ done
 cp "$work/now.png" "$screens/result.png"
 
 xdotool keydown Return
-record="$work/game/data/record.rec"
+record="$game_folder/data/record.rec"
 wait_for 20 test -s "$record" || fail "no record file after leaving the result screen"
 xdotool keyup Return
 size=$(stat -c %s "$record")

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "damage_round.h"
 #include "game_content.h"
 #include "lumaroc-pack/archive_writer.h"
 #include "test_support.h"
@@ -124,44 +125,12 @@ TEST_F(DamagedContent, TheArchiveAndTheRecordFileDamagedEachWay) {
   }
 }
 
-// Content that never ends: a chart without an end record, and every file of the game a device
-// that reads forever (or reads nothing).
+// Content that never ends: a chart without an end record. (Files that are devices reading
+// forever are POSIX's own: endless_device_test.cpp.)
 TEST(ContentThatNeverEnds, StillPlaysThrough) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string& load)> damage;
-  };
-  const Case cases[] = {
-      {"a chart of 100000 records without an end",
-       [](const std::string& load) {
-         WriteBytes(load + "/score_1.sco", std::vector<uint8_t>(24 * 100000, 1));
-       }},
-      {"every file read from /dev/urandom",
-       [](const std::string& load) {
-         for (const ContentFile& f : ContentFiles()) {
-           std::filesystem::remove(load + "/" + f.name);
-           std::filesystem::create_symlink("/dev/urandom", load + "/" + f.name);
-         }
-       }},
-      {"every file read from /dev/zero",
-       [](const std::string& load) {
-         for (const ContentFile& f : ContentFiles()) {
-           std::filesystem::remove(load + "/" + f.name);
-           std::filesystem::create_symlink("/dev/zero", load + "/" + f.name);
-         }
-       }},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    WriteContentSet(dir / "load");
-    MakeDirs(dir / "data");
-    c.damage(dir / "load");
-    const GameRound round = PlayRound(dir.path(), 1, 2);
-    EXPECT_EQ(round.sim.exitCode, 0) << c.name;
-    EXPECT_EQ(round.playedSong, 1) << c.name;
-    EXPECT_TRUE(round.reachedResult) << c.name;
-    EXPECT_TRUE(round.backToSelect) << c.name;
-  }
+  ExpectPlayThroughDamage("a chart of 100000 records without an end", [](const std::string& load) {
+    WriteBytes(load + "/score_1.sco", std::vector<uint8_t>(24 * 100000, 1));
+  });
 }
 
 }  // namespace

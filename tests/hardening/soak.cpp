@@ -1,42 +1,19 @@
 #include "soak.h"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "autoplay.h"
 #include "platform/headless_host.h"
 #include "platform/kit_internal.h"
 #include "core/game_state.h"
 #include "core/key_press.h"
+#include "process_probe.h"
 #include "shell/game.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMAROC_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMAROC_ASAN 1
-#endif
-#ifdef LUMAROC_ASAN
-// From AddressSanitizer's runtime (sanitizer/allocator_interface.h, which not every compiler has).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace {
-
-size_t RssBytes() {
-  long pages = 0, resident = 0;
-  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // Keys of a player that wants song `song` at level `level`: one key on even frames, none on odd
 // ones, so that every press is a fresh one.
@@ -58,18 +35,13 @@ uint32_t PlayerKeys(int frame, int song, int level) {
 
 }  // namespace
 
-size_t HeapBytesInUse() {
-#ifdef LUMAROC_ASAN
-  return __sanitizer_get_current_allocated_bytes();  // AddressSanitizer keeps its own heap
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
 SoakRun RunSoak(const std::string& dir, int plays) {
   SoakRun run;
-  char saved[PATH_MAX];
-  if (getcwd(saved, sizeof saved) == nullptr || chdir(dir.c_str()) != 0) return run;
+  std::error_code error;
+  const std::filesystem::path saved = std::filesystem::current_path(error);
+  if (error) return run;
+  std::filesystem::current_path(dir, error);
+  if (error) return run;
   const auto start = std::chrono::steady_clock::now();
 
   ResetAutoplay();
@@ -91,7 +63,7 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   hooks.presented = [&](int, const uint32_t*) {
     if (sceneOfFrame != SceneResult || gameState.currentScene != SceneSelect) return;
     ++played;
-    run.samples.push_back({played, HeapBytesInUse(), RssBytes(), LiveImageCount(), LiveSoundCount()});
+    run.samples.push_back({played, HeapBytesInUse(), ResidentBytes(), LiveImageCount(), LiveSoundCount()});
     if (played == plays) RequestHeadlessQuit();
   };
   SetHeadlessHooks(hooks);
@@ -99,6 +71,7 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   SetHeadlessHooks({});
 
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (chdir(saved) != 0) run.exitCode = -1;
+  std::filesystem::current_path(saved, error);
+  if (error) run.exitCode = -1;
   return run;
 }

@@ -20,9 +20,6 @@ struct SoakRun {
   double seconds = 0;               // wall-clock time of the whole run
 };
 
-// Bytes the allocator has handed out and not taken back (AddressSanitizer's figure under it).
-size_t HeapBytesInUse();
-
 // Runs the game in dir (which holds its content) for `plays` plays: song p mod 5 at level
 // 1 + (p / 5) mod 2, then the result, then back to the song select.
 SoakRun RunSoak(const std::string& dir, int plays);

@@ -6,6 +6,7 @@
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "process_probe.h"
 #include "soak.h"
 #include "test_support.h"
 

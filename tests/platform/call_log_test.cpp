@@ -10,22 +10,16 @@ class CallLogTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    log = open_memstream(&buffer, &size);
+    log = std::tmpfile();
     SetCallLogFile(log);
   }
   void TearDown() override {
     SetCallLogFile(nullptr);
     std::fclose(log);
-    std::free(buffer);
     KitTest::TearDown();
   }
-  std::string Lines() {
-    std::fflush(log);
-    return std::string(buffer, size);
-  }
+  std::string Lines() { return TextWritten(log); }
   FILE* log = nullptr;
-  char* buffer = nullptr;
-  size_t size = 0;
 };
 
 TEST_F(CallLogTest, CallsAreLoggedWithTheirArgumentsAndHandleNames) {

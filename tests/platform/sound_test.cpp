@@ -8,6 +8,7 @@
 #include "kit_fixture.h"
 #include "platform/host.h"
 #include "platform/kit_internal.h"
+#include "process_probe.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ class SoundTest : public KitTest {
   std::string SinePath(int n) const { return dir / ("sine" + std::to_string(n) + ".ogg"); }
   int serial = 0;
 };
-
-// Whether this process still holds a descriptor on the file.
-bool FileIsOpen(const std::string& path) {
-  const std::string wanted = std::filesystem::canonical(path).string();
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (std::filesystem::read_symlink(fd.path(), error).string() == wanted) return true;
-  }
-  return false;
-}
 
 // The amplitude of a sine from its RMS over whole periods.
 double Amplitude(const std::vector<int16_t>& samples) {

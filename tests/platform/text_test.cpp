@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -47,11 +45,19 @@ Box InkBox() {
 
 class TextTest : public KitTest {};
 
-TEST(FontFileTest, FindsIpaGothic) {
-  const std::string file = FindGothicFontFile();
-  ASSERT_FALSE(file.empty());
-  struct stat st;
-  EXPECT_EQ(stat(file.c_str(), &st), 0) << file;
+// IPA Gothic on Linux and under Wine (shipped beside the program); MS Gothic on Windows.
+TEST(FontFileTest, OpensAJapaneseGothicFace) {
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  std::string failure;
+  ASSERT_EQ(OpenGothicFace(library, face, failure), 0) << failure;
+  ASSERT_NE(face, nullptr);
+  const std::string family = face->family_name != nullptr ? face->family_name : "";
+  EXPECT_TRUE(family == "IPAGothic" || family == "MS Gothic") << family;
+  EXPECT_NE(FT_Get_Char_Index(face, U'\u66F2'), 0u) << "no glyph for a kanji";
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
 }
 
 TEST(NarrowToUtf8Test, ConvertsShiftJisTitles) {

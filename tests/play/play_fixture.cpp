@@ -1,9 +1,6 @@
 #include "play_fixture.h"
 
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/call_log.h"
@@ -14,20 +11,18 @@
 #include "shell/game.h"
 
 CallCapture::CallCapture() {
-  file_ = open_memstream(&buffer_, &size_);
+  file_ = std::tmpfile();
   SetCallLogFile(file_);
 }
 
 CallCapture::~CallCapture() {
   SetCallLogFile(nullptr);
   std::fclose(file_);
-  std::free(buffer_);
 }
 
 std::vector<std::string> CallCapture::Lines() {
-  std::fflush(file_);
   std::vector<std::string> lines;
-  std::istringstream in(std::string(buffer_, size_));
+  std::istringstream in(TextWritten(file_));
   for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
   return lines;
 }
@@ -40,10 +35,8 @@ std::vector<std::string> CallCapture::Calls(const std::string& name) {
 }
 
 void PlayTest::SetUp() {
-  char buffer[PATH_MAX];
-  ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
-  savedDir_ = buffer;
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  savedDir_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
   MakeDirs("load");
   WriteSolidPng("load/ball.png", 42, 14, 0xFFFF0000);
   WriteSolidPng("load/hole.png", 150, 50, 0xFF0000FF);
@@ -54,7 +47,7 @@ void PlayTest::SetUp() {
 
 void PlayTest::TearDown() {
   EndPlatform();
-  ASSERT_EQ(chdir(savedDir_.c_str()), 0);
+  std::filesystem::current_path(savedDir_);
 }
 
 void PlayTest::PlaceRow(int row, int32_t time, int code0, int code1) {

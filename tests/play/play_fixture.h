@@ -33,8 +33,6 @@ class CallCapture {
   std::vector<std::string> Calls(const std::string& name);
 
  private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
   FILE* file_ = nullptr;
 };
 

@@ -2,7 +2,6 @@
 // order of a frame, and plays one after another.
 #include "play/play_scene.h"
 
-#include <malloc.h>
 
 #include <fstream>
 
@@ -11,6 +10,7 @@
 #include "play/chart.h"
 #include "play/judgement.h"
 #include "play_fixture.h"
+#include "process_probe.h"
 #include "shell/game.h"
 
 namespace {
@@ -200,14 +200,14 @@ TEST_F(PlaysInARowTest, TwoHundredPlaysHoldNoMoreHandlesOrMemoryThanOne) {
   WholePlay();
   const int images = LiveImageCount();
   const int sounds = LiveSoundCount();
-  const size_t memory = mallinfo2().uordblks;
+  const size_t memory = HeapBytesInUse();
   EXPECT_EQ(sounds, 1);
   EXPECT_EQ(images, 6);
   for (int play = 2; play <= 200; ++play) WholePlay();
   EXPECT_EQ(LiveImageCount(), images);
   EXPECT_EQ(LiveSoundCount(), sounds);
   // A leaked music handle alone would hold its 17 KB of samples per play.
-  EXPECT_LT(mallinfo2().uordblks, memory + 256 * 1024);
+  EXPECT_LT(HeapBytesInUse(), memory + 256 * 1024);
 }
 
 }  // namespace

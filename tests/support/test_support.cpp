@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include <png.h>
-#include <sys/stat.h>
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
@@ -13,12 +12,9 @@
 #include <stdexcept>
 
 #include "png_file.h"
+#include "temp_folder.h"
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/lumaroc-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TempDir::TempDir() : path_(MakeTempFolder().generic_string()) {}
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -43,8 +39,18 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+std::string TextWritten(std::FILE* file) {
+  std::string text;
+  const long end = std::ftell(file);
+  std::rewind(file);
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fseek(file, end, SEEK_SET);
+  return text;
 }
 
 void WritePixelsPng(const std::string& path, int width, int height,

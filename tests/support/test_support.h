@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
-// A fresh folder under /tmp, removed with everything in it when the object goes.
+// A fresh folder in the temporary folder, removed with everything in it when the object goes.
 class TempDir {
  public:
   TempDir();
@@ -25,6 +26,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 void WriteText(const std::string& path, const std::string& text);
 std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
 bool FileExists(const std::string& path);
+// Everything written to a file opened for update (std::tmpfile) so far; writing goes on at the end.
+std::string TextWritten(std::FILE* file);
 
 // A width x height RGBA PNG filled with one ARGB colour.
 void WriteSolidPng(const std::string& path, int width, int height, uint32_t argb);

@@ -40,13 +40,13 @@ Typeface::~Typeface() {
 }
 
 bool Typeface::Open(std::string* error) {
-  const std::string file = FindGothicFontFile();
-  if (file.empty()) {
-    *error = "IPA Gothic is not installed (Debian package fonts-ipafont-gothic)";
+  if (FT_Init_FreeType(&library_) != 0) {
+    library_ = nullptr;
+    *error = "FreeType could not start";
     return false;
   }
-  if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {
-    *error = "cannot open the font " + file;
+  if (OpenGothicFace(library_, face_, *error) != 0) {
+    *error += " (Debian package fonts-ipafont-gothic)";
     return false;
   }
   return true;

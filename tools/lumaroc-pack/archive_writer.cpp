@@ -1,7 +1,5 @@
 #include "archive_writer.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "archive/code_page.h"
 #include "lz_encode.h"
+#include "os/os_file.h"
 #include "os/utf.h"
 
 namespace fs = std::filesystem;
@@ -42,13 +41,6 @@ void PutLe(std::vector<uint8_t>& out, size_t at, uint64_t value, size_t size) {
   for (size_t i = 0; i < size; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-uint64_t WindowsFileTime(const fs::path& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return 0;
-  const int64_t seconds = static_cast<int64_t>(st.st_mtim.tv_sec) + 11644473600LL;
-  return seconds < 0 ? 0 : static_cast<uint64_t>(seconds) * 10000000u + st.st_mtim.tv_nsec / 100;
-}
-
 bool ReadTree(Node& node, bool storeTimes, int depth, std::string& error) {
   if (depth > 256) {
     error = node.path.string() + ": folders nest too deeply";
@@ -57,7 +49,7 @@ bool ReadTree(Node& node, bool storeTimes, int depth, std::string& error) {
   std::error_code ec;
   for (fs::directory_iterator it(node.path, ec), end; !ec && it != end; it.increment(ec)) {
     Node child;
-    child.name = it->path().filename().string();
+    child.name = it->path().filename().u8string();
     child.path = it->path();
     const bool link = it->is_symlink(ec);
     if (it->is_directory(ec) && !link) {
@@ -65,7 +57,7 @@ bool ReadTree(Node& node, bool storeTimes, int depth, std::string& error) {
     } else if (!it->is_regular_file(ec)) {
       continue;  // sockets, devices and links to folders have no place in an archive
     }
-    child.fileTime = storeTimes ? WindowsFileTime(child.path) : 0;
+    child.fileTime = storeTimes ? OsGetFileWriteTime(child.path.u16string().c_str()) : 0;
     if (child.directory && !ReadTree(child, storeTimes, depth + 1, error)) return false;
     node.children.push_back(std::move(child));
   }

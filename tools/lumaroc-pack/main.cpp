@@ -98,7 +98,7 @@ class OpenedArchive {
     const std::string name = Printable(path, path.size());
     const std::string problem = InputFileProblem(path);
     if (!problem.empty()) Fail(problem);
-    const std::string wide = Convert("UTF-8", "UTF-16LE", path + '\0');
+    const std::string wide = Convert("UTF-8", "UTF-16LE", fs::path(path).u8string() + '\0');
     if (wide.empty()) Fail(name + ": the path is not UTF-8");
     ArchiveOpenFailure why;
     archive_ = OpenArchive(reinterpret_cast<const char16_t*>(wide.data()), key, &why);
@@ -231,7 +231,7 @@ int Cat(const Arguments& a) {
   if (a.positional.size() != 2) Misuse("cat takes ARCHIVE and PATH");
   OpenedArchive archive(a.positional[0], a.haveKey ? &a.key : nullptr);
   const std::string name = Printable(a.positional[0], a.positional[0].size());
-  const std::string inArchive = Convert("UTF-8", archive.charset(), a.positional[1]);
+  const std::string inArchive = Convert("UTF-8", archive.charset(), fs::path(a.positional[1]).u8string());
   if (inArchive.empty()) Fail(name + ": no file " + Printable(a.positional[1]) + " in it");
   ArchiveEntry entry;
   if (!FindArchiveEntry(archive.get(), inArchive.data(), inArchive.size(), entry))
@@ -272,7 +272,7 @@ std::string ExtractTo(const OpenedArchive& archive, const std::string& name, con
                 Printable(target.string(), std::string::npos);
       return false;
     }
-    const fs::path out = target / path;
+    const fs::path out = target / fs::u8path(path);
     if (l.entry.directory) return made.Folder(out.string(), &failure);
     std::vector<char> contents;
     if (!archive.ReadFile(inArchive, l.entry, contents)) {

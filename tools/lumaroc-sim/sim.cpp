@@ -1,9 +1,6 @@
 #include "sim.h"
 
-#include <unistd.h>
-
 #include <bitset>
-#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +31,16 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Keeps the working directory of the caller and goes back to it.
 class WorkingDirectory {
  public:
-  WorkingDirectory() {
-    char buffer[PATH_MAX];
-    if (getcwd(buffer, sizeof buffer)) saved_ = buffer;
-  }
+  WorkingDirectory() : saved_(std::filesystem::current_path(error_)) {}
   ~WorkingDirectory() {
-    if (!saved_.empty() && chdir(saved_.c_str()) != 0) std::perror("lumaroc-sim: chdir back");
+    if (error_) return;
+    std::filesystem::current_path(saved_, error_);
+    if (error_) std::fprintf(stderr, "lumaroc-sim: chdir back: %s\n", error_.message().c_str());
   }
 
  private:
-  std::string saved_;
+  std::error_code error_;
+  std::filesystem::path saved_;
 };
 
 // Every value the trace shows, by its name in the game, in the trace's order.
@@ -127,7 +124,9 @@ SimResult RunSim(const SimOptions& options) {
     captures[frame] = ec ? path : absolute.string();
   }
   WorkingDirectory keep;
-  if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) {
+  std::error_code entered;
+  if (!options.dir.empty()) std::filesystem::current_path(options.dir, entered);
+  if (entered) {
     result.error = options.dir + ": cannot enter the folder";
     return result;
   }

@@ -1,19 +1,14 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/file.h>
-#include <time.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <cstdlib>
-#include <string>
+#include <cstdint>
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
 #include "os/log.h"
+#include "os/os_clock.h"
+#include "os/os_process.h"
 
 namespace {
 
@@ -58,12 +53,6 @@ constexpr int64_t kNanosPerMilli = 1000000;
 // How long before a deadline Sleep stops sleeping and starts yielding.
 constexpr int64_t kSpinNanoseconds = 1500000;
 
-int64_t MonotonicNanoseconds() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 void MixCallback(void*, Uint8* stream, int bytes) {
   MixSound(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
@@ -71,10 +60,16 @@ void MixCallback(void*, Uint8* stream, int bytes) {
 class SdlHostImpl final : public Host {
  public:
   int Init(const HostSettings& settings) override {
-    if (settings.singleCopy && !TakeSingleCopyLock(settings.caption)) return -1;
+    if (settings.singleCopy) {
+      singleCopy_ = OsClaimSingleCopy(settings.caption);
+      if (singleCopy_ == nullptr) return -1;
+    }
+    // The game has its own main on every system; SDL's would only take the command line.
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       LogMessage("SDL could not start: %s\n", SDL_GetError());
-      ReleaseLock();
+      OsReleaseSingleCopy(singleCopy_);
+      singleCopy_ = nullptr;
       return -1;
     }
     window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -87,6 +82,7 @@ class SdlHostImpl final : public Host {
     if (SDL_GetWindowSurface(window_) == nullptr) return Fail("window surface");
     active_ = true;
     OpenAudio();
+    OsBeginFineSleep();
     return 0;
   }
 
@@ -96,7 +92,9 @@ class SdlHostImpl final : public Host {
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
-    ReleaseLock();
+    OsEndFineSleep();
+    OsReleaseSingleCopy(singleCopy_);
+    singleCopy_ = nullptr;
   }
 
   void Present(const uint32_t* argb) override {
@@ -134,7 +132,7 @@ class SdlHostImpl final : public Host {
   }
 
   int NowMilliseconds() override {
-    return static_cast<int>((MonotonicNanoseconds() / kNanosPerMilli) & 0x7FFFFFFF);
+    return static_cast<int>((OsNowNanoseconds() / kNanosPerMilli) & 0x7FFFFFFF);
   }
 
   // Sleeps until the millisecond clock has moved on by `milliseconds`: the frame loop's waits
@@ -143,16 +141,10 @@ class SdlHostImpl final : public Host {
   // so the sleep ends early and the last stretch is spent yielding.
   void Sleep(int milliseconds) override {
     if (milliseconds <= 0) return;
-    const int64_t now = MonotonicNanoseconds();
+    const int64_t now = OsNowNanoseconds();
     const int64_t deadline = (now / kNanosPerMilli + milliseconds) * kNanosPerMilli;
-    const int64_t wake = deadline - kSpinNanoseconds;
-    if (wake > now) {
-      const timespec at{static_cast<time_t>(wake / 1000000000),
-                        static_cast<long>(wake % 1000000000)};
-      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-      }
-    }
-    while (MonotonicNanoseconds() < deadline) sched_yield();
+    OsSleepUntil(deadline - kSpinNanoseconds);
+    while (OsNowNanoseconds() < deadline) OsYield();
   }
 
   bool IsKeyDown(int scanCode) override {
@@ -226,38 +218,12 @@ class SdlHostImpl final : public Host {
     return -1;
   }
 
-  // One copy at a time: an exclusive lock on a file named after the caption in the user's runtime
-  // folder. The lock goes with the process, so a crashed copy never blocks the next.
-  bool TakeSingleCopyLock(const char* caption) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string folder = runtime != nullptr && runtime[0] == '/' ? runtime : "/tmp";
-    std::string name;
-    for (const char* c = caption; *c; ++c) {
-      const unsigned char ch = static_cast<unsigned char>(*c);
-      name += (std::isalnum(ch) || ch == '-' || ch == '_') ? static_cast<char>(ch) : '_';
-    }
-    const std::string path = folder + "/" + name + "-" + std::to_string(getuid()) + ".lock";
-    lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) return false;
-    if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-      close(lockFd_);
-      lockFd_ = -1;
-      return false;
-    }
-    return true;
-  }
-
-  void ReleaseLock() {
-    if (lockFd_ >= 0) close(lockFd_);
-    lockFd_ = -1;
-  }
-
   SDL_Window* window_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
   int audioFrames_ = 0;
   int audioRate_ = 0;
   bool active_ = true;
-  int lockFd_ = -1;
+  OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
 };
 

@@ -13,8 +13,8 @@ bool IsGothic(FcPattern* font) {
     if (strcasecmp(reinterpret_cast<const char*>(family), kFamily) == 0) return true;
   return false;
 }
-}  // namespace
 
+// The font file of IPA Gothic (lang ja); empty when fontconfig has no such face.
 std::string FindGothicFontFile() {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (config == nullptr) return "";
@@ -34,4 +34,19 @@ std::string FindGothicFontFile() {
   FcPatternDestroy(pattern);
   FcConfigDestroy(config);
   return file;
+}
+}  // namespace
+
+int OpenGothicFace(FT_Library library, FT_Face& face, std::string& failure) {
+  const std::string file = FindGothicFontFile();
+  if (file.empty()) {
+    failure = "the IPA Gothic font was not found";
+    return -1;
+  }
+  if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
+    face = nullptr;
+    failure = "cannot open the font " + file;
+    return -1;
+  }
+  return 0;
 }

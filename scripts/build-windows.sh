@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Windows game, cross-built on Debian and tested under Wine: installs the MinGW-w64
+# toolchain and Wine, builds the libraries from Debian's source packages (once per recipe),
+# cross-builds the game, the tools and the tests, runs the tests and the end-to-end test under
+# Wine, and makes both packages in dist/. test.sh calls it after the Linux build, whose content
+# (build/game/load.fds) and lumaroc-sim (the reference captures) it uses.
+# Usage: scripts/build-windows.sh [LINUX_BUILD]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux_build=$(cd "${1:-build}" && pwd)
+out="$root/build-windows"
+jobs="$(nproc)"
+started=$SECONDS
+stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
+
+stage "packages"
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
+          dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# Wine behaves as a Japanese Windows (code page 932) under a Japanese locale.
+if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
+  "${sudo_cmd[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo_cmd[@]}" locale-gen ja_JP.UTF-8 >/dev/null
+fi
+
+stage "libraries from Debian sources"
+bash scripts/windows-deps.sh "$out/deps"
+
+stage "cross-build"
+cmake -S . -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DLUMAROC_WINDOWS_DEPS="$out/deps/prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMAROC_CONTENT=OFF -DLUMAROC_BENCH=OFF \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$out/build" -j"$jobs"
+
+# Wine: a fresh prefix for this run in the build folder, a private HOME whose ALSA device is the
+# null one (so that Wine has an audio endpoint and SDL's WASAPI driver runs), and one server
+# kept up for the whole run; without it Wine's helper processes hold each test's output open.
+stage "wine"
+export HOME="$out/home" WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LC_ALL=ja_JP.UTF-8
+wineserver -k >/dev/null 2>&1 || true  # a server a stopped run left behind
+rm -rf "$WINEPREFIX" "$HOME"
+mkdir -p "$HOME" "$WINEPREFIX"
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineserver -p </dev/null >/dev/null 2>&1
+/usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+
+stage "tests under Wine"
+(cd "$out/build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+stage "packages"
+bash scripts/package.sh "$version" "$out/build/bin" "$linux_build" "$root/dist"
+
+stage "the Windows tools under Wine"
+bash tests/e2e/wine_tools_test.sh "$out/build/bin" "$linux_build"
+
+stage "the Windows game under Wine and Xvfb"
+bash tests/e2e/wine_play_through_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
+  "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
+  "$out/e2e-screens"
+stage "done"

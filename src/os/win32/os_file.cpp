@@ -1,0 +1,163 @@
+#include "os/os_file.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "os/shared_files.h"
+
+namespace {
+
+const wchar_t* Wide(const char16_t* path) { return reinterpret_cast<const wchar_t*>(path); }
+
+bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+// A path from the system into buffer with '/' separators; units written, or -1 when it does
+// not fit.
+int PutPath(const wchar_t* path, size_t units, char16_t* buffer, size_t capacity) {
+  if (units + 1 > capacity) return -1;
+  for (size_t i = 0; i < units; ++i) buffer[i] = path[i] == L'\\' ? u'/' : static_cast<char16_t>(path[i]);
+  buffer[units] = 0;
+  return static_cast<int>(units);
+}
+
+bool WriteAll(HANDLE file, const void* bytes, size_t size) {
+  const char* p = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
+    p += written;
+    size -= written;
+  }
+  return true;
+}
+
+}  // namespace
+
+OsFile OsCreateFileForRead(const char16_t* path) {
+  // Others may read, write, rename or delete the file while the game reads it, as on POSIX.
+  const HANDLE handle = CreateFileW(Wide(path), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  const uint64_t index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  return ShareOpenedFile(reinterpret_cast<SystemHandle>(handle),
+                         SystemFileId{info.dwVolumeSerialNumber, index});
+}
+
+void CloseSystemHandle(SystemHandle handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+
+int64_t OsGetFileSize(OsFile file) {
+  LARGE_INTEGER size;
+  if (file == nullptr || !GetFileSizeEx(reinterpret_cast<HANDLE>(SystemHandleOf(file)), &size))
+    return -1;
+  return size.QuadPart;
+}
+
+int64_t OsReadFile(OsFile file, void* destination, size_t count) {
+  if (file == nullptr) return -1;
+  // Reads at the handle's own pointer: the system's file pointer is shared by every handle of
+  // the file.
+  const HANDLE handle = reinterpret_cast<HANDLE>(SystemHandleOf(file));
+  auto* out = static_cast<char*>(destination);
+  size_t done = 0;
+  while (done < count) {
+    const size_t left = count - done;
+    const DWORD chunk = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(file->pointer));
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(file->pointer) >> 32);
+    DWORD got = 0;
+    if (!ReadFile(handle, out + done, chunk, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+    file->pointer += got;
+  }
+  return static_cast<int64_t>(done);
+}
+
+int OsGetCurrentDirectory(char16_t* buffer, size_t capacity) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD units = GetCurrentDirectoryW(MAX_PATH * 4, path);
+  if (units == 0 || units >= MAX_PATH * 4) return -1;
+  return PutPath(path, units, buffer, capacity);
+}
+
+int OsGetGameFolder(char16_t* buffer, size_t capacity) {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD units = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  if (units == 0 || units >= MAX_PATH * 4) return -1;
+  size_t end = units;
+  while (end > 0 && path[end - 1] != L'\\' && path[end - 1] != L'/') --end;
+  if (end == 0) return -1;
+  // "C:\game.exe" keeps the root's separator; a deeper folder drops it.
+  if (end > 1 && path[end - 2] != L':') --end;
+  return PutPath(path, end, buffer, capacity);
+}
+
+uint64_t OsGetFileWriteTime(const char16_t* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Wide(path), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+         data.ftLastWriteTime.dwLowDateTime;
+}
+
+size_t OsPathRootLength(const char16_t* path) {
+  const char16_t c = path[0];
+  if (((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) && path[1] == u':' &&
+      IsSeparator(path[2])) {
+    return 3;
+  }
+  if (IsSeparator(c) && IsSeparator(path[1])) {  // "//server/share/"
+    size_t at = 2;
+    for (int part = 0; part < 2; ++part) {
+      const size_t start = at;
+      while (path[at] != 0 && !IsSeparator(path[at])) ++at;
+      if (at == start) return 0;
+      if (path[at] != 0) ++at;
+    }
+    return at;
+  }
+  return IsSeparator(c) ? 1 : 0;
+}
+
+int OsMakeFolder(const char16_t* path) {
+  if (CreateDirectoryW(Wide(path), nullptr)) return 0;
+  const DWORD attributes = GetFileAttributesW(Wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+             ? 0
+             : -1;
+}
+
+int OsReplaceFile(const char16_t* path, const void* bytes, size_t size) {
+  const std::wstring target(Wide(path));
+  // A name no other writer uses: this process's id and a count.
+  static LONG made = 0;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::wstring temp;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(InterlockedIncrement(&made)) + L".tmp";
+    file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return -1;
+  }
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  const bool written = WriteAll(file, bytes, size) && FlushFileBuffers(file);
+  if (!CloseHandle(file) || !written ||
+      !MoveFileExW(temp.c_str(), target.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temp.c_str());
+    return -1;
+  }
+  return 0;
+}

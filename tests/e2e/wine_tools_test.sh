@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Windows tools under Wine give what the Linux tools give: lumaroc-pack makes the same
+# archive byte for byte from a folder with Japanese names and lists and extracts it the same,
+# lumaroc-chart compiles the same charts, lumaroc-sim runs the same frames and draws the same
+# pixels. Wine's prefix, HOME and locale come from the caller (scripts/build-windows.sh).
+# Usage: wine_tools_test.sh WINDOWS_BIN LINUX_BUILD
+set -euo pipefail
+windows=$(cd "$1" && pwd)
+linux=$(cd "$2" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+wine=/usr/lib/wine/wine64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "windows tools: $*"
+  exit 1
+}
+
+# A small tree with a Japanese folder and file name, a picture and a chart of the game's own.
+tree="$work/tree"
+mkdir -p "$tree/曲/譜面" "$tree/Empty"
+cp "$linux/content/load/rank.png" "$tree/"
+cp "$linux/content/load/score_1.sco" "$tree/曲/譜面/"
+printf 'hello' >"$tree/曲/挨拶.txt"
+touch -d '2024-01-02 03:04:05.123456700' "$tree"/*.png "$tree/曲/挨拶.txt" "$tree/曲/譜面/score_1.sco"
+
+"$linux/tools/lumaroc-pack/lumaroc-pack" create "$work/linux.fds" "$tree"
+(cd "$work" && $wine "$windows/lumaroc-pack.exe" create windows.fds tree) ||
+  fail "lumaroc-pack.exe create failed"
+cmp "$work/linux.fds" "$work/windows.fds" || fail "the archives differ"
+"$linux/tools/lumaroc-pack/lumaroc-pack" list "$work/linux.fds" >"$work/linux.list"
+(cd "$work" && $wine "$windows/lumaroc-pack.exe" list windows.fds) | tr -d '\r' >"$work/windows.list"
+cmp "$work/linux.list" "$work/windows.list" || fail "the listings differ"
+(cd "$work" && $wine "$windows/lumaroc-pack.exe" extract windows.fds out) || fail "extract failed"
+diff -r "$tree" "$work/out" || fail "the extracted tree differs from the packed one"
+
+for chart in "$source_dir"/content/charts/*.chart; do
+  name=$(basename "$chart" .chart)
+  cp "$chart" "$work/$name.chart"
+  "$linux/tools/lumaroc-chart/lumaroc-chart" compile "$chart" "$work/$name.linux.sco"
+  (cd "$work" && $wine "$windows/lumaroc-chart.exe" lint "$name.chart" >/dev/null &&
+     $wine "$windows/lumaroc-chart.exe" compile "$name.chart" "$name.windows.sco") ||
+    fail "lumaroc-chart.exe failed on $name"
+  cmp "$work/$name.linux.sco" "$work/$name.windows.sco" || fail "$name compiles differently"
+done
+
+# The whole game headless: the same trace on every frame, the same pixels on captured frames.
+mkdir -p "$work/game/data"
+cp "$linux/game/load.fds" "$work/game/"
+printf '0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n170 +ENTER\n172 -ENTER\n180 +ENTER\n182 -ENTER\n' >"$work/keys.txt"
+run_sim() {  # SIM NAME
+  "${@:3}" "$1" --dir "$work/game" --keys "$work/keys.txt" --autoplay --frames 1200 \
+    --trace "$work/$2.jsonl" --capture "90:$work/$2-title.png" --capture "179:$work/$2-select.png" \
+    --capture "1100:$work/$2-play.png" >/dev/null
+}
+run_sim "$linux/tools/lumaroc-sim/lumaroc-sim" linux
+rm -f "$work/game/data/record.rec"
+(cd "$work" && run_sim "$windows/lumaroc-sim.exe" windows $wine) || fail "lumaroc-sim.exe failed"
+tr -d '\r' <"$work/windows.jsonl" | cmp - "$work/linux.jsonl" || fail "the traces differ"
+for shot in title select play; do
+  [ "$(compare -metric AE "$work/linux-$shot.png" "$work/windows-$shot.png" null: 2>&1)" = "0" ] ||
+    fail "the $shot frame differs"
+done
+echo "windows tools passed: the same archive, charts, trace and frames as on Linux"
