@@ -19,7 +19,10 @@ mkdir -p "$5"
 screens=$(realpath "$5")
 here=$(dirname "$0")
 source "$here/xvfb_session.sh"
-start_xvfb 640 480
+# Wine centres a new window on the screen size it believes in, which is not always the one Xvfb
+# has: on a screen just the window's size the window can land partly off it and its screenshot
+# comes out cut. A screen large enough for any such placement keeps the whole window in view.
+if [ -n "$launcher" ]; then start_xvfb 1280 1024; else start_xvfb 640 480; fi
 
 work=$(mktemp -d)
 trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "${player:-}" ] && kill $player 2>/dev/null; rm -rf "$work"' EXIT

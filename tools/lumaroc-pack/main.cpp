@@ -263,27 +263,27 @@ bool SafeRelativePath(const std::string& path) {
 std::string ExtractTo(const OpenedArchive& archive, const std::string& name, const fs::path& target) {
   MadeFiles made;
   std::string failure;
-  if (!made.FolderWithParents(target.string(), &failure)) return failure;
+  if (!made.FolderWithParents(target, &failure)) return failure;
   WalkArchive(archive.get(), [&](const ArchiveListing& l) {
     const std::string inArchive(l.path, l.pathLength);
     const std::string path = Convert(archive.charset(), "UTF-8", inArchive);
     if (path.empty() || !SafeRelativePath(path)) {
       failure = name + ": refusing the entry '" + archive.Utf8(inArchive) + "': it would leave " +
-                Printable(target.string(), std::string::npos);
+                Printable(target.u8string(), std::string::npos);
       return false;
     }
     const fs::path out = target / fs::u8path(path);
-    if (l.entry.directory) return made.Folder(out.string(), &failure);
+    if (l.entry.directory) return made.Folder(out, &failure);
     std::vector<char> contents;
     if (!archive.ReadFile(inArchive, l.entry, contents)) {
       failure = name + ": " + Printable(path, std::string::npos) + " in it is damaged and cannot be read";
       return false;
     }
-    made.File(out.string());
+    made.File(out);
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     file.close();
-    if (!file) failure = Printable(out.string(), std::string::npos) + ": cannot be written";
+    if (!file) failure = Printable(out.u8string(), std::string::npos) + ": cannot be written";
     return static_cast<bool>(file);
   });
   if (failure.empty()) made.Keep();

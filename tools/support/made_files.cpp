@@ -13,29 +13,30 @@ MadeFiles::~MadeFiles() {
   for (auto it = paths_.rbegin(); it != paths_.rend(); ++it) fs::remove_all(*it, ec);
 }
 
-bool MadeFiles::FolderWithParents(const std::string& path, std::string* error) {
+bool MadeFiles::FolderWithParents(const fs::path& path, std::string* error) {
   std::error_code ec;
-  const fs::path parent = fs::path(path).parent_path();
+  const fs::path parent = path.parent_path();
   if (!fs::is_directory(path, ec) && !parent.empty() && parent != path &&
-      !FolderWithParents(parent.string(), error)) {
+      !FolderWithParents(parent, error)) {
     return false;
   }
   return Folder(path, error);
 }
 
-bool MadeFiles::Folder(const std::string& path, std::string* error) {
+bool MadeFiles::Folder(const fs::path& path, std::string* error) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return true;
   if (fs::create_directory(path, ec)) {
     paths_.push_back(path);
     return true;
   }
-  *error = Printable(path, path.size()) + ": cannot make the folder (" +
+  const std::string name = path.u8string();
+  *error = Printable(name, name.size()) + ": cannot make the folder (" +
            (ec ? ec.message() : std::string("a file is in the way")) + ")";
   return false;
 }
 
-void MadeFiles::File(const std::string& path) {
+void MadeFiles::File(const fs::path& path) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) paths_.push_back(path);
 }

@@ -3,6 +3,7 @@
 // run is left where it is.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,15 @@ class MadeFiles {
 
   // Makes the folder unless it is there; false with *error naming the folder when it can be
   // neither (its parent missing, a file in the way).
-  bool Folder(const std::string& path, std::string* error);
+  bool Folder(const std::filesystem::path& path, std::string* error);
   // Folder, with every missing folder above it made first.
-  bool FolderWithParents(const std::string& path, std::string* error);
+  bool FolderWithParents(const std::filesystem::path& path, std::string* error);
   // Notes a file about to be written, when nothing is at its path yet.
-  void File(const std::string& path);
+  void File(const std::filesystem::path& path);
   // The run succeeded: everything it made stays.
   void Keep() { kept_ = true; }
 
  private:
-  std::vector<std::string> paths_;
+  std::vector<std::filesystem::path> paths_;
   bool kept_ = false;
 };
