@@ -42,16 +42,7 @@ bool CalibratedOffset(const std::vector<int>& tapFrames, int firstBeat, int& off
 }
 
 int RunCalibration() {
-  ResetProgramState();
-  SetLogFileOutput(0);
-  SetWindowCaption("Lumaroc");
-  SetMultipleInstancesAllowed(0);
-  SetArchiveUse(1);
-  SetArchiveExtension("fds");
-  if (ChangeWindowMode(1) != 0) return -1;
-  if (InitPlatform() == -1) return -1;
-  SetScreenMode(640, 480, 32, 60);
-  SelectDrawTarget(-2);
+  if (StartKit() != 0) return -1;
   const int click = LoadSound("load/click.ogg", 3, -1);
   SetSoundVolume(ScaledVolume(255, playerSettings.effectsVolume), click);
 

@@ -76,7 +76,7 @@ bool HandleEscape(bool& held) {
 }
 }  // namespace
 
-int RunGame() {
+int StartKit() {
   ResetProgramState();
   SetLogFileOutput(0);
   SetWindowCaption("Lumaroc");
@@ -88,6 +88,11 @@ int RunGame() {
   SetScreenMode(640, 480, 32, 60);
   SetClipRect(-64, -64, 640, 480);
   SelectDrawTarget(-2);
+  return 0;
+}
+
+int RunGame() {
+  if (StartKit() != 0) return -1;
   DeleteAllImages(0);
   LoadRecords();
 
