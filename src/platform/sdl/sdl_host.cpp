@@ -78,8 +78,16 @@ class SdlHostImpl final : public Host {
     const int scale = std::clamp(presentation_.scale, 1, 8);
     const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
                          (presentation_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    int width = kCanvasWidth * scale, height = kCanvasHeight * scale;
+    SDL_DisplayMode desktop;
+    // Made as large as the screen, a fullscreen window covers it even where no window manager
+    // takes the fullscreen request.
+    if (presentation_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      width = desktop.w;
+      height = desktop.h;
+    }
     window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kCanvasWidth * scale, kCanvasHeight * scale, flags);
+                               width, height, flags);
     if (window_ == nullptr) return Fail("window");
     // The canvas is drawn in software and only copied to the window each frame, straight into
     // the window's own pixels: no renderer, no texture to copy through, and no GL driver to load
@@ -157,7 +165,17 @@ class SdlHostImpl final : public Host {
     }
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    return sdl < count && state[sdl] != 0;
+    const bool down = sdl < count && state[sdl] != 0;
+    // The Enter of an Alt+Enter switches the window; the game does not see it until released.
+    if (sdl == SDL_SCANCODE_RETURN) {
+      if (!down) {
+        enterOfAltEnter_ = false;
+      } else if ((SDL_GetModState() & KMOD_ALT) != 0) {
+        enterOfAltEnter_ = true;
+      }
+      return down && !enterOfAltEnter_;
+    }
+    return down;
   }
 
   bool HasAudioDevice() override { return audio_ != 0; }
@@ -234,6 +252,7 @@ class SdlHostImpl final : public Host {
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
         event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
       ToggleFullscreen();
+      enterOfAltEnter_ = true;
     }
     if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
@@ -290,6 +309,7 @@ class SdlHostImpl final : public Host {
   bool active_ = true;
   OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
+  bool enterOfAltEnter_ = false;
 };
 
 }  // namespace
