@@ -1,6 +1,6 @@
 // Frame pacing of the real SDL host: runs the game in a window for a number of frames and
 // measures the interval between presented frames against 1000/60 ms.
-// Usage: sdl-pacing-bench [--frames N] [--dir GAME_FOLDER]
+// Usage: sdl-pacing-bench [--frames N] [--dir GAME_FOLDER] [--scale N] [--fullscreen yes]
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,8 +26,10 @@ class TimedHost final : public Host {
   int Init(const HostSettings& settings) override { return inner_.Init(settings); }
   void End() override { inner_.End(); }
   void Present(const uint32_t* argb) override {
-    presents.push_back(Clock::now());
+    const Clock::time_point start = Clock::now();
+    presents.push_back(start);
     inner_.Present(argb);
+    presentMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   int PumpMessages() override {
     if (static_cast<int>(presents.size()) >= frames_) return 1;
@@ -39,6 +41,7 @@ class TimedHost final : public Host {
   bool HasAudioDevice() override { return inner_.HasAudioDevice(); }
 
   std::vector<Clock::time_point> presents;
+  std::vector<double> presentMs;  // how long each present took: the window's copy of the canvas
 
  private:
   Host& inner_;
@@ -97,14 +100,18 @@ std::vector<Clock::time_point> BareTimerWakeUps(int frames) {
 
 int main(int argc, char** argv) {
   int frames = 600;
+  SdlPresentation presentation;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string arg = argv[i];
     if (arg == "--frames") frames = std::max(2, std::atoi(argv[i + 1]));
+    if (arg == "--scale") presentation.scale = std::max(1, std::atoi(argv[i + 1]));
+    if (arg == "--fullscreen") presentation.fullscreen = std::string(argv[i + 1]) == "yes";
     if (arg == "--dir" && chdir(argv[i + 1]) != 0) {
       std::fprintf(stderr, "sdl-pacing-bench: cannot enter %s\n", argv[i + 1]);
       return 1;
     }
   }
+  SetSdlPresentation(presentation);
   TimedHost host(SdlHost(), frames);
   SelectHost(&host);
   if (RunGame() != 0) {
@@ -119,12 +126,23 @@ int main(int argc, char** argv) {
   // is the machine's (its scheduler, or the host of a virtual machine), not the game's.
   const PacingFigures bare = Measure(BareTimerWakeUps(frames));
   const int n = static_cast<int>(host.presents.size());
-  std::printf("BENCH\tpacing: mean frame interval (%d frames, SDL under Xvfb)\t%.3f\tms\t16.667\n", n,
+  // The window as it was shown: rows of the plain 640 x 480 window keep their names.
+  const std::string shown = presentation.fullscreen ? " (fullscreen)"
+                            : presentation.scale > 1 ? " (scale " + std::to_string(presentation.scale) + ")"
+                                                     : "";
+  const char* as = shown.c_str();
+  std::printf("BENCH\tpacing%s: mean frame interval (%d frames, SDL under Xvfb)\t%.3f\tms\t16.667\n", as, n,
               game.meanMs);
-  std::printf("BENCH\tpacing: deviation from 1000/60, 50th percentile\t%.3f\tms\t\n", game.p50Ms);
-  std::printf("BENCH\tpacing: deviation from 1000/60, 99th percentile\t%.3f\tms\tat most 1 (bare timer %.3f)\n",
-              game.p99Ms, bare.p99Ms);
-  std::printf("BENCH\tpacing: frames more than 2 ms late\t%ld\tframes\t0 of %d (bare timer %ld)\n", game.late,
-              n, bare.late);
+  std::printf("BENCH\tpacing%s: deviation from 1000/60, 50th percentile\t%.3f\tms\t\n", as, game.p50Ms);
+  std::printf("BENCH\tpacing%s: deviation from 1000/60, 99th percentile\t%.3f\tms\tat most 1 (bare timer %.3f)\n",
+              as, game.p99Ms, bare.p99Ms);
+  std::printf("BENCH\tpacing%s: frames more than 2 ms late\t%ld\tframes\t0 of %d (bare timer %ld)\n", as,
+              game.late, n, bare.late);
+  double presentSum = 0;
+  for (const double ms : host.presentMs) presentSum += ms;
+  std::printf("BENCH\tpacing%s: present, mean\t%.3f\tms\twell under 16.667\n", as,
+              presentSum / static_cast<double>(host.presentMs.size()));
+  std::printf("BENCH\tpacing%s: present, 99th percentile\t%.3f\tms\twell under 16.667\n", as,
+              Percentile(host.presentMs, 0.99));
   return 0;
 }

@@ -7,9 +7,9 @@ void ClearKeyPressState(KeyPressState& record) {
   record.pressedBits = 0;
 }
 
-void UpdateKeyPressState(KeyPressState& record) {
+void UpdateKeyPressState(KeyPressState& record, const int* codes) {
   for (int k = 0; k < kGameKeyCount; ++k) {
-    const int code = keyScanCodes[k];
+    const int code = codes[k];
     const uint32_t bit = 1u << k;
     if (IsKeyDown(code) == 0) record.armed[k] = 1;
     // The key is asked again: a press counts only when it follows an update that saw the key

@@ -16,6 +16,7 @@ enum KeyBit : uint32_t {
 };
 
 constexpr int kGameKeyCount = 9;
+constexpr int kEnterKey = 8;  // the key number of Enter
 // DirectInput scan codes of the keys, by key number (bit k is key k).
 constexpr int keyScanCodes[kGameKeyCount] = {200, 208, 203, 205, 17, 31, 30, 32, 28};
 
@@ -26,5 +27,6 @@ struct KeyPressState {
 
 // All flags 0, no bits: every key waits for a release before it counts.
 void ClearKeyPressState(KeyPressState& record);
-// Asks IsKeyDown twice per key and brings the record up to date for this frame.
-void UpdateKeyPressState(KeyPressState& record);
+// Asks IsKeyDown twice per key and brings the record up to date for this frame; codes holds the
+// scan code of each key number.
+void UpdateKeyPressState(KeyPressState& record, const int* codes = keyScanCodes);

@@ -1,5 +1,6 @@
 #include "play/judgement.h"
 
+#include "core/player_settings.h"
 #include "platform/kit.h"
 #include "play/chart.h"
 
@@ -137,7 +138,7 @@ void DrawTargetDiscs() {
 }  // namespace
 
 Judgement JudgeNotes() {
-  UpdateKeyPressState(gameState.playKeys);
+  UpdateKeyPressState(gameState.playKeys, playerSettings.playKeys);
   if (gameState.playKeys.pressedBits != 0) {
     const Judgement hit = SearchHit();
     if (hit != JudgementNone) return hit;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/player_settings.h"
 #include "platform/kit.h"
 #include "play/chart.h"
 #include "play/flight.h"
@@ -13,15 +14,17 @@ constexpr int32_t kMusicAtRest = -600;
 constexpr int32_t kClosingFrames = 120;
 constexpr int kMusicVolume = 160;
 
-// 1 once the music has ended (or there is none); starts it on music frame 0.
+// 1 once the music has ended (or there is none); starts it on music frame 0, or as many frames
+// earlier or later as the player's audio offset asks.
 int32_t UpdateSongMusic() {
   PlayState& p = gameState.play;
-  if (p.musicFrame == 0) {
-    SetSoundVolume(kMusicVolume, p.musicHandle);
+  const int32_t startFrame = -playerSettings.musicLeadFrames;
+  if (p.musicFrame == startFrame) {
+    SetSoundVolume(ScaledVolume(kMusicVolume, playerSettings.musicVolume), p.musicHandle);
     StartSound(p.musicHandle, 1, 1);
   }
   const bool ended =
-      p.musicHandle == -1 || (p.musicFrame > 0 && IsSoundPlaying(p.musicHandle) == 0);
+      p.musicHandle == -1 || (p.musicFrame > startFrame && IsSoundPlaying(p.musicHandle) == 0);
   if (!ended) {
     ++p.musicFrame;
     return 0;
@@ -42,6 +45,17 @@ void DrawCounterPanel() {
   DrawTextFormatted(560, 270, white, "%3d", p.goodCount);
   DrawTextFormatted(540, 350, white, "Miss");
   DrawTextFormatted(560, 400, white, "%3d", p.missCount);
+}
+
+// The play's values back at rest, ready for the next play.
+void EndPlay() {
+  PlayState& p = gameState.play;
+  p.endCountdown = kClosingFrames;
+  p.playClock = kClockAtRest;
+  p.judgeCursor = 0;
+  p.greatCount = 0;
+  p.goodCount = 0;
+  p.missCount = 0;
 }
 
 }  // namespace
@@ -78,11 +92,17 @@ GameScene PlayScene() {
   if (ended == 0 && p.endCountdown >= kClosingFrames) return ScenePlay;
   if (--p.endCountdown != 0) return ScenePlay;
 
-  p.endCountdown = kClosingFrames;
-  p.playClock = kClockAtRest;
-  p.judgeCursor = 0;
-  p.greatCount = 0;
-  p.goodCount = 0;
-  p.missCount = 0;
+  EndPlay();
   return SceneResult;
+}
+
+void LeavePlay() {
+  PlayState& p = gameState.play;
+  StopSound(p.musicHandle);
+  p.musicHandle = -1;
+  p.musicFrame = kMusicAtRest;
+  p.effectTimer = 0;  // no hit effect carried into the next play
+  p.pressedDirection = 0;
+  p.lastJudgement = JudgementNone;
+  EndPlay();
 }

@@ -8,3 +8,6 @@
 void ResetPlayScene();
 // One play frame; ScenePlay to go on, SceneResult after the closing count-down.
 GameScene PlayScene();
+// Leaves a play before its end: the music stops, nothing is judged or recorded any more, and the
+// song select comes back with the wheel on the song. The caller makes the select the next scene.
+void LeavePlay();

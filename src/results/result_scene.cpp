@@ -1,12 +1,12 @@
 #include "results/result_scene.h"
 
 #include "core/image_cells.h"
+#include "core/player_settings.h"
 #include "platform/kit.h"
 #include "results/grading.h"
 #include "results/record_file.h"
 
 namespace {
-constexpr int kEnterScanCode = 28;
 constexpr int kRevealFrame = 270;  // the grade shows once resultFrame is past this
 constexpr int kLeaveFrame = 330;   // Enter is honoured once resultFrame is past this
 
@@ -73,7 +73,7 @@ GameScene ResultScene() {
   DrawResultBody();
   if (s.resultState == ResultStepGraded) {
     DrawImageStretched(380, 320, 460, 400, CellOrNone(s.gradeImages, 10, s.playGrade), 1);
-    if (s.resultFrame > kLeaveFrame && IsKeyDown(kEnterScanCode) != 0) {
+    if (s.resultFrame > kLeaveFrame && IsKeyDown(playerSettings.menuKeys[kEnterKey]) != 0) {
       s.resultFrame = 0;
       s.shownScore = 0;
       s.resultState = ResultStepNextVisit;

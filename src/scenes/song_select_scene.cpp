@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/image_cells.h"
+#include "core/player_settings.h"
 #include "platform/kit.h"
 
 namespace {
@@ -57,7 +58,7 @@ void LoadSelectImages() {
 
 void UpdateSelectInput() {
   SongSelectState& s = gameState.select;
-  UpdateKeyPressState(gameState.selectKeys);
+  UpdateKeyPressState(gameState.selectKeys, playerSettings.menuKeys);
   const uint32_t bits = gameState.selectKeys.pressedBits;
   if (s.wheelOffset != 0) {
     s.wheelOffset += s.wheelOffset > 0 ? kWheelSpeed : -kWheelSpeed;
@@ -104,7 +105,7 @@ void UpdatePreview() {
   if (s.wheelOffset == 0) {
     // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
     if (IsSoundPlaying(preview) == 0) {
-      SetSoundVolume(kPreviewVolume, preview);
+      SetSoundVolume(ScaledVolume(kPreviewVolume, playerSettings.musicVolume), preview);
       StartSound(preview, 3, 1);
     }
   } else {

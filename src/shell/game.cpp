@@ -3,6 +3,7 @@
 #include "core/backdrop.h"
 #include "core/frame_pacing.h"
 #include "core/game_state.h"
+#include "platform/host.h"
 #include "platform/kit.h"
 #include "play/chart.h"
 #include "play/play_scene.h"
@@ -49,9 +50,33 @@ GameScene RunScene(GameScene scene) {
       return scene;
   }
 }
+
+constexpr int kEscapeScanCode = 1;
+
+// Escape is read from the host beside the kit's key queries, so a session that never presses it
+// makes exactly the kit calls it always made. True on the frame it goes down.
+bool EscapePressed(bool& held) {
+  const bool down = CurrentHost().IsKeyDown(kEscapeScanCode);
+  const bool pressed = down && !held;
+  held = down;
+  return pressed;
+}
+
+// Escape leaves a play for the song select and, on the title or the song select, ends the game;
+// true when the game must end.
+bool HandleEscape(bool& held) {
+  if (!EscapePressed(held)) return false;
+  GameState& g = gameState;
+  if (g.currentScene == ScenePlay) {
+    LeavePlay();
+    g.currentScene = SceneSelect;
+    return false;
+  }
+  return g.currentScene == SceneTitle || g.currentScene == SceneSelect;
+}
 }  // namespace
 
-int RunGame() {
+int StartKit() {
   ResetProgramState();
   SetLogFileOutput(0);
   SetWindowCaption("Lumaroc");
@@ -63,11 +88,18 @@ int RunGame() {
   SetScreenMode(640, 480, 32, 60);
   SetClipRect(-64, -64, 640, 480);
   SelectDrawTarget(-2);
+  return 0;
+}
+
+int RunGame() {
+  if (StartKit() != 0) return -1;
   DeleteAllImages(0);
   LoadRecords();
 
+  bool escapeHeld = false;
   if (PumpMessages() == 0) {
     for (;;) {
+      if (HandleEscape(escapeHeld)) break;
       if (ClearScreen() != 0) break;
       gameState.currentScene = RunScene(gameState.currentScene);
       WaitNextFrame();

@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/key_names.h"
 #include "input_file.h"
+#include "shell/settings.h"
 
 namespace {
-struct KeyName {
-  const char* name;
-  int scanCode;
-};
-constexpr KeyName kKeyNames[] = {
-    {"UP", 200},    {"DOWN", 208},    {"LEFT", 203},    {"RIGHT", 205},     {"W", 17},
-    {"S", 31},      {"A", 30},        {"D", 32},        {"ENTER", 28},      {"KP_UP", 72},
-    {"KP_DOWN", 80}, {"KP_LEFT", 75}, {"KP_RIGHT", 77}, {"KP_ENTER", 156},
-};
-
 bool ParseInt(const std::string& word, int& value) {
   if (word.empty()) return false;
   size_t used = 0;
@@ -30,12 +22,6 @@ bool ParseInt(const std::string& word, int& value) {
 }
 }  // namespace
 
-int ScanCodeOfKeyName(const std::string& name) {
-  for (const KeyName& key : kKeyNames)
-    if (name == key.name) return key.scanCode;
-  return -1;
-}
-
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error) {
   std::istringstream lines(text);
   std::string line;
@@ -46,7 +32,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
     std::istringstream words(line);
     std::string frameWord, action, extra;
     if (!(words >> frameWord)) continue;
-    KeyEvent event{0, -1, false, 0};
+    KeyEvent event{0, -1, false, 0, false};
     const std::string where = "line " + std::to_string(number) + ": ";
     if (!ParseInt(frameWord, event.frame)) {
       error = where + "'" + Printable(frameWord) + "' is not a frame number";
@@ -56,7 +42,9 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
       error = where + "an event needs a key";
       return false;
     }
-    if (action == "BLUR") {
+    if (action == "SONGEND") {
+      event.songEnd = true;
+    } else if (action == "BLUR") {
       std::string ms;
       if (!(words >> ms) || !ParseInt(ms, event.stallMilliseconds)) {
         error = where + "BLUR needs a number of milliseconds";
@@ -64,7 +52,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
       }
     } else {
       if (action.size() < 2 || (action[0] != '+' && action[0] != '-')) {
-        error = where + "'" + Printable(action) + "' is neither +KEY, -KEY nor BLUR";
+        error = where + "'" + Printable(action) + "' is neither +KEY, -KEY, BLUR nor SONGEND";
         return false;
       }
       event.held = action[0] == '+';
@@ -82,5 +70,20 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+  return true;
+}
+
+bool ReadKeyScriptSettings(const std::string& text, PlayerSettings& player, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  Settings settings;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (line.rfind(kReplaySettingsMark, 0) != 0) continue;
+    if (!ApplyPlaySettingsWords(line.substr(sizeof kReplaySettingsMark - 1), settings, error)) {
+      error = "line " + std::to_string(number) + ": " + Printable(error);
+      return false;
+    }
+  }
+  player = settings.player;
   return true;
 }

@@ -1,7 +1,10 @@
-// Key scripts: one event a line, "FRAME +KEY", "FRAME -KEY" or "FRAME BLUR MS"; '#' comments.
+// Key scripts: one event a line, "FRAME +KEY", "FRAME -KEY", "FRAME BLUR MS" or "FRAME SONGEND";
+// '#' comments.
 #pragma once
 
 #include <string>
+
+#include "core/key_names.h"  // ScanCodeOfKeyName: the names a script uses
 #include <vector>
 
 struct KeyEvent {
@@ -9,9 +12,13 @@ struct KeyEvent {
   int scanCode;  // -1 for a stall
   bool held;
   int stallMilliseconds;
+  bool songEnd;  // the recorded play found its music ended in this frame
 };
 
 // Parses the script; false with an error naming the line when a line cannot be read.
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
-// The scan code a key name stands for (UP, DOWN, ..., KP_ENTER), or -1.
-int ScanCodeOfKeyName(const std::string& name);
+
+struct PlayerSettings;
+// The play settings of a replay's header line (see shell/settings.h) into player; the defaults
+// when the script has none. False with an error naming the line when the header is wrong.
+bool ReadKeyScriptSettings(const std::string& text, PlayerSettings& player, std::string& error);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "core/player_settings.h"
 #include "input_file.h"
 #include "key_script.h"
 #include "made_files.h"
@@ -27,7 +28,10 @@ void PrintUsage() {
       "                   [--trace FILE] [--calls FILE] [--capture FRAME:FILE.png]... [--log]\n"
       "Runs the game headless in DIR (by default the working folder), which holds load.fds or\n"
       "load/, and data/ for the record file.\n"
-      "  --keys FILE      key script: one event a line, FRAME +KEY, FRAME -KEY or FRAME BLUR MS\n"
+      "  --keys FILE      key script: one event a line, FRAME +KEY, FRAME -KEY, FRAME BLUR MS or\n"
+      "                   FRAME SONGEND (the song's music ends there); a line\n"
+      "                   '# settings: offset=MS key.up=KEY ...' plays with those settings, as\n"
+      "                   in the key log the game writes with --record\n"
       "  --autoplay       plays every row of a play as well as the rules allow\n"
       "  --frames N       stops after N frames; without it the run ends at the first song select\n"
       "                   frame after the key script's last event, so the script must press\n"
@@ -103,24 +107,27 @@ bool Parse(int argc, char** argv, SimOptions* options, int* status) {
 }
 
 // Reads and checks the key script into options->keysText; false after the message.
-bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events) {
+bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events, int* enterCode) {
   if (options->keysFile.empty()) return true;
   std::string error;
   if (!ReadInputFile(options->keysFile, &options->keysText, &error)) {
     Failure(kTool, error);
     return false;
   }
-  if (!ParseKeyScript(options->keysText, *events, error)) {
+  PlayerSettings player = kDefaultPlayerSettings;
+  if (!ParseKeyScript(options->keysText, *events, error) ||
+      !ReadKeyScriptSettings(options->keysText, player, error)) {
     Failure(kTool, Printable(options->keysFile, options->keysFile.size()) + ": " + error);
     return false;
   }
+  *enterCode = player.menuKeys[kEnterKey];
   options->keysFile.clear();  // the run takes the text read here
   return true;
 }
 
-bool PressesEnter(const std::vector<KeyEvent>& events) {
+bool PressesEnter(const std::vector<KeyEvent>& events, int enterCode) {
   for (const KeyEvent& e : events)
-    if (e.held && e.scanCode == ScanCodeOfKeyName("ENTER")) return true;
+    if (e.held && e.scanCode == enterCode) return true;
   return false;
 }
 
@@ -147,8 +154,9 @@ int main(int argc, char** argv) {
   int status = 0;
   if (!Parse(argc, argv, &options, &status)) return status;
   std::vector<KeyEvent> events;
-  if (!LoadKeyScript(&options, &events)) return 1;
-  if (options.frames < 0 && !PressesEnter(events)) {
+  int enterCode = kDefaultPlayerSettings.menuKeys[kEnterKey];
+  if (!LoadKeyScript(&options, &events, &enterCode)) return 1;
+  if (options.frames < 0 && !PressesEnter(events, enterCode)) {
     // Without a frame limit the run ends at a song select, and only ENTER leaves the title.
     return UsageError(kTool, "the run could never end: give --frames N, or --keys with ENTER pressed");
   }

@@ -11,6 +11,7 @@
 #include "autoplay.h"
 #include "core/game_state.h"
 #include "core/key_press.h"
+#include "core/player_settings.h"
 #include "key_script.h"
 #include "os/log.h"
 #include "platform/call_log.h"
@@ -102,7 +103,9 @@ SimResult RunSim(const SimOptions& options) {
     return result;
   }
   std::vector<KeyEvent> events;
-  if (!ParseKeyScript(script, events, result.error)) {
+  PlayerSettings player = kDefaultPlayerSettings;
+  if (!ParseKeyScript(script, events, result.error) ||
+      !ReadKeyScriptSettings(script, player, result.error)) {
     result.error = (options.keysFile.empty() ? std::string("key script") : options.keysFile) + ": " +
                    result.error;
     return result;
@@ -139,6 +142,7 @@ SimResult RunSim(const SimOptions& options) {
 
   ResetAutoplay();
   UseHeadlessHost();
+  playerSettings = player;
   SetLogSink(options.log ? stderr : nullptr);
   SetCallLogFile(calls.get());
   SetHeadlessFrameLimit(options.frames >= 0 ? options.frames : kSimFrameCap);
@@ -148,12 +152,14 @@ SimResult RunSim(const SimOptions& options) {
     for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent) {
       const KeyEvent& e = events[nextEvent];
       if (e.scanCode >= 0) scriptHeld.set(static_cast<size_t>(e.scanCode), e.held);
+      // The music ends where it ended in the recorded play, whatever this host's clock says.
+      if (e.songEnd && gameState.play.musicHandle != -1) StopSound(gameState.play.musicHandle);
     }
     std::bitset<256> held = scriptHeld;
     if (options.autoplay && gameState.currentScene == ScenePlay) {
       const uint32_t bits = AutoplayKeys();
       for (int k = 0; k < kGameKeyCount; ++k)
-        if (bits & (1u << k)) held.set(static_cast<size_t>(keyScanCodes[k]));
+        if (bits & (1u << k)) held.set(static_cast<size_t>(playerSettings.playKeys[k]));
     }
     ReleaseAllHeadlessKeys();
     for (size_t code = 0; code < held.size(); ++code)
@@ -174,7 +180,7 @@ SimResult RunSim(const SimOptions& options) {
   hooks.stallAfter = [&](int frame) {
     int stall = 0;
     for (const KeyEvent& e : events)
-      if (e.scanCode < 0 && e.frame == frame) stall += e.stallMilliseconds;
+      if (e.scanCode < 0 && !e.songEnd && e.frame == frame) stall += e.stallMilliseconds;
     return stall;
   };
   SetHeadlessHooks(hooks);
@@ -184,6 +190,7 @@ SimResult RunSim(const SimOptions& options) {
   result.finalScene = gameState.currentScene;
   result.records = gameState.recordTable;
   SetHeadlessHooks({});
+  playerSettings = kDefaultPlayerSettings;
   SetCallLogFile(nullptr);
   SetLogSink(nullptr);
   result.ok = captureError.empty();

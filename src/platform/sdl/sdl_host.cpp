@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
@@ -72,8 +75,19 @@ class SdlHostImpl final : public Host {
       singleCopy_ = nullptr;
       return -1;
     }
+    const int scale = std::clamp(presentation_.scale, 1, 8);
+    const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
+                         (presentation_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    int width = kCanvasWidth * scale, height = kCanvasHeight * scale;
+    SDL_DisplayMode desktop;
+    // Made as large as the screen, a fullscreen window covers it even where no window manager
+    // takes the fullscreen request.
+    if (presentation_.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+      width = desktop.w;
+      height = desktop.h;
+    }
     window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kCanvasWidth, kCanvasHeight, SDL_WINDOW_SHOWN);
+                               width, height, flags);
     if (window_ == nullptr) return Fail("window");
     // The canvas is drawn in software and only copied to the window each frame, straight into
     // the window's own pixels: no renderer, no texture to copy through, and no GL driver to load
@@ -106,14 +120,7 @@ class SdlHostImpl final : public Host {
                         kCanvasWidth * 4, surface->format->format, surface->pixels, surface->pitch);
       if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
-      // A window manager gave the window another size: the canvas is stretched over it.
-      SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
-          const_cast<uint32_t*>(argb), kCanvasWidth, kCanvasHeight, 32, kCanvasWidth * 4,
-          SDL_PIXELFORMAT_ARGB8888);
-      if (canvas == nullptr) return;
-      SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
-      SDL_BlitScaled(canvas, nullptr, surface, nullptr);
-      SDL_FreeSurface(canvas);
+      PresentScaled(argb, surface);
     }
     SDL_UpdateWindowSurface(window_);
   }
@@ -158,10 +165,21 @@ class SdlHostImpl final : public Host {
     }
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    return sdl < count && state[sdl] != 0;
+    const bool down = sdl < count && state[sdl] != 0;
+    // The Enter of an Alt+Enter switches the window; the game does not see it until released.
+    if (sdl == SDL_SCANCODE_RETURN) {
+      if (!down) {
+        enterOfAltEnter_ = false;
+      } else if ((SDL_GetModState() & KMOD_ALT) != 0) {
+        enterOfAltEnter_ = true;
+      }
+      return down && !enterOfAltEnter_;
+    }
+    return down;
   }
 
   bool HasAudioDevice() override { return audio_ != 0; }
+  void SetPresentation(const SdlPresentation& presentation) { presentation_ = presentation; }
   SdlAudioOutput AudioOutput() const {
     if (audio_ == 0) return {0, 0, ""};
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -169,9 +187,73 @@ class SdlHostImpl final : public Host {
   }
 
  private:
+  // The canvas on a window of another size: the largest whole-number scale that fits, centred
+  // on black, each canvas pixel a square of pixels (no blur); a window smaller than the canvas
+  // gets the canvas shrunk to fit, its shape kept.
+  void PresentScaled(const uint32_t* argb, SDL_Surface* surface) {
+    const int scale = std::min(surface->w / kCanvasWidth, surface->h / kCanvasHeight);
+    SDL_Rect picture;
+    if (scale >= 1) {
+      picture = {0, 0, kCanvasWidth * scale, kCanvasHeight * scale};
+    } else {
+      const double fit = std::min(surface->w / double(kCanvasWidth), surface->h / double(kCanvasHeight));
+      picture = {0, 0, std::max(1, int(kCanvasWidth * fit)), std::max(1, int(kCanvasHeight * fit))};
+    }
+    picture.x = (surface->w - picture.w) / 2;
+    picture.y = (surface->h - picture.h) / 2;
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, surface->w, picture.y},
+                             {0, picture.y + picture.h, surface->w, surface->h - picture.y - picture.h},
+                             {0, picture.y, picture.x, picture.h},
+                             {picture.x + picture.w, picture.y, surface->w - picture.x - picture.w, picture.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    if (scale >= 1 && surface->format->BytesPerPixel == 4) {
+      RepeatPixels(argb, surface, picture, scale);
+      return;
+    }
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(argb), kCanvasWidth, kCanvasHeight, 32, kCanvasWidth * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (canvas == nullptr) return;
+    SDL_SetSurfaceBlendMode(canvas, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(canvas, nullptr, surface, &picture);
+    SDL_FreeSurface(canvas);
+  }
+
+  // Whole-number scaling by repeating: each canvas row, converted to the window's format once,
+  // is widened into the window and then copied down scale - 1 more rows.
+  void RepeatPixels(const uint32_t* argb, SDL_Surface* surface, const SDL_Rect& picture, int scale) {
+    staging_.resize(kCanvasWidth * kCanvasHeight);
+    SDL_ConvertPixels(kCanvasWidth, kCanvasHeight, SDL_PIXELFORMAT_ARGB8888, argb, kCanvasWidth * 4,
+                      surface->format->format, staging_.data(), kCanvasWidth * 4);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    const size_t rowBytes = size_t(picture.w) * 4;
+    for (int y = 0; y < kCanvasHeight; ++y) {
+      uint8_t* first = pixels + size_t(picture.y + y * scale) * surface->pitch + size_t(picture.x) * 4;
+      auto* out = reinterpret_cast<uint32_t*>(first);
+      const uint32_t* in = staging_.data() + size_t(y) * kCanvasWidth;
+      for (int x = 0; x < kCanvasWidth; ++x)
+        for (int k = 0; k < scale; ++k) *out++ = in[x];
+      for (int k = 1; k < scale; ++k) std::memcpy(first + size_t(k) * surface->pitch, first, rowBytes);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+
+  void ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
   // True when the program must end.
   bool Handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return true;
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+        event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+      ToggleFullscreen();
+      enterOfAltEnter_ = true;
+    }
     if (event.type == SDL_WINDOWEVENT) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
@@ -218,6 +300,8 @@ class SdlHostImpl final : public Host {
     return -1;
   }
 
+  SdlPresentation presentation_;
+  std::vector<uint32_t> staging_;  // the canvas in the window's pixel format
   SDL_Window* window_ = nullptr;
   SDL_AudioDeviceID audio_ = 0;
   int audioFrames_ = 0;
@@ -225,6 +309,7 @@ class SdlHostImpl final : public Host {
   bool active_ = true;
   OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
+  bool enterOfAltEnter_ = false;
 };
 
 }  // namespace
@@ -240,5 +325,9 @@ SdlHostImpl theSdlHost;
 }
 
 Host& SdlHost() { return theSdlHost; }
+
+void SetSdlPresentation(const SdlPresentation& presentation) {
+  theSdlHost.SetPresentation(presentation);
+}
 
 SdlAudioOutput SdlAudioOutputOf() { return theSdlHost.AudioOutput(); }

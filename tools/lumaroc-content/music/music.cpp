@@ -81,10 +81,25 @@ bool Encode(const std::string& path, Stereo sound, std::string* report, std::str
   return true;
 }
 
+// The calibration's click: a short 1.5 kHz tick that dies away in 30 ms, then a little silence.
+Stereo Click() {
+  constexpr int kRate = 44100;
+  constexpr double kPi = 3.14159265358979323846;
+  Stereo click;
+  click.left.assign(kRate / 10, 0.0f);
+  for (int i = 0; i < kRate * 3 / 100; ++i) {
+    const double t = double(i) / kRate;
+    click.left[i] = static_cast<float>(0.8 * std::sin(2 * kPi * 1500 * t) * std::exp(-t * 150));
+  }
+  click.right = click.left;
+  return click;
+}
+
 }  // namespace
 
 bool RenderMusicContent(const std::string& scoreDir, const std::string& musicDir,
                         const std::string& chartDir, std::string* report, std::string* error) {
+  if (!Encode(musicDir + "/click.ogg", Click(), report, error)) return false;
   Song title;
   if (!LoadScore(scoreDir + "/title.score", &title, error)) return false;
   if (!Encode(musicDir + "/title.ogg", RenderLoop(title, title.form), report, error)) return false;

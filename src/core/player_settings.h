@@ -1,0 +1,22 @@
+// What a player may change about the game: the keys, when the music starts against the play's
+// frames, and the volumes. Set once at start-up; the defaults are the game as it always was.
+#pragma once
+
+#include "core/key_press.h"
+
+struct PlayerSettings {
+  int playKeys[kGameKeyCount];  // the judgement's keys, by key number (Enter is not used there)
+  int menuKeys[kGameKeyCount];  // the song select's keys; its Enter is also the title's and result's
+  int musicLeadFrames;          // the song's music starts this many frames early (late if < 0)
+  int musicVolume;              // percent of the game's own music volumes
+  int effectsVolume;            // percent of the game's own effect volumes
+};
+
+constexpr PlayerSettings kDefaultPlayerSettings = {
+    {200, 208, 203, 205, 17, 31, 30, 32, 28}, {200, 208, 203, 205, 17, 31, 30, 32, 28}, 0, 100, 100};
+
+extern PlayerSettings playerSettings;
+
+// The game's own volume (0-255) played at `percent` of its loudness: 100 leaves it as it is, 0 is
+// silence.
+int ScaledVolume(int volume, int percent);

@@ -1,0 +1,79 @@
+#include "shell/key_recorder.h"
+
+#include <bitset>
+
+#include "core/game_state.h"
+#include "core/key_names.h"
+#include "shell/settings.h"
+
+#include <cstdio>
+
+namespace {
+
+class KeyRecorder final : public Host {
+ public:
+  KeyRecorder(Host& inner, std::FILE* file) : inner_(inner), file_(file) {}
+  ~KeyRecorder() override { std::fclose(file_); }
+
+  int Init(const HostSettings& settings) override { return inner_.Init(settings); }
+  void End() override {
+    std::fflush(file_);
+    inner_.End();
+  }
+  void Present(const uint32_t* argb) override {
+    inner_.Present(argb);
+    ++presented_;
+  }
+  // The frame boundary: the keys are read here, once, for the whole of the next frame, just as
+  // lumaroc-sim holds a script's keys through a frame.
+  int PumpMessages() override {
+    const int end = inner_.PumpMessages();
+    if (end != 0) return end;
+    NoteSongEnd();
+    for (int i = 0; i < kKeyNameCount; ++i) {
+      const int code = kKeyNames[i].scanCode;
+      const bool down = inner_.IsKeyDown(code);
+      if (down == held_.test(code)) continue;
+      held_.set(code, down);
+      std::fprintf(file_, "%d %c%s\n", presented_, down ? '+' : '-', kKeyNames[i].name);
+    }
+    return 0;
+  }
+  int NowMilliseconds() override { return inner_.NowMilliseconds(); }
+  void Sleep(int milliseconds) override { inner_.Sleep(milliseconds); }
+  bool IsKeyDown(int scanCode) override {
+    return scanCode >= 0 && scanCode < 256 && held_.test(scanCode);
+  }
+  bool HasAudioDevice() override { return inner_.HasAudioDevice(); }
+
+ private:
+  // How long a song's music lasts in frames depends on the sound device's clock, which the
+  // simulator does not have: the frame whose play found the music ended is written down.
+  void NoteSongEnd() {
+    const PlayState& p = gameState.play;
+    const bool musicOn = p.musicHandle != -1;
+    if (musicOn_ && !musicOn && gameState.currentScene == ScenePlay)
+      std::fprintf(file_, "%d SONGEND\n", presented_ - 1);
+    musicOn_ = musicOn;
+  }
+
+  Host& inner_;
+  std::FILE* file_;
+  std::bitset<256> held_;
+  int presented_ = 0;
+  bool musicOn_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
+                                       const std::string& settingsWords, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    error = path + ": cannot write the key log";
+    return nullptr;
+  }
+  std::fprintf(file, "# lumaroc key log: lumaroc-sim --keys replays it\n%s %s\n",
+               kReplaySettingsMark, settingsWords.c_str());
+  return std::make_unique<KeyRecorder>(inner, file);
+}

@@ -1,0 +1,287 @@
+#include "shell/settings.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/key_names.h"
+
+namespace {
+
+constexpr int kEscapeScanCode = 1;
+
+struct Setting {
+  const char* name;
+  const char* valueName;  // nullptr: a command-line switch that takes no value
+  bool inFile;            // also read from the settings file
+  const char* help;
+  std::string (*apply)(Settings& settings, const std::string& value);
+};
+
+// A whole number from low to high; false for anything else.
+bool ParseWhole(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 6) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < low || v > high) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+std::string WholeError(const std::string& text, int low, int high) {
+  return "'" + text + "' is not a whole number from " + std::to_string(low) + " to " +
+         std::to_string(high);
+}
+
+std::string ApplyWhole(const std::string& text, int low, int high, int& value) {
+  return ParseWhole(text, low, high, value) ? std::string() : WholeError(text, low, high);
+}
+
+// A key setting: the key number it sets among the play keys and among the menu keys (-1: none).
+struct KeySetting {
+  const char* name;
+  int playKey;
+  int menuKey;
+  const char* help;
+};
+
+const KeySetting kKeySettings[] = {
+    {"key.up", 0, -1, "play: up (UP)"},
+    {"key.down", 1, -1, "play: down (DOWN)"},
+    {"key.left", 2, -1, "play: left (LEFT)"},
+    {"key.right", 3, -1, "play: right (RIGHT)"},
+    {"key.up2", 4, -1, "play, second set: up (W)"},
+    {"key.down2", 5, -1, "play, second set: down (S)"},
+    {"key.left2", 6, -1, "play, second set: left (A)"},
+    {"key.right2", 7, -1, "play, second set: right (D)"},
+    {"key.enter", kEnterKey, kEnterKey, "Enter on the title, the song select, the result (ENTER)"},
+    {"key.menu_up", -1, 0, "song select: up (UP)"},
+    {"key.menu_down", -1, 1, "song select: down (DOWN)"},
+    {"key.menu_left", -1, 2, "song select: left, back (LEFT)"},
+    {"key.menu_right", -1, 3, "song select: right, back (RIGHT)"},
+};
+
+std::string ApplyKey(Settings& settings, const KeySetting& key, const std::string& value) {
+  std::string upper = value;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const int code = ScanCodeOfKeyName(upper);
+  if (code < 0) return "'" + value + "' is not a key name";
+  if (key.playKey >= 0) settings.player.playKeys[key.playKey] = code;
+  if (key.menuKey >= 0) settings.player.menuKeys[key.menuKey] = code;
+  return {};
+}
+
+int KeyOf(const Settings& settings, const KeySetting& key) {
+  return key.playKey >= 0 ? settings.player.playKeys[key.playKey]
+                          : settings.player.menuKeys[key.menuKey];
+}
+
+// New settings go here; the file, the command line and the help follow the table.
+const Setting kSettings[] = {
+    {"scale", "1..8", true, "the window at this whole-number scale of 640 x 480",
+     [](Settings& s, const std::string& v) { return ApplyWhole(v, 1, 8, s.scale); }},
+    {"fullscreen", "yes|no", true, "the whole screen, the picture letterboxed (Alt+Enter toggles)",
+     [](Settings& s, const std::string& v) -> std::string {
+       if (v != "yes" && v != "no") return "'" + v + "' is neither yes nor no";
+       s.fullscreen = v == "yes";
+       return {};
+     }},
+    {"offset", "MS", true, "starts the music MS milliseconds early (late if negative), -200..200",
+     [](Settings& s, const std::string& v) {
+       std::string error = ApplyWhole(v, -200, 200, s.offsetMs);
+       // Whole frames of the 60 a second, rounded.
+       s.player.musicLeadFrames = static_cast<int>(std::lround(s.offsetMs * 60 / 1000.0));
+       return error;
+     }},
+    {"music_volume", "0..100", true, "percent of the music's own volume",
+     [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.musicVolume); }},
+    {"effects_volume", "0..100", true, "percent of the sound effects' own volume",
+     [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.effectsVolume); }},
+    {"record", "FILE", true, "writes the session's keys to FILE, a key script for lumaroc-sim",
+     [](Settings& s, const std::string& v) -> std::string {
+       s.record = v;
+       return {};
+     }},
+    {"calibrate", nullptr, false, "taps along to a steady click and prints the offset to set",
+     [](Settings& s, const std::string&) -> std::string {
+       s.calibrate = true;
+       return {};
+     }},
+    {"help", nullptr, false, "prints this help",
+     [](Settings& s, const std::string&) -> std::string {
+       s.help = true;
+       return {};
+     }},
+};
+
+const Setting* FindSetting(const std::string& name) {
+  for (const Setting& setting : kSettings)
+    if (name == setting.name) return &setting;
+  return nullptr;
+}
+
+const KeySetting* FindKeySetting(const std::string& name) {
+  for (const KeySetting& key : kKeySettings)
+    if (name == key.name) return &key;
+  return nullptr;
+}
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+const char* NameOfKey(int scanCode) {
+  const char* name = KeyNameOfScanCode(scanCode);
+  return name != nullptr ? name : "?";
+}
+
+}  // namespace
+
+std::string ApplySetting(Settings& settings, const std::string& name, const std::string& value) {
+  if (const KeySetting* key = FindKeySetting(name)) return ApplyKey(settings, *key, value);
+  const Setting* setting = FindSetting(name);
+  if (setting == nullptr || !setting->inFile) return "unknown setting '" + name + "'";
+  return setting->apply(settings, value);
+}
+
+void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
+                      std::vector<std::string>& problems) {
+  std::istringstream lines(text);
+  std::string line;
+  std::map<std::string, int> seenOn;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    line = Trim(line.substr(0, line.find('#')));
+    if (line.empty()) continue;
+    const std::string where = fileName + ":" + std::to_string(number) + ": ";
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+      problems.push_back(where + "'" + line + "' is not `name = value`");
+      continue;
+    }
+    const std::string name = Trim(line.substr(0, equals));
+    const std::string value = Trim(line.substr(equals + 1));
+    if (seenOn.count(name) != 0) {
+      problems.push_back(where + name + " was already set on line " +
+                         std::to_string(seenOn[name]));
+      continue;
+    }
+    // A bad value leaves the setting as it was.
+    Settings tried = settings;
+    const std::string error = ApplySetting(tried, name, value);
+    if (!error.empty()) {
+      problems.push_back(where + error);
+      continue;
+    }
+    settings = tried;
+    seenOn[name] = number;
+  }
+}
+
+void ReadSettingsFile(const std::string& path, Settings& settings,
+                      std::vector<std::string>& problems) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  ReadSettingsText(text.str(), path, settings, problems);
+}
+
+bool ApplySettingsArguments(int argc, const char* const* argv, Settings& settings,
+                            std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    const bool dashed = name.rfind("--", 0) == 0;
+    const Setting* setting = dashed ? FindSetting(name.substr(2)) : nullptr;
+    const KeySetting* key = dashed ? FindKeySetting(name.substr(2)) : nullptr;
+    if (setting == nullptr && key == nullptr) {
+      error = arg[0] == '-' ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+      return false;
+    }
+    std::string value;
+    if (key != nullptr || setting->valueName != nullptr) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      }
+      if (value.empty()) {
+        error = name + " needs a value: " + (key != nullptr ? "KEY" : setting->valueName);
+        return false;
+      }
+    } else if (equals != std::string::npos) {
+      error = name + " takes no value";
+      return false;
+    }
+    const std::string problem =
+        key != nullptr ? ApplyKey(settings, *key, value) : setting->apply(settings, value);
+    if (!problem.empty()) {
+      error = name + ": " + problem;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string KeyConflict(const PlayerSettings& player) {
+  struct KeySet {
+    const char* what;
+    const int* codes;
+    std::vector<int> keyNumbers;
+  };
+  const KeySet sets[] = {{"play keys", player.playKeys, {0, 1, 2, 3, 4, 5, 6, 7}},
+                         {"menu keys", player.menuKeys, {0, 1, 2, 3, kEnterKey}}};
+  for (const KeySet& set : sets) {
+    for (size_t a = 0; a < set.keyNumbers.size(); ++a) {
+      const int code = set.codes[set.keyNumbers[a]];
+      if (code == kEscapeScanCode)
+        return std::string("ESCAPE leaves a song and the game; it cannot be one of the ") + set.what;
+      for (size_t b = a + 1; b < set.keyNumbers.size(); ++b)
+        if (set.codes[set.keyNumbers[b]] == code)
+          return std::string("two of the ") + set.what + " are both " + NameOfKey(code);
+    }
+  }
+  return {};
+}
+
+std::string PlaySettingsWords(const Settings& settings) {
+  std::string words = "offset=" + std::to_string(settings.offsetMs);
+  for (const KeySetting& key : kKeySettings)
+    words += std::string(" ") + key.name + "=" + NameOfKey(KeyOf(settings, key));
+  return words;
+}
+
+bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::string& error) {
+  std::istringstream in(words);
+  std::string word;
+  while (in >> word) {
+    const size_t equals = word.find('=');
+    error = equals == std::string::npos
+                ? "'" + word + "' is not name=value"
+                : ApplySetting(settings, word.substr(0, equals), word.substr(equals + 1));
+    if (!error.empty()) return false;
+  }
+  error = KeyConflict(settings.player);
+  return error.empty();
+}
+
+std::string SettingsHelp() {
+  std::string help;
+  auto line = [&help](std::string name, const char* valueName, const char* text) {
+    if (valueName != nullptr) name += std::string(" ") + valueName;
+    help += "  " + name + std::string(name.size() < 24 ? 24 - name.size() : 1, ' ') + text + "\n";
+  };
+  for (const Setting& setting : kSettings)
+    line(std::string("--") + setting.name, setting.valueName, setting.help);
+  for (const KeySetting& key : kKeySettings) line(std::string("--") + key.name, "KEY", key.help);
+  help += std::string("The same settings, without the dashes, may be written one a line as\n") +
+          "`name = value` in " + kSettingsFileName + " in the game folder; options win.\n" +
+          "KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, KP_UP, ...\n";
+  return help;
+}

@@ -1,0 +1,50 @@
+// The player's settings: lumaroc.ini in the game folder (`key = value` lines, `#` comments) and
+// the same settings as command-line options, which win. The game never writes the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/player_settings.h"
+
+struct Settings {
+  PlayerSettings player = kDefaultPlayerSettings;  // keys, audio offset, volumes
+  int offsetMs = 0;        // -200..200; player.musicLeadFrames follows it
+  int scale = 1;           // 1..8, the window's whole-number scale
+  bool fullscreen = false;
+  std::string record;      // the key log of the session goes here; empty: none
+  bool calibrate = false;  // the tap-along calibration instead of the game
+  bool help = false;
+};
+
+constexpr char kSettingsFileName[] = "lumaroc.ini";
+
+// Sets one setting by its name (as the file writes it) from its text; an empty result, or what
+// is wrong with the value.
+std::string ApplySetting(Settings& settings, const std::string& name, const std::string& value);
+
+// Reads the text of a settings file. Each line that cannot be used is ignored and told in
+// problems as "FILE:LINE: what is wrong".
+void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
+                      std::vector<std::string>& problems);
+// Reads the file at path; a missing file leaves the settings as they are.
+void ReadSettingsFile(const std::string& path, Settings& settings,
+                      std::vector<std::string>& problems);
+
+// Applies the options of argv[1..argc) (--name VALUE or --name=VALUE); false with the error of
+// the first option it cannot take.
+bool ApplySettingsArguments(int argc, const char* const* argv, Settings& settings,
+                            std::string& error);
+
+// What is wrong with the keys: two actions on one key within the play keys or within the menu
+// keys, or a key given to Escape's job; empty when nothing is.
+std::string KeyConflict(const PlayerSettings& player);
+
+// The settings that change what a play does, as `name=value` words: a replay's header, which a
+// key script carries as a comment line after kReplaySettingsMark.
+constexpr char kReplaySettingsMark[] = "# settings:";
+std::string PlaySettingsWords(const Settings& settings);
+// Applies such words; false with the error of the first word it cannot take.
+bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::string& error);
+
+std::string SettingsHelp();  // a line per option

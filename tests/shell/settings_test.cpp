@@ -1,0 +1,160 @@
+// The player's settings: the file, the command line over it, the keys and the replay header.
+#include "shell/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/key_names.h"
+
+namespace {
+
+struct FileCase {
+  const char* what;
+  const char* text;
+  std::vector<std::string> problems;  // as told, in order
+};
+
+TEST(SettingsTest, FileLinesAreTakenOrToldAndIgnored) {
+  const FileCase cases[] = {
+      {"empty", "", {}},
+      {"comments and blanks", "# mine\n\n   # more\n", {}},
+      {"good", "scale = 2\nfullscreen=yes # big\noffset = -35\nmusic_volume = 40\n", {}},
+      {"unknown", "sclae = 2\n", {"t.ini:1: unknown setting 'sclae'"}},
+      {"no equals", "scale 2\n", {"t.ini:1: 'scale 2' is not `name = value`"}},
+      {"bad number", "\nscale = two\n", {"t.ini:2: 'two' is not a whole number from 1 to 8"}},
+      {"out of range", "scale = 9\noffset = 201\nmusic_volume = -1\n",
+       {"t.ini:1: '9' is not a whole number from 1 to 8",
+        "t.ini:2: '201' is not a whole number from -200 to 200",
+        "t.ini:3: '-1' is not a whole number from 0 to 100"}},
+      {"bad yes", "fullscreen = maybe\n", {"t.ini:1: 'maybe' is neither yes nor no"}},
+      {"bad key", "key.up = UPP\n", {"t.ini:1: 'UPP' is not a key name"}},
+      {"switch only on the command line", "calibrate = yes\n",
+       {"t.ini:1: unknown setting 'calibrate'"}},
+      {"set twice", "scale = 3\nscale = 4\n", {"t.ini:2: scale was already set on line 1"}},
+  };
+  for (const FileCase& c : cases) {
+    Settings settings;
+    std::vector<std::string> problems;
+    ReadSettingsText(c.text, "t.ini", settings, problems);
+    EXPECT_EQ(problems, c.problems) << c.what;
+  }
+}
+
+TEST(SettingsTest, GoodValuesLandAndBadOnesLeaveTheDefaults) {
+  Settings settings;
+  std::vector<std::string> problems;
+  ReadSettingsText(
+      "scale = 3\nfullscreen = yes\noffset = 100\nmusic_volume = 0\neffects_volume = 55\n"
+      "key.up = j\nkey.enter = SPACEBAR\nkey.menu_down = KP_DOWN\nrecord = my play.keys\n"
+      "scale = 5\noffset = 999\n",
+      "t.ini", settings, problems);
+  EXPECT_EQ(problems.size(), 2u);
+  EXPECT_EQ(settings.scale, 3);
+  EXPECT_TRUE(settings.fullscreen);
+  EXPECT_EQ(settings.offsetMs, 100);
+  EXPECT_EQ(settings.player.musicLeadFrames, 6);
+  EXPECT_EQ(settings.player.musicVolume, 0);
+  EXPECT_EQ(settings.player.effectsVolume, 55);
+  EXPECT_EQ(settings.player.playKeys[0], ScanCodeOfKeyName("J"));
+  EXPECT_EQ(settings.player.menuKeys[0], ScanCodeOfKeyName("UP"));  // the menu keeps its own
+  EXPECT_EQ(settings.player.playKeys[kEnterKey], ScanCodeOfKeyName("SPACEBAR"));
+  EXPECT_EQ(settings.player.menuKeys[kEnterKey], ScanCodeOfKeyName("SPACEBAR"));
+  EXPECT_EQ(settings.player.menuKeys[1], ScanCodeOfKeyName("KP_DOWN"));
+  EXPECT_EQ(settings.record, "my play.keys");
+}
+
+TEST(SettingsTest, OffsetBecomesWholeFramesRounded) {
+  const struct {
+    const char* ms;
+    int frames;
+  } cases[] = {{"0", 0}, {"8", 0}, {"9", 1}, {"16", 1}, {"-25", -2}, {"200", 12}, {"-200", -12}};
+  for (const auto& c : cases) {
+    Settings settings;
+    EXPECT_EQ(ApplySetting(settings, "offset", c.ms), "");
+    EXPECT_EQ(settings.player.musicLeadFrames, c.frames) << c.ms;
+  }
+}
+
+TEST(SettingsTest, CommandLineWinsAndRefusesWhatItCannotTake) {
+  Settings settings;
+  std::vector<std::string> problems;
+  ReadSettingsText("scale = 3\noffset = 20\n", "t.ini", settings, problems);
+  const char* good[] = {"lumaroc", "--scale", "2", "--key.down=K", "--calibrate", "--record=r.keys"};
+  std::string error;
+  ASSERT_TRUE(ApplySettingsArguments(6, good, settings, error)) << error;
+  EXPECT_EQ(settings.scale, 2);
+  EXPECT_EQ(settings.offsetMs, 20);
+  EXPECT_EQ(settings.player.playKeys[1], ScanCodeOfKeyName("K"));
+  EXPECT_TRUE(settings.calibrate);
+  EXPECT_EQ(settings.record, "r.keys");
+
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } bad[] = {
+      {{"lumaroc", "--bogus"}, "unknown option '--bogus'"},
+      {{"lumaroc", "song"}, "unexpected argument 'song'"},
+      {{"lumaroc", "--scale"}, "--scale needs a value: 1..8"},
+      {{"lumaroc", "--scale=0"}, "--scale: '0' is not a whole number from 1 to 8"},
+      {{"lumaroc", "--key.up="}, "--key.up needs a value: KEY"},
+      {{"lumaroc", "--help=yes"}, "--help takes no value"},
+  };
+  for (const auto& c : bad) {
+    Settings fresh;
+    EXPECT_FALSE(ApplySettingsArguments(static_cast<int>(c.args.size()), c.args.data(), fresh, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(SettingsTest, TwoActionsOnOneKeyOfASetAreRefused) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> keys;
+    const char* conflict;
+  } cases[] = {
+      {"defaults", {}, ""},
+      {"a play key and a menu key may share", {{"key.up", "J"}, {"key.menu_up", "J"}}, ""},
+      {"two play keys", {{"key.up", "J"}, {"key.left2", "J"}}, "two of the play keys are both J"},
+      {"a play key on the second set's default", {{"key.up", "W"}},
+       "two of the play keys are both W"},
+      {"enter on a menu key", {{"key.enter", "DOWN"}}, "two of the menu keys are both DOWN"},
+      {"escape", {{"key.right", "ESCAPE"}},
+       "ESCAPE leaves a song and the game; it cannot be one of the play keys"},
+  };
+  for (const auto& c : cases) {
+    Settings settings;
+    for (const auto& [name, key] : c.keys) ASSERT_EQ(ApplySetting(settings, name, key), "");
+    EXPECT_EQ(KeyConflict(settings.player), c.conflict) << c.what;
+  }
+}
+
+TEST(SettingsTest, PlaySettingsWordsReadBackToTheSameSettings) {
+  Settings settings;
+  ASSERT_EQ(ApplySetting(settings, "offset", "-40"), "");
+  ASSERT_EQ(ApplySetting(settings, "key.up2", "I"), "");
+  ASSERT_EQ(ApplySetting(settings, "key.menu_left", "KP_LEFT"), "");
+  const std::string words = PlaySettingsWords(settings);
+  EXPECT_NE(words.find("offset=-40"), std::string::npos) << words;
+  Settings read;
+  std::string error;
+  ASSERT_TRUE(ApplyPlaySettingsWords(words, read, error)) << error;
+  EXPECT_EQ(read.offsetMs, -40);
+  EXPECT_EQ(std::vector<int>(read.player.playKeys, read.player.playKeys + kGameKeyCount),
+            std::vector<int>(settings.player.playKeys, settings.player.playKeys + kGameKeyCount));
+  EXPECT_EQ(std::vector<int>(read.player.menuKeys, read.player.menuKeys + kGameKeyCount),
+            std::vector<int>(settings.player.menuKeys, settings.player.menuKeys + kGameKeyCount));
+
+  EXPECT_FALSE(ApplyPlaySettingsWords("offset=5 key.up=J key.down=J", read, error));
+  EXPECT_EQ(error, "two of the play keys are both J");
+}
+
+TEST(SettingsTest, VolumesScaleTheGamesOwnLoudness) {
+  EXPECT_EQ(ScaledVolume(160, 100), 160);
+  EXPECT_EQ(ScaledVolume(160, 0), 0);
+  // Half the amplitude: 6 dB down, 50 x log10(v / 255) = 20 x log10(0.5) + that of 160.
+  EXPECT_EQ(ScaledVolume(160, 50), 121);
+}
+
+}  // namespace
