@@ -72,6 +72,64 @@ bool AppendComponent(std::string& resolved, const char* component, size_t n) {
   return true;
 }
 
+// A UTF-16 path as the UTF-8 the system takes, with '/' for '\\'; false when it does not fit.
+bool NarrowPath(const char16_t* path, char* narrow, size_t capacity) {
+  const long n = Utf16ToUtf8(path, Utf16Length(path), narrow, capacity);
+  if (n <= 0) return false;
+  for (long i = 0; i < n; ++i) {
+    if (narrow[i] == '\\') narrow[i] = '/';
+  }
+  return true;
+}
+
+// A UTF-8 path from the system into buffer as UTF-16; units written, or -1 when it does not fit.
+int WidePath(const char* narrow, char16_t* buffer, size_t capacity) {
+  char16_t wide[PATH_MAX + 4];
+  const long n = ConvertCharset("UTF-8", "UTF-16LE", narrow, std::strlen(narrow),
+                                reinterpret_cast<char*>(wide), sizeof wide);
+  if (n < 0 || static_cast<size_t>(n / 2) + 1 > capacity) return -1;
+  std::memcpy(buffer, wide, static_cast<size_t>(n) + 2);
+  return static_cast<int>(n / 2);
+}
+
+bool WriteAll(int fd, const void* bytes, size_t size) {
+  const char* p = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The folder part of a UTF-8 path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The new file of a replace is named after the file with this ending, six letters or digits in
+// place of the X's (mkstemp's): a name no one gives a file of their own, so that what a kill
+// leaves can be told from, say, the player's "record.rec.backup".
+constexpr char kReplaceEnding[] = ".saving-XXXXXX";
+constexpr size_t kReplaceMarkLength = sizeof ".saving-" - 1;
+constexpr size_t kReplaceEndingLength = sizeof kReplaceEnding - 1;
+
+bool IsReplaceLeftover(const std::string& name, const std::string& fileName) {
+  if (name.size() != fileName.size() + kReplaceEndingLength ||
+      name.compare(0, fileName.size(), fileName) != 0 ||
+      name.compare(fileName.size(), kReplaceMarkLength, kReplaceEnding, kReplaceMarkLength) != 0)
+    return false;
+  for (size_t i = fileName.size() + kReplaceMarkLength; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 int OpenShared(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -124,11 +182,7 @@ bool ResolvePath(const char* path, char* resolved, size_t capacity) {
 
 OsFile OsCreateFileForRead(const char16_t* path) {
   char narrow[PATH_MAX];
-  const long n = Utf16ToUtf8(path, Utf16Length(path), narrow, sizeof narrow);
-  if (n <= 0) return nullptr;
-  for (long i = 0; i < n; ++i) {
-    if (narrow[i] == '\\') narrow[i] = '/';
-  }
+  if (!NarrowPath(path, narrow, sizeof narrow)) return nullptr;
   int fd = open(narrow, O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
     char resolved[PATH_MAX];
@@ -196,10 +250,110 @@ void OsCloseHandle(OsFile file) {
 int OsGetCurrentDirectory(char16_t* buffer, size_t capacity) {
   char narrow[PATH_MAX];
   if (getcwd(narrow, sizeof narrow) == nullptr) return -1;
-  char16_t wide[PATH_MAX + 4];
-  const long n = ConvertCharset("UTF-8", "UTF-16LE", narrow, std::strlen(narrow),
-                                reinterpret_cast<char*>(wide), sizeof wide);
-  if (n < 0 || static_cast<size_t>(n / 2) + 1 > capacity) return -1;
-  std::memcpy(buffer, wide, static_cast<size_t>(n) + 2);
-  return static_cast<int>(n / 2);
+  return WidePath(narrow, buffer, capacity);
 }
+
+int OsSetCurrentDirectory(const char16_t* path) {
+  char narrow[PATH_MAX];
+  if (!NarrowPath(path, narrow, sizeof narrow)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return chdir(narrow) == 0 ? 0 : -1;
+}
+
+int OsGetGameFolder(char16_t* buffer, size_t capacity) {
+  char narrow[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", narrow, sizeof narrow - 1);
+  if (n <= 0) return -1;
+  narrow[n] = 0;
+  char* slash = std::strrchr(narrow, '/');
+  if (slash == nullptr) return -1;
+  slash[slash == narrow ? 1 : 0] = 0;  // the root keeps its separator
+  return WidePath(narrow, buffer, capacity);
+}
+
+int OsPathExists(const char16_t* path) {
+  char narrow[PATH_MAX];
+  char resolved[PATH_MAX];
+  return NarrowPath(path, narrow, sizeof narrow) && ResolvePath(narrow, resolved, sizeof resolved)
+             ? 1
+             : 0;
+}
+
+int OsMakeFolder(const char16_t* path) {
+  char narrow[PATH_MAX];
+  if (!NarrowPath(path, narrow, sizeof narrow)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  if (mkdir(narrow, 0755) == 0) return 0;
+  if (errno != EEXIST) return -1;
+  struct stat st;
+  if (stat(narrow, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  errno = ENOTDIR;
+  return -1;
+}
+
+int OsReplaceFile(const char16_t* path, const void* bytes, size_t size) {
+  char target[PATH_MAX];
+  if (!NarrowPath(path, target, sizeof target) ||
+      std::strlen(target) + kReplaceEndingLength + 1 > PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  char temp[PATH_MAX];
+  std::strcpy(temp, target);
+  std::strcat(temp, kReplaceEnding);
+  const int fd = mkstemp(temp);
+  if (fd < 0) return -1;
+  // The new file keeps the old one's permissions; mkstemp alone would make it private.
+  struct stat old;
+  const mode_t mode = stat(target, &old) == 0 ? (old.st_mode & 07777) : 0644;
+  bool done = fchmod(fd, mode) == 0 && WriteAll(fd, bytes, size) && fsync(fd) == 0;
+  int failure = done ? 0 : errno;
+  if (close(fd) != 0 && done) {
+    done = false;
+    failure = errno;
+  }
+  if (done && rename(temp, target) != 0) {
+    done = false;
+    failure = errno;
+  }
+  if (!done) {
+    unlink(temp);
+    errno = failure;  // the reason of the step that failed, not of the clean-up
+    return -1;
+  }
+  // The rename itself is only durable once the folder is on disk.
+  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+  return 0;
+}
+
+int OsRemoveReplaceLeftovers(const char16_t* path) {
+  char target[PATH_MAX];
+  if (!NarrowPath(path, target, sizeof target)) return 0;
+  const std::string folder = FolderOf(target);
+  const std::string fileName = std::strrchr(target, '/') ? std::strrchr(target, '/') + 1 : target;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(dir))
+    if (IsReplaceLeftover(entry->d_name, fileName)) leftovers.push_back(entry->d_name);
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& name : leftovers) {
+    const std::string leftover = folder + "/" + name;
+    struct stat st;
+    // Only files: a folder of that name is not a save's.
+    if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(leftover.c_str()) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
+const char* OsLastErrorText() { return std::strerror(errno); }

@@ -20,3 +20,22 @@ void OsCloseHandle(OsFile file);                   // nullptr is ignored
 // The working directory as UTF-16 with '/' separators; units written (no terminator
 // counted), or -1 when it does not fit in capacity units including the terminator.
 int OsGetCurrentDirectory(char16_t* buffer, size_t capacity);
+int OsSetCurrentDirectory(const char16_t* path);  // 0, or -1 when the folder cannot be entered
+// The folder of the running program's executable, as OsGetCurrentDirectory writes it.
+int OsGetGameFolder(char16_t* buffer, size_t capacity);
+// 1 when a file or a folder is at path, spelled in any ASCII case; else 0.
+int OsPathExists(const char16_t* path);
+
+// Makes the folder at path (its parent must exist): 0 when it is a folder afterwards, -1 if not.
+int OsMakeFolder(const char16_t* path);
+
+// Replaces the file at path with size bytes in one step: the bytes go to a new file beside it,
+// on to the disk, and the new file then takes the old one's place. 0, or -1 with the old file
+// left as it was (a crash at any point leaves the old file or the new one, never a mix).
+int OsReplaceFile(const char16_t* path, const void* bytes, size_t size);
+// Removes the new files that replaces of path cut short by a kill left beside it (only names
+// OsReplaceFile gives); the number removed.
+int OsRemoveReplaceLeftovers(const char16_t* path);
+
+// Why the last of these calls that failed on this thread failed, in the system's words.
+const char* OsLastErrorText();

@@ -35,3 +35,5 @@ std::string FindGothicFontFile() {
   FcConfigDestroy(config);
   return file;
 }
+
+const char* GothicFontAdvice() { return "install the package fonts-ipafont-gothic"; }

@@ -31,24 +31,26 @@ struct GlyphCache {
 };
 GlyphCache cache;
 
-// The face found and opened; the log line says why not when face is null.
+// The face found and opened, or null.
 struct OpenedFace {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  std::string failure;
 };
 
+// Says why there is no face as soon as that is known: without it the game shows no text at all.
 OpenedFace FindAndOpenFace() {
   OpenedFace opened;
   const std::string file = FindGothicFontFile();
   if (file.empty()) {
-    opened.failure = "text: the IPA Gothic font was not found; text is not drawn\n";
+    ReportProblem("the Japanese font IPA Gothic was not found, so no text is drawn (%s)",
+                  GothicFontAdvice());
   } else if (FT_Init_FreeType(&opened.library) != 0) {
     opened.library = nullptr;
-    opened.failure = "text: FreeType could not start; text is not drawn\n";
+    ReportProblem("FreeType could not start, so no text is drawn");
   } else if (FT_New_Face(opened.library, file.c_str(), 0, &opened.face) != 0) {
     opened.face = nullptr;
-    opened.failure = "text: cannot open the font " + file + "; text is not drawn\n";
+    ReportProblem("cannot open the font %s, so no text is drawn (%s)", file.c_str(),
+                  GothicFontAdvice());
   }
   return opened;
 }
@@ -62,7 +64,6 @@ bool OpenFace() {
   const OpenedFace opened = opening.valid() ? opening.get() : FindAndOpenFace();
   cache.library = opened.library;
   cache.face = opened.face;
-  if (cache.face == nullptr) LogMessage("%s", opened.failure.c_str());
   return cache.face != nullptr;
 }
 

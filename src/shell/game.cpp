@@ -26,6 +26,7 @@ void ResetProgramState() {
   g.songSelection = {-1, 0};
   g.scoreTally = {0, 0};
   g.recordTable = {};
+  g.recordsUnsaved = false;
   ResetTitleScene();
   ResetSongSelectScene();
   ResetPlayScene();
@@ -75,6 +76,7 @@ int RunGame() {
       if (PumpMessages() != 0) break;
     }
   }
+  SaveRecordsAtExit();
   EndPlatform();
   return 0;
 }

@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
 #include "os/log.h"
+#include "os/os_stop.h"
 
 namespace {
 
@@ -57,6 +60,8 @@ constexpr int kAudioBufferFrames = 256;  // 5.8 ms at 44.1 kHz
 constexpr int64_t kNanosPerMilli = 1000000;
 // How long before a deadline Sleep stops sleeping and starts yielding.
 constexpr int64_t kSpinNanoseconds = 1500000;
+// How often a window held inactive looks for a stop request.
+constexpr int kStopCheckMilliseconds = 100;
 
 int64_t MonotonicNanoseconds() {
   timespec now;
@@ -125,12 +130,13 @@ class SdlHostImpl final : public Host {
     while (SDL_PollEvent(&event)) {
       if (Handle(event)) return 1;
     }
-    // An inactive window holds the game still until it is active again or must close.
+    // An inactive window holds the game still until it is active again or must close; a stop
+    // request from outside comes as no event, so the wait looks for one now and then.
     while (!active_) {
-      if (!SDL_WaitEvent(&event)) return 1;
-      if (Handle(event)) return 1;
+      if (OsStopRequested()) return 1;
+      if (SDL_WaitEventTimeout(&event, kStopCheckMilliseconds) && Handle(event)) return 1;
     }
-    return 0;
+    return OsStopRequested() ? 1 : 0;
   }
 
   int NowMilliseconds() override {
@@ -238,8 +244,16 @@ class SdlHostImpl final : public Host {
     }
     const std::string path = folder + "/" + name + "-" + std::to_string(getuid()) + ".lock";
     lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd_ < 0) return false;
+    if (lockFd_ < 0) {
+      ReportProblem("cannot make the lock file %s that keeps a second copy from starting: %s",
+                    path.c_str(), std::strerror(errno));
+      return false;
+    }
     if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK)
+        ReportProblem("another copy of %s is already running", caption);
+      else
+        ReportProblem("cannot lock %s: %s", path.c_str(), std::strerror(errno));
       close(lockFd_);
       lockFd_ = -1;
       return false;
