@@ -78,10 +78,12 @@ wait_for 30 same_as "$work/sim_title.png" || fail "the title at rest differs fro
 cp "$work/now.png" "$screens/title.png"
 
 set +e
-timeout 20 "$game"
+timeout 20 "$game" 2>"$work/second.txt"
 second=$?
 set -e
 [ "$second" -eq 255 ] || fail "a second copy ended with $second, not 255"
+grep -qx "lumaroc: another copy of Lumaroc is already running" "$work/second.txt" ||
+  fail "a second copy did not say why it ended"
 
 xdotool keydown Return
 sleep 0.5

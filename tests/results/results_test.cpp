@@ -871,4 +871,24 @@ TEST_F(ResultRun, ASaveThatFailedOnLeavingIsMadeAtTheEndOfTheRun) {
       << told;
 }
 
+// A content file that fails to load is named on standard error once, however often the game
+// loads it: here the play's sprite sheets, its chart and its music, missing in three plays.
+TEST_F(ResultRun, AFileThatFailsToLoadIsToldOnce) {
+  std::string keys;
+  for (int f = 0; f < 1100; f += 4)
+    keys += std::to_string(f) + " +ENTER\n" + std::to_string(f + 2) + " -ENTER\n";
+  keys += "1100 +ENTER\n";  // held from here, so that the last visit ends too
+  testing::internal::CaptureStderr();
+  RunKeys(keys, nullptr);
+  const std::string told = testing::internal::GetCapturedStderr();
+  ASSERT_GE(VisitStarts().size(), 2u);
+  for (const char* line : {"lumaroc: cannot load load/ball.png: no such file\n",
+                           "lumaroc: cannot load load/score_0.sco: no such file\n",
+                           "lumaroc: cannot load load/music_0.ogg: no such file\n"}) {
+    size_t count = 0;
+    for (size_t at = told.find(line); at != std::string::npos; at = told.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << line << told;
+  }
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ class SdlHostImpl final : public Host {
   int Init(const HostSettings& settings) override {
     if (settings.singleCopy && !TakeSingleCopyLock(settings.caption)) return -1;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      LogMessage("SDL could not start: %s\n", SDL_GetError());
+      ReportProblem("SDL could not start: %s", SDL_GetError());
       ReleaseLock();
       return -1;
     }
@@ -227,7 +227,7 @@ class SdlHostImpl final : public Host {
   }
 
   int Fail(const char* what) {
-    LogMessage("SDL could not create the %s: %s\n", what, SDL_GetError());
+    ReportProblem("SDL could not create the %s: %s", what, SDL_GetError());
     End();
     return -1;
   }
