@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 

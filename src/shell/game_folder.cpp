@@ -22,7 +22,7 @@ std::string WorkingFolder() {
   return OsGetCurrentDirectory(wide, kPathUnits) >= 0 ? Utf8Of(wide) : "the working folder";
 }
 
-// The folder in UTF-16 and entered; false with errno's reason when it cannot be.
+// Enters a UTF-8 folder; false when it cannot be (OsLastErrorText says why).
 bool Enter(const std::string& folder) {
   char16_t wide[kPathUnits];
   const long bytes = ConvertCharset("UTF-8", "UTF-16LE", folder.c_str(), folder.size(),

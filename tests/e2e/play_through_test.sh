@@ -25,10 +25,7 @@ cp "$content/load.fds" "$work/sim/"
 mkdir -p "$work/sim/data"
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work"
 
-fail() {
-  echo "play-through: $*"
-  exit 1
-}
+test_name=play-through
 
 # What lumaroc-sim shows of the same screens, and of the bare backdrop.
 mkdir -p "$work/empty"
@@ -58,7 +55,6 @@ cd "$work/game"
 "$game" &
 player=$!
 window=""
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for 20 find_window || fail "no window titled Lumaroc"
 
 shot() { import -window "$window" "$1" 2>/dev/null; }

@@ -19,11 +19,8 @@ work=$(mktemp -d)
 trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "${player:-}" ] && kill $player 2>/dev/null; rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work"
 
-fail() {
-  echo "result exit: $*"
-  [ -f "$work/told.txt" ] && sed 's/^/  told: /' "$work/told.txt"
-  exit 1
-}
+test_name="result exit"
+told="$work/told.txt"
 
 mkdir -p "$work/short/load"
 cp "$content"/*.png "$content/title.ogg" "$content"/demomusic_*.ogg "$work/short/load/"
@@ -46,7 +43,6 @@ rm -rf "$work/sim/data"
 "$sim" --dir "$work/sim" --keys "$work/play.keys" --autoplay --frames $((result_start + 11)) \
   --capture "$((result_start + 10)):$work/sim_result.png" >/dev/null 2>&1
 
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 press() {
   xdotool keydown "$1"
   sleep 0.08
@@ -63,7 +59,7 @@ result_shown() {
 play_to_result() {
   rm -rf "$work/game"
   cp -r "$work/short" "$work/game"
-  (cd / && exec "$game" --dir "$work/game" 2>"$work/told.txt") &
+  (cd / && exec "$game" --dir "$work/game" 2>"$told") &
   player=$!
   window=""
   wait_for 20 find_window || fail "no window titled Lumaroc"
@@ -100,7 +96,7 @@ expect_recorded() {
   for i in 1 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19; do
     [ "${value[i]}" -eq 0 ] || fail "$1: more than the play was recorded ($values)"
   done
-  ! grep -q "^lumaroc: " "$work/told.txt" || fail "$1: the game told of a problem"
+  ! grep -q "^lumaroc: " "$told" || fail "$1: the game told of a problem"
   echo "$1: best ${value[0]}, grade ${value[2]}"
 }
 

@@ -10,16 +10,14 @@ sim=$(realpath "$2")
 close_window=$(realpath "$3")
 content=$(realpath "$4")
 here=$(dirname "$0")
+source "$here/xvfb_session.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work"
 
-fail() {
-  echo "start-up: $*"
-  [ -f "$work/told.txt" ] && sed 's/^/  told: /' "$work/told.txt"
-  exit 1
-}
+test_name="start-up"
+told="$work/told.txt"
 
 # The command line, before any window.
 "$game" --help >"$work/help.txt" || fail "--help ended with $?"
@@ -27,26 +25,24 @@ grep -q -- '--dir DIR' "$work/help.txt" || fail "--help does not name --dir"
 "$game" --version >"$work/version.txt" || fail "--version ended with $?"
 grep -Eq '^lumaroc [0-9]+\.[0-9]+\.[0-9]+$' "$work/version.txt" || fail "--version printed $(cat "$work/version.txt")"
 set +e
-"$game" --bogus >/dev/null 2>"$work/told.txt"
+"$game" --bogus >/dev/null 2>"$told"
 status=$?
 set -e
 [ "$status" -eq 2 ] || fail "an unknown option ended with $status, not 2"
-grep -qx "lumaroc: unknown option '--bogus'" "$work/told.txt" || fail "an unknown option was not told"
+grep -qx "lumaroc: unknown option '--bogus'" "$told" || fail "an unknown option was not told"
 
-source "$here/xvfb_session.sh"
 start_xvfb 640 480
 trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "${player:-}" ] && kill $player 2>/dev/null; rm -rf "$work"' EXIT
 
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 shot() { import -window "$window" "$work/now.png" 2>/dev/null; }
 same_as() { shot && [ "$(compare -metric AE "$work/now.png" "$1" null: 2>&1)" = "0" ]; }
-told() { grep -c "^lumaroc: " "$work/told.txt" || true; }
+told_lines() { grep -c "^lumaroc: " "$told" || true; }
 
 # Starts the game in folder $1 with the environment given after it, into $player.
 start_game() {
   local from=$1
   shift
-  (cd "$from" && exec env "$@" "$exe" 2>"$work/told.txt") &
+  (cd "$from" && exec env "$@" "$exe" 2>"$told") &
   player=$!
   window=""
   wait_for 20 find_window || fail "no window titled Lumaroc"
@@ -75,7 +71,7 @@ exe="$work/game/lumaroc"
 start_game "$work/elsewhere"
 wait_for 30 same_as "$work/sim_title.png" || fail "started from another folder, the title differs from lumaroc-sim's"
 close_game
-[ "$(told)" -eq 0 ] || fail "a start from another folder told something"
+[ "$(told_lines)" -eq 0 ] || fail "a start from another folder told something"
 [ ! -e "$work/elsewhere/data" ] || fail "the game made data/ in the folder it was started from"
 
 # No content where it looked: one line naming both folders; the game runs on its backdrop.
@@ -86,7 +82,7 @@ start_game "$work/elsewhere"
 wait_for 20 same_as "$work/backdrop.png" || fail "without content the backdrop does not show"
 close_game
 grep -qx "lumaroc: no game content (load.fds or a load folder) in $work/elsewhere, nor in the game's own folder $work/bare" \
-  "$work/told.txt" || fail "no content was not told where it was looked for"
+  "$told" || fail "no content was not told where it was looked for"
 
 # A load.fds cut short: each title file that fails is named, once.
 mkdir -p "$work/cut"
@@ -94,10 +90,10 @@ cp "$game" "$work/cut/"
 head -c 5000 "$content/load.fds" >"$work/cut/load.fds"
 exe="$work/cut/lumaroc"
 start_game "$work/cut"
-wait_for 20 grep -q "load/title2.png" "$work/told.txt" || fail "a cut load.fds was not told"
+wait_for 20 grep -q "load/title2.png" "$told" || fail "a cut load.fds was not told"
 close_game
 for file in title1.png title2.png title.ogg number.png; do
-  [ "$(grep -c "^lumaroc: cannot load load/$file: " "$work/told.txt")" -eq 1 ] ||
+  [ "$(grep -c "^lumaroc: cannot load load/$file: " "$told")" -eq 1 ] ||
     fail "load/$file was not told exactly once"
 done
 
@@ -105,9 +101,9 @@ done
 printf '<?xml version="1.0"?>\n<fontconfig></fontconfig>\n' >"$work/no-fonts.conf"
 exe="$work/game/lumaroc"
 start_game "$work/game" FONTCONFIG_FILE="$work/no-fonts.conf"
-wait_for 20 grep -q "font" "$work/told.txt" || fail "a missing font was not told"
+wait_for 20 grep -q "font" "$told" || fail "a missing font was not told"
 close_game
 grep -qx "lumaroc: the Japanese font IPA Gothic was not found, so no text is drawn (install the package fonts-ipafont-gothic)" \
-  "$work/told.txt" || fail "the missing font was told otherwise"
-[ "$(told)" -eq 1 ] || fail "more than the font was told"
+  "$told" || fail "the missing font was told otherwise"
+[ "$(told_lines)" -eq 1 ] || fail "more than the font was told"
 echo "start-up test passed"

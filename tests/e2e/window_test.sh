@@ -18,7 +18,6 @@ export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$folder"
 "$game" --dir "$folder" &
 first=$!
 window=""
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for 20 find_window || { echo "no window titled Lumaroc"; exit 1; }
 
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')

@@ -30,3 +30,17 @@ wait_for() {
 pixel_of() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
+
+# Finds the game's window, into $window.
+find_window() {
+  window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
+
+# Ends the test with a message headed by $test_name, and what the game told on standard error
+# when $told names its file.
+fail() {
+  echo "$test_name: $*"
+  [ -n "${told:-}" ] && [ -f "$told" ] && sed 's/^/  told: /' "$told"
+  exit 1
+}
