@@ -49,3 +49,8 @@ void ReportProblemOnce(const char* key, const char* format, ...) {
   Report(format, args);
   va_end(args);
 }
+
+void ForgetReportedProblems() {
+  std::lock_guard<std::mutex> hold(reportLock);
+  reportedKeys.clear();
+}

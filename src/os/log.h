@@ -10,6 +10,7 @@ void LogMessage(const char* format, ...);  // UTF-8 text
 // One line "lumaroc: TEXT" on standard error, and TEXT in the log: the game never shows a
 // failure on its screen, so this is where the player learns of one. UTF-8, no newline needed.
 void ReportProblem(const char* format, ...);
-// The same, the first time a problem of this key (a file's path, say) comes up in the process
-// only: a file that fails to load on every visit is named once.
+// The same, the first time a problem of this key (a file's path, say) comes up since the last
+// ForgetReportedProblems only: a file that fails to load on every visit is named once a run.
 void ReportProblemOnce(const char* key, const char* format, ...);
+void ForgetReportedProblems();

@@ -3,6 +3,7 @@
 #include "core/backdrop.h"
 #include "core/frame_pacing.h"
 #include "core/game_state.h"
+#include "os/log.h"
 #include "platform/kit.h"
 #include "play/chart.h"
 #include "play/play_scene.h"
@@ -54,6 +55,7 @@ GameScene RunScene(GameScene scene) {
 
 int RunGame() {
   ResetProgramState();
+  ForgetReportedProblems();  // a run names each file that fails to load once
   SetLogFileOutput(0);
   SetWindowCaption("Lumaroc");
   SetMultipleInstancesAllowed(0);
