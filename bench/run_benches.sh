@@ -6,6 +6,11 @@ commands=$1
 log=bench.log
 : >"$log"
 rows=$(mktemp)
+# The games the benches start take their single-copy lock in a folder of their own, so that a
+# game the player has open neither stops them nor is stopped by them.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 while IFS= read -r command; do
   [ -n "$command" ] || continue
   echo "== $command" >>"$log"

@@ -1,5 +1,6 @@
-// The record file "data/record.rec" from any bytes: LoadRecords, the song select's best records
-// for every song, then a play's result graded and saved over it.
+// The record file "data/record.rec" from any bytes: LoadRecords, which keeps only values a play
+// can give, the song select's best records for every song, then a play's result graded and saved
+// over it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetProgramState();
   WriteFuzzFile("data/record.rec", data, size);
   if (LoadRecords() != 0) std::abort();
+  // Whatever the bytes, the table holds only what a play can give.
+  for (int song = 0; song < kSongCount; ++song)
+    for (int level = 1; level <= 2; ++level) {
+      const int32_t score = gameState.recordTable.bestScore[song][level];
+      const int32_t grade = gameState.recordTable.bestGrade[song][level];
+      if (score < 0 || score > kMostPoints || grade < 0 || grade > 9) std::abort();
+    }
   for (int song = 0; song < kSongCount; ++song) {
     gameState.select.cursorSong = song;
     DrawBestRecords();

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   TimedHost host(SdlHost(), frames);
   SelectHost(&host);
   if (RunGame() != 0) {
-    std::fprintf(stderr, "sdl-pacing-bench: the game could not start (no display?)\n");
+    std::fprintf(stderr, "sdl-pacing-bench: the game could not start (the lines above say why)\n");
     return 1;
   }
   const PacingFigures game = Measure(host.presents);

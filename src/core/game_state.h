@@ -130,6 +130,7 @@ struct GameState {
   SongSelection songSelection;
   ScoreTally scoreTally;
   RecordTable recordTable;
+  bool recordsUnsaved;       // a save failed: the table holds more than the file
   TitleSceneState title;
   SongSelectState select;
   PlayState play;

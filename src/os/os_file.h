@@ -21,6 +21,10 @@ void OsCloseHandle(OsFile file);                   // nullptr is ignored
 // The working directory as UTF-16 with '/' separators; units written (no terminator
 // counted), or -1 when it does not fit in capacity units including the terminator.
 int OsGetCurrentDirectory(char16_t* buffer, size_t capacity);
+int OsSetCurrentDirectory(const char16_t* path);  // 0, or -1 when the folder cannot be entered
+// 1 when a file or a folder is at path (on POSIX spelled in any ASCII case, as Windows finds
+// it); else 0.
+int OsPathExists(const char16_t* path);
 // The folder of the running program's executable, as OsGetCurrentDirectory writes it.
 int OsGetGameFolder(char16_t* buffer, size_t capacity);
 
@@ -38,3 +42,10 @@ int OsMakeFolder(const char16_t* path);
 // on to the disk, and the new file then takes the old one's place. 0, or -1 with the old file
 // left as it was (a crash at any point leaves the old file or the new one, never a mix).
 int OsReplaceFile(const char16_t* path, const void* bytes, size_t size);
+// Removes the new files that replaces of path cut short by a kill left beside it (only names
+// OsReplaceFile gives: the file's name and ".saving-" and six letters or digits); the number
+// removed.
+int OsRemoveReplaceLeftovers(const char16_t* path);
+
+// Why the last of these calls that failed on this thread failed, in the system's words.
+const char* OsLastErrorText();

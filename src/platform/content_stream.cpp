@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "os/log.h"
 #include "os/utf.h"
+#include "platform/kit_internal.h"
 
 namespace {
 // Content paths are short; a longer one is refused rather than cut.
@@ -16,6 +18,11 @@ StreamHandle OpenContentStream(const char* path) {
                                     reinterpret_cast<char*>(wide), sizeof wide);
   if (bytes < 0) return 0;
   return StreamOpen(wide, 0, 1, 0);
+}
+
+void ReportLoadFailure(const char* path, const char* reason) {
+  const std::string name = path != nullptr ? NarrowToUtf8(path) : std::string();
+  ReportProblemOnce(name.c_str(), "cannot load %s: %s", name.c_str(), reason);
 }
 
 bool ReadWholeStream(StreamHandle stream, size_t maxBytes, std::vector<uint8_t>& bytes) {

@@ -40,7 +40,7 @@ std::string FindGothicFontFile() {
 int OpenGothicFace(FT_Library library, FT_Face& face, std::string& failure) {
   const std::string file = FindGothicFontFile();
   if (file.empty()) {
-    failure = "the IPA Gothic font was not found";
+    failure = "the Japanese font IPA Gothic was not found";
     return -1;
   }
   if (FT_New_Face(library, file.c_str(), 0, &face) != 0) {
@@ -50,3 +50,5 @@ int OpenGothicFace(FT_Library library, FT_Face& face, std::string& failure) {
   }
   return 0;
 }
+
+const char* GothicFontAdvice() { return "install the package fonts-ipafont-gothic"; }

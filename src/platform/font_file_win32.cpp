@@ -83,3 +83,5 @@ int OpenGothicFace(FT_Library library, FT_Face& face, std::string& failure) {
   failure = "neither MS Gothic in the fonts folder nor ipag.ttf beside the program was found";
   return -1;
 }
+
+const char* GothicFontAdvice() { return "put ipag.ttf from the game's package beside lumaroc.exe"; }

@@ -31,22 +31,22 @@ struct GlyphCache {
 };
 GlyphCache cache;
 
-// The face found and opened; the log line says why not when face is null.
+// The face found and opened, or null.
 struct OpenedFace {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  std::string failure;
 };
 
+// Says why there is no face as soon as that is known: without it the game shows no text at all.
 OpenedFace FindAndOpenFace() {
   OpenedFace opened;
   std::string failure;
   if (FT_Init_FreeType(&opened.library) != 0) {
     opened.library = nullptr;
-    opened.failure = "text: FreeType could not start; text is not drawn\n";
+    ReportProblem("FreeType could not start, so no text is drawn");
   } else if (OpenGothicFace(opened.library, opened.face, failure) != 0) {
     opened.face = nullptr;
-    opened.failure = "text: " + failure + "; text is not drawn\n";
+    ReportProblem("%s, so no text is drawn (%s)", failure.c_str(), GothicFontAdvice());
   }
   return opened;
 }
@@ -60,7 +60,6 @@ bool OpenFace() {
   const OpenedFace opened = opening.valid() ? opening.get() : FindAndOpenFace();
   cache.library = opened.library;
   cache.face = opened.face;
-  if (cache.face == nullptr) LogMessage("%s", opened.failure.c_str());
   return cache.face != nullptr;
 }
 

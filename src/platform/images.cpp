@@ -37,12 +37,18 @@ const Image* Find(int handle) {
 
 std::shared_ptr<const Picture> LoadPicture(const char* path) {
   StreamHandle stream = OpenContentStream(path);
-  if (stream == 0) return nullptr;
+  if (stream == 0) {
+    ReportLoadFailure(path, "no such file");
+    return nullptr;
+  }
   std::vector<uint8_t> bytes;
   const bool read = ReadWholeStream(stream, kMaxPngFileBytes, bytes);
   StreamClose(stream);
   auto picture = std::make_shared<Picture>();
-  if (!read || !DecodePng(bytes.data(), bytes.size(), *picture)) return nullptr;
+  if (!read || !DecodePng(bytes.data(), bytes.size(), *picture)) {
+    ReportLoadFailure(path, read ? "not a PNG picture it can decode" : "the file cannot be read");
+    return nullptr;
+  }
   return picture;
 }
 
@@ -124,9 +130,12 @@ int LoadImageGrid(const char* path, int count, int across, int down, int cellWid
     return -1;
   std::shared_ptr<const Picture> picture = LoadPicture(path);
   // Every cell must lie inside the picture; a grid larger than the picture loads nothing.
-  if (!picture || static_cast<long long>(across) * cellWidth > picture->width ||
-      static_cast<long long>(down) * cellHeight > picture->height)
+  if (!picture) return -1;
+  if (static_cast<long long>(across) * cellWidth > picture->width ||
+      static_cast<long long>(down) * cellHeight > picture->height) {
+    ReportLoadFailure(path, "the picture is smaller than its grid of cells");
     return -1;
+  }
   for (int i = 0; i < count; ++i)
     handles[i] = AddImage(picture, (i % across) * cellWidth, (i / across) * cellHeight, cellWidth,
                           cellHeight, path, i);

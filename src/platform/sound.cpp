@@ -213,12 +213,21 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
   if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
   StreamHandle stream = OpenContentStream(path);
-  if (stream == 0) return -1;
+  if (stream == 0) {
+    ReportLoadFailure(path, "no such file");
+    return -1;
+  }
   auto file = std::make_unique<OggFile>();
-  if (!file->Open(stream)) return -1;
+  if (!file->Open(stream)) {
+    ReportLoadFailure(path, "not Ogg Vorbis it can decode");
+    return -1;
+  }
   Sound sound;
   sound.samples = DecodeSound(std::move(file));
-  if (!sound.samples) return -1;
+  if (!sound.samples) {
+    ReportLoadFailure(path, "its sound cannot be decoded");
+    return -1;
+  }
   sound.live = true;
   sound.path = NarrowToUtf8(path);
   std::lock_guard<std::mutex> hold(table.lock);

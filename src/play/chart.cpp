@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "os/log.h"
 #include "platform/kit.h"
 
 namespace {
@@ -87,7 +88,10 @@ int32_t LoadChart() {
 
   // 0 is a file that cannot be opened, -1 a file layer out of handles: neither can be read.
   const int file = OpenReadFile(p.chartPaths[song], 0);
-  if (file <= 0) return -1;
+  if (file <= 0) {
+    ReportProblemOnce(p.chartPaths[song], "cannot load %s: no such file", p.chartPaths[song]);
+    return -1;
+  }
   ReadRows(file);
   CloseReadFile(file);
   FindLaneCodes();

@@ -4,8 +4,17 @@
 
 #include <cstdint>
 
-// Also loads the result screen's best-score digits. 0, or -1 when the file cannot be opened.
+// The most points a play can earn: every row of the longest chart (999 rows) a Great.
+constexpr int32_t kMostPoints = 999 * 500;
+
+// Also loads the result screen's best-score digits, and removes what saves cut short by a kill
+// left in data/. A value no play could have written (a score outside 0-kMostPoints, a grade
+// outside 0-9) is read as 0 and reported. 0, or -1 when the file cannot be opened.
 int32_t LoadRecords();
-// Stores a new best of the chosen song and level and replaces the file whole: 0 when saved or
-// not beaten, -1 when it cannot be saved (the best stays in memory, the old file stays intact).
+// Stores a new best of the chosen song and level and replaces the file whole (making data/
+// when it is missing), or saves the table again when an earlier save failed: 0 when saved or
+// nothing to save, -1 when it cannot be saved (reported; the best stays in memory, the old file
+// stays intact, and the next call tries again).
 int32_t UpdateRecord();
+// At the end of a run: saves the table when an earlier save failed. 0, or -1 as UpdateRecord.
+int32_t SaveUnsavedRecords();

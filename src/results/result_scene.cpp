@@ -77,10 +77,17 @@ GameScene ResultScene() {
       s.resultFrame = 0;
       s.shownScore = 0;
       s.resultState = ResultStepNextVisit;
-      UpdateRecord();  // a failed save keeps the best in memory; the player is not told
+      UpdateRecord();  // a failed save keeps the best in memory and is tried again later
       return SceneSelect;
     }
   }
   ++s.resultFrame;
   return SceneResult;
+}
+
+void SaveRecordsAtExit() {
+  if (gameState.currentScene == SceneResult)
+    UpdateRecord();
+  else
+    SaveUnsavedRecords();
 }

@@ -3,6 +3,7 @@
 #include "core/backdrop.h"
 #include "core/frame_pacing.h"
 #include "core/game_state.h"
+#include "os/log.h"
 #include "platform/host.h"
 #include "platform/kit.h"
 #include "play/chart.h"
@@ -27,6 +28,7 @@ void ResetProgramState() {
   g.songSelection = {-1, 0};
   g.scoreTally = {0, 0};
   g.recordTable = {};
+  g.recordsUnsaved = false;
   ResetTitleScene();
   ResetSongSelectScene();
   ResetPlayScene();
@@ -78,6 +80,7 @@ bool HandleEscape(bool& held) {
 
 int StartKit() {
   ResetProgramState();
+  ForgetReportedProblems();  // a run names each file that fails to load once
   SetLogFileOutput(0);
   SetWindowCaption("Lumaroc");
   SetMultipleInstancesAllowed(0);
@@ -107,6 +110,7 @@ int RunGame() {
       if (PumpMessages() != 0) break;
     }
   }
+  SaveRecordsAtExit();
   EndPlatform();
   return 0;
 }

@@ -1,33 +1,48 @@
-// The game binary: the SDL host under the game, with the player's settings.
+// The game binary: the SDL host under the game, in the game folder, with the player's settings.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/player_settings.h"
+#include "os/os_stop.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
 #include "shell/calibration.h"
 #include "shell/game.h"
+#include "shell/game_folder.h"
 #include "shell/key_recorder.h"
 #include "shell/settings.h"
 
+namespace {
+int RefuseCommandLine(const std::string& error) {
+  std::fprintf(stderr, "lumaroc: %s\n(lumaroc --help lists the options)\n", error.c_str());
+  return 2;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  // The command line alone first: it may ask for the help or name the game folder, whose
+  // settings file it then overrides.
+  Settings line;
+  std::string error;
+  if (!ApplySettingsArguments(argc, argv, line, error)) return RefuseCommandLine(error);
+  if (line.help) {
+    std::fputs(SettingsHelp().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("lumaroc %s\n", GameVersion());
+    return 0;
+  }
+  if (EnterGameFolder(line.dir) != 0) return 2;
+
   Settings settings;
   std::vector<std::string> problems;
   ReadSettingsFile(kSettingsFileName, settings, problems);
   for (const std::string& problem : problems)
     std::fprintf(stderr, "lumaroc: %s (ignored)\n", problem.c_str());
-  std::string error;
-  if (!ApplySettingsArguments(argc, argv, settings, error)) {
-    std::fprintf(stderr, "lumaroc: %s\n(lumaroc --help lists the options)\n", error.c_str());
-    return 2;
-  }
-  if (settings.help) {
-    std::printf("usage: lumaroc [OPTION]...\nLumaroc, a rhythm game. Options:\n%s",
-                SettingsHelp().c_str());
-    return 0;
-  }
+  if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);
   error = KeyConflict(settings.player);
   if (!error.empty()) {
     std::fprintf(stderr, "lumaroc: %s\n", error.c_str());
@@ -35,6 +50,9 @@ int main(int argc, char** argv) {
   }
   playerSettings = settings.player;
   SetSdlPresentation({settings.scale, settings.fullscreen});
+  // A stop request ends the game between frames, as closing its window does, so that a play on
+  // the result screen is still recorded.
+  OsWatchStopRequests();
   SelectHost(&SdlHost());
   if (settings.calibrate) return RunCalibration();
   if (settings.record.empty()) return RunGame();

@@ -110,6 +110,16 @@ const Setting kSettings[] = {
        s.calibrate = true;
        return {};
      }},
+    {"dir", "DIR", false, "runs in the game folder DIR (it holds load.fds or load/, and data/)",
+     [](Settings& s, const std::string& v) -> std::string {
+       s.dir = v;
+       return {};
+     }},
+    {"version", nullptr, false, "prints the version",
+     [](Settings& s, const std::string&) -> std::string {
+       s.version = true;
+       return {};
+     }},
     {"help", nullptr, false, "prints this help",
      [](Settings& s, const std::string&) -> std::string {
        s.help = true;
@@ -272,7 +282,7 @@ bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::s
 }
 
 std::string SettingsHelp() {
-  std::string help;
+  std::string help = "usage: lumaroc [OPTION]...\nLumaroc, a rhythm game. Options:\n";
   auto line = [&help](std::string name, const char* valueName, const char* text) {
     if (valueName != nullptr) name += std::string(" ") + valueName;
     help += "  " + name + std::string(name.size() < 24 ? 24 - name.size() : 1, ' ') + text + "\n";
@@ -285,3 +295,5 @@ std::string SettingsHelp() {
           "KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, KP_UP, ...\n";
   return help;
 }
+
+const char* GameVersion() { return LUMAROC_VERSION; }

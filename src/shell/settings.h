@@ -15,6 +15,8 @@ struct Settings {
   std::string record;      // the key log of the session goes here; empty: none
   bool calibrate = false;  // the tap-along calibration instead of the game
   bool help = false;
+  bool version = false;
+  std::string dir;         // the game folder; empty: the game finds its own
 };
 
 constexpr char kSettingsFileName[] = "lumaroc.ini";
@@ -47,4 +49,5 @@ std::string PlaySettingsWords(const Settings& settings);
 // Applies such words; false with the error of the first word it cannot take.
 bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::string& error);
 
-std::string SettingsHelp();  // a line per option
+std::string SettingsHelp();  // the usage line and a line per option
+const char* GameVersion();

@@ -33,11 +33,8 @@ cp "$content/load.fds" "$work/sim/"
 mkdir -p "$work/sim/data"
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work"
 
-fail() {
-  echo "play-through: $*"
-  [ -f "$work/now.png" ] && cp "$work/now.png" "$screens/failed.png"  # the last screenshot
-  exit 1
-}
+test_name=play-through
+last_shot="$work/now.png"
 
 # What lumaroc-sim shows of the same screens, and of the bare backdrop.
 mkdir -p "$work/empty"
@@ -67,7 +64,6 @@ cd "$game_folder"
 $launcher "$game" &
 player=$!
 window=""
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for 20 find_window || fail "no window titled Lumaroc"
 
 shot() { import -window "$window" "$1" 2>/dev/null; }
@@ -87,10 +83,12 @@ wait_for 30 same_as "$work/sim_title.png" || fail "the title at rest differs fro
 cp "$work/now.png" "$screens/title.png"
 
 set +e
-timeout 20 $launcher "$game"
+timeout 20 $launcher "$game" 2>"$work/second.txt"
 second=$?
 set -e
 [ "$second" -eq 255 ] || fail "a second copy ended with $second, not 255"
+grep -qx "lumaroc: another copy of Lumaroc is already running" "$work/second.txt" ||
+  fail "a second copy did not say why it ended"
 
 xdotool keydown Return
 sleep 0.5

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game under Xvfb: one 640 x 480 window titled "Lumaroc" showing the striped backdrop,
-# a second copy refused with status 255 while the first runs on, and status 0 when the window is
-# closed.
+# a second copy refused with status 255 and a line saying why while the first runs on, and status
+# 0 when the window is closed.
 set -euo pipefail
 game=$1
 close_window=$2
@@ -14,10 +14,10 @@ trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$folder"' EXIT
 cd "$folder"
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$folder"
 
-"$game" &
+# An empty game folder: no content covers the backdrop.
+"$game" --dir "$folder" &
 first=$!
 window=""
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for 20 find_window || { echo "no window titled Lumaroc"; exit 1; }
 
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
@@ -38,10 +38,12 @@ wait_for 20 backdrop_shown || {
 }
 
 set +e
-timeout 20 "$game"
+timeout 20 "$game" --dir "$folder" 2>"$folder/second.txt"
 second=$?
 set -e
 [ "$second" -eq 255 ] || { echo "the second copy ended with $second, not 255"; exit 1; }
+grep -qx "lumaroc: another copy of Lumaroc is already running" "$folder/second.txt" ||
+  { echo "the second copy did not say why it ended: $(cat "$folder/second.txt")"; exit 1; }
 kill -0 "$first" || { echo "the first copy did not survive the second"; exit 1; }
 
 "$close_window" "$window"

@@ -4,7 +4,9 @@ start_xvfb() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  # -noreset: the server does not start over when its last client goes, as it would between two
+  # games a test starts one after the other; a game connecting just then would find no display.
+  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   local display
   read -r -t 20 display <"$fifo" || { echo "Xvfb did not start"; return 1; }
@@ -27,4 +29,21 @@ wait_for() {
 # The RGB of one pixel of a PNG as "R,G,B".
 pixel_of() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Finds the game's window, into $window.
+find_window() {
+  window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1)
+  [ -n "$window" ]
+}
+
+# Ends the test with a message headed by $test_name, and what the game told on standard error
+# when $told names its file; the screenshot $last_shot goes to $screens/failed.png.
+fail() {
+  echo "$test_name: $*"
+  [ -n "${told:-}" ] && [ -f "$told" ] && sed 's/^/  told: /' "$told"
+  # The last screenshot, where the test keeps one and a folder for it.
+  [ -n "${last_shot:-}" ] && [ -f "$last_shot" ] && [ -n "${screens:-}" ] &&
+    cp "$last_shot" "$screens/failed.png"
+  exit 1
 }

@@ -1,11 +1,16 @@
-// The record file against a full disk and a kill in the middle of a save, in child processes.
+// The record file against a full disk, a kill in the middle of a save and a folder the player
+// cannot write, in child processes.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +96,58 @@ TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
   EXPECT_EQ(kills, 100);
   EXPECT_GT(sawSecond, 0) << "no save finished before a kill: the test proved nothing";
   EXPECT_GT(sawFirst, 0);
+  // The next start clears what the kills left.
+  LoadRecords();
+  EXPECT_EQ(FolderNames("data"), std::vector<std::string>{"record.rec"});
+}
+
+// What a child process of the test reports: its exit status and what it wrote to standard error.
+struct ChildRun {
+  int status;
+  std::string told;
+};
+
+// Runs body in a child that is not root (nobody, when the test runs as root): a read-only
+// folder stops only such a user. Status 77: the child could not leave root.
+ChildRun RunAsNonRoot(const std::string& toldPath, const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int told = open(toldPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (told < 0 || dup2(told, 2) < 0) _exit(76);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(77);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return {-1, ""};
+  const std::vector<uint8_t> told = ReadBytes(toldPath);
+  return {WEXITSTATUS(status), std::string(told.begin(), told.end())};
+}
+
+TEST(RecordFileFolder, AReadOnlyDataFolderIsReportedAndTheBestKeptAndTriedAgain) {
+  InFolder folder;
+  const std::string toldPath = folder.dir() / "told.txt";
+  ASSERT_EQ(chmod(folder.dir().path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod("data", 0555), 0);
+  const ChildRun run = RunAsNonRoot(toldPath, [] {
+    ResetProgramState();
+    Play(2, 1, 3000, 5000);
+    if (UpdateRecord() != -1) return 1;
+    if (gameState.recordTable.bestScore[2][1] != 3000 || gameState.recordTable.bestGrade[2][1] != 3)
+      return 2;
+    Play(2, 1, 100, 5000);  // no new best, yet the table is saved again
+    if (UpdateRecord() != -1) return 3;
+    return SaveUnsavedRecords() == -1 ? 0 : 4;
+  });
+  if (run.status == 77) GTEST_SKIP() << "the test cannot run a child as a user other than root";
+  EXPECT_EQ(run.status, 0) << run.told;
+  const std::string line =
+      "lumaroc: the best records could not be saved to data/record.rec: Permission denied";
+  size_t lines = 0;
+  for (size_t at = run.told.find(line); at != std::string::npos; at = run.told.find(line, at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 3u) << run.told;
+  EXPECT_TRUE(FolderNames("data").empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ inline std::vector<uint8_t> FileBytesOf(const RecordTable& table) {
     PutLe32(bytes, 16 * s + 12, static_cast<uint32_t>(table.bestGrade[s][2]));
   }
   return bytes;
+}
+
+// The lines of what the game told on standard error that speak of the record file (the others
+// are about content the test's folders do not have).
+inline std::vector<std::string> RecordLines(const std::string& told) {
+  std::vector<std::string> lines;
+  std::istringstream in(told);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("data/record.rec") != std::string::npos) lines.push_back(line);
+  return lines;
 }
 
 inline void Play(int song, int level, int earned, int possible) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -69,22 +70,9 @@ class GameFolder : public ::testing::Test {
       WriteSineOgg(dir_ / ("load/demomusic_" + std::to_string(song) + ".ogg"), 22050, 330, 0.2);
   }
 
-  void WriteRecords(const RecordTable& table) {
-    std::vector<uint8_t> bytes(80);
-    auto put = [&bytes](size_t at, int32_t v) {
-      for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-    };
-    for (int s = 0; s < kSongCount; ++s) {
-      put(16 * s + 0, table.bestScore[s][1]);
-      put(16 * s + 4, table.bestScore[s][2]);
-      put(16 * s + 8, table.bestGrade[s][1]);
-      put(16 * s + 12, table.bestGrade[s][2]);
-    }
-    WriteBytes(dir_ / "data/record.rec", bytes);
-  }
-
-  GameRun RunKeys(const std::string& keys, int frames) {
+  // onFrame may change the game's state after each frame.
+  GameRun RunKeys(const std::string& keys, int frames,
+                  const std::function<void(int)>& onFrame = nullptr) {
     GameRun run;
     GameScene sceneOfFrame = SceneTitle;
     SimOptions options;
@@ -92,12 +80,13 @@ class GameFolder : public ::testing::Test {
     options.keysText = keys;
     options.frames = frames;
     options.callsFile = dir_ / "calls.txt";
-    options.afterFrame = [&](int) {
+    options.afterFrame = [&](int f) {
       const SongSelectState& s = gameState.select;
       run.frames.push_back({sceneOfFrame, gameState.currentScene, gameState.title.titleSlide,
                             s.selectState, s.cursorSong, s.wheelOffset, s.chosenLevel,
                             gameState.songSelection.songIndex, gameState.songSelection.level});
       sceneOfFrame = gameState.currentScene;
+      if (onFrame) onFrame(f);
     };
     const SimResult result = RunSim(options);
     EXPECT_TRUE(result.ok) << result.error;
@@ -355,8 +344,10 @@ TEST_F(GameFolder, BestRecordsShowUpToSevenDigitsAndDamagedValuesStayInsideTheCe
   table.bestGrade[0][2] = 9;
   table.bestScore[1][1] = 1000000;
   table.bestGrade[1][1] = -1;
-  WriteRecords(table);
-  const GameRun run = RunKeys(kThroughTitle + "83 +DOWN\n84 -DOWN\n", 100);
+  // The record file reads such values as 0, so they are put in the table after start-up.
+  const GameRun run = RunKeys(kThroughTitle + "83 +DOWN\n84 -DOWN\n", 100, [&table](int f) {
+    if (f == 0) gameState.recordTable = table;
+  });
   const std::string digit = "img:load/mininumber.png#";
   EXPECT_EQ(RowAt(run, 81, 170), (std::map<int, std::string>{{200, "-1"}}));
   EXPECT_EQ(RowAt(run, 81, 160), (std::map<int, std::string>{{240, "-1"}}));

@@ -14,6 +14,7 @@
 #include "input_file.h"
 #include "key_script.h"
 #include "made_files.h"
+#include "os/log.h"
 #include "sim.h"
 
 namespace fs = std::filesystem;
@@ -164,7 +165,10 @@ int main(int argc, char** argv) {
     const std::string problem = InputFolderProblem(options.dir);
     if (!problem.empty()) return Failure(kTool, problem);
   }
-  // Missing content is input the game copes with, so the run goes on; it is only said.
+  // The game's own reports of files it cannot load go to the log (--log), not to a tool's
+  // standard error. Missing content is input the game copes with, so the run goes on; it is
+  // only said, once.
+  ShowProblemReports(false);
   if (!HasContent(options.dir)) {
     const std::string dir = options.dir.empty() ? "the working folder" : Printable(options.dir, options.dir.size());
     std::fprintf(stderr, "%s: no content found in %s (looked for load.fds and load/)\n", kTool, dir.c_str());

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "os/shared_files.h"
 #include "os/utf.h"
@@ -106,6 +107,32 @@ bool WriteAll(int fd, const void* bytes, size_t size) {
   return true;
 }
 
+// The folder part of a UTF-8 path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The new file of a replace is named after the file with this ending, six letters or digits in
+// place of the X's (mkstemp's): a name no one gives a file of their own, so that what a kill
+// leaves can be told from, say, the player's "record.rec.backup".
+constexpr char kReplaceEnding[] = ".saving-XXXXXX";
+constexpr size_t kReplaceMarkLength = sizeof ".saving-" - 1;
+constexpr size_t kReplaceEndingLength = sizeof kReplaceEnding - 1;
+
+bool IsReplaceLeftover(const std::string& name, const std::string& fileName) {
+  if (name.size() != fileName.size() + kReplaceEndingLength ||
+      name.compare(0, fileName.size(), fileName) != 0 ||
+      name.compare(fileName.size(), kReplaceMarkLength, kReplaceEnding, kReplaceMarkLength) != 0)
+    return false;
+  for (size_t i = fileName.size() + kReplaceMarkLength; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 OsFile OsCreateFileForRead(const char16_t* path) {
@@ -158,6 +185,23 @@ int OsGetCurrentDirectory(char16_t* buffer, size_t capacity) {
   return WidePath(narrow, buffer, capacity);
 }
 
+int OsSetCurrentDirectory(const char16_t* path) {
+  char narrow[PATH_MAX];
+  if (!NarrowPath(path, narrow, sizeof narrow)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return chdir(narrow) == 0 ? 0 : -1;
+}
+
+int OsPathExists(const char16_t* path) {
+  char narrow[PATH_MAX];
+  char resolved[PATH_MAX];
+  return NarrowPath(path, narrow, sizeof narrow) && ResolvePath(narrow, resolved, sizeof resolved)
+             ? 1
+             : 0;
+}
+
 int OsGetGameFolder(char16_t* buffer, size_t capacity) {
   char narrow[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", narrow, sizeof narrow - 1);
@@ -181,38 +225,78 @@ size_t OsPathRootLength(const char16_t* path) { return IsSeparator(path[0]) ? 1 
 
 int OsMakeFolder(const char16_t* path) {
   char narrow[PATH_MAX];
-  if (!NarrowPath(path, narrow, sizeof narrow)) return -1;
+  if (!NarrowPath(path, narrow, sizeof narrow)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   if (mkdir(narrow, 0755) == 0) return 0;
+  if (errno != EEXIST) return -1;
   struct stat st;
-  return errno == EEXIST && stat(narrow, &st) == 0 && S_ISDIR(st.st_mode) ? 0 : -1;
+  if (stat(narrow, &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  errno = ENOTDIR;  // something else has the folder's name
+  return -1;
 }
 
 int OsReplaceFile(const char16_t* path, const void* bytes, size_t size) {
   char target[PATH_MAX];
-  if (!NarrowPath(path, target, sizeof target)) return -1;
-  const std::string pattern = std::string(target) + ".XXXXXX";
-  if (pattern.size() + 1 > PATH_MAX) return -1;
+  if (!NarrowPath(path, target, sizeof target) ||
+      std::strlen(target) + kReplaceEndingLength + 1 > PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
   char temp[PATH_MAX];
-  std::memcpy(temp, pattern.c_str(), pattern.size() + 1);
+  std::strcpy(temp, target);
+  std::strcat(temp, kReplaceEnding);
   const int fd = mkstemp(temp);
   if (fd < 0) return -1;
   // The new file keeps the old one's permissions; mkstemp alone would make it private.
   struct stat old;
   const mode_t mode = stat(target, &old) == 0 ? (old.st_mode & 07777) : 0644;
-  const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes, size) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temp, target) != 0) {
+  bool done = fchmod(fd, mode) == 0 && WriteAll(fd, bytes, size) && fsync(fd) == 0;
+  int failure = done ? 0 : errno;
+  if (close(fd) != 0 && done) {
+    done = false;
+    failure = errno;
+  }
+  if (done && rename(temp, target) != 0) {
+    done = false;
+    failure = errno;
+  }
+  if (!done) {
     unlink(temp);
+    errno = failure;  // the reason of the step that failed, not of the clean-up
     return -1;
   }
   // The rename itself is only durable once the folder is on disk.
-  const char* slash = std::strrchr(target, '/');
-  const std::string folder = slash == nullptr ? std::string(".")
-                             : slash == target ? std::string("/")
-                                               : std::string(target, static_cast<size_t>(slash - target));
-  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    fsync(folderFd);
-    close(folderFd);
+  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
   }
   return 0;
 }
+
+int OsRemoveReplaceLeftovers(const char16_t* path) {
+  char target[PATH_MAX];
+  if (!NarrowPath(path, target, sizeof target)) return 0;
+  const std::string folder = FolderOf(target);
+  const char* slash = std::strrchr(target, '/');
+  const std::string fileName = slash != nullptr ? slash + 1 : target;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> leftovers;
+  while (dirent* entry = readdir(dir))
+    if (IsReplaceLeftover(entry->d_name, fileName)) leftovers.push_back(entry->d_name);
+  closedir(dir);
+  int removed = 0;
+  for (const std::string& name : leftovers) {
+    const std::string leftover = folder + "/" + name;
+    struct stat st;
+    // Only files: a folder of that name is not a save's.
+    if (lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(leftover.c_str()) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
+const char* OsLastErrorText() { return std::strerror(errno); }

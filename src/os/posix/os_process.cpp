@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "os/log.h"
 
 // An exclusive lock on a file named after the claim, in the user's runtime folder. The lock
 // belongs to the open file, so it goes with the process, and a crashed copy never blocks the
@@ -26,8 +30,16 @@ OsSingleCopy OsClaimSingleCopy(const char* name) {
   }
   const std::string path = folder + "/" + file + "-" + std::to_string(getuid()) + ".lock";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    ReportProblem("cannot make the lock file %s that keeps a second copy from starting: %s",
+                  path.c_str(), std::strerror(errno));
+    return nullptr;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK)
+      ReportProblem("another copy of %s is already running", name);
+    else
+      ReportProblem("cannot lock %s: %s", path.c_str(), std::strerror(errno));
     close(fd);
     return nullptr;
   }

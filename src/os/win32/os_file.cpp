@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "os/shared_files.h"
 
@@ -29,6 +31,36 @@ bool WriteAll(HANDLE file, const void* bytes, size_t size) {
     if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
     p += written;
     size -= written;
+  }
+  return true;
+}
+
+// A replace's new file is the file's name, this mark and six letters or digits: a name no one
+// gives a file of their own, so that what a killed save leaves can be told from, say, the
+// player's "record.rec.backup".
+const wchar_t kReplaceMark[] = L".saving-";
+constexpr size_t kReplaceMarkLength = sizeof kReplaceMark / sizeof kReplaceMark[0] - 1;
+constexpr size_t kReplaceLetterCount = 6;
+
+std::wstring ReplaceLetters(DWORD seed) {
+  static const wchar_t kLetters[] = L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::wstring letters;
+  for (size_t i = 0; i < kReplaceLetterCount; ++i) {
+    letters += kLetters[seed % 62];
+    seed /= 62;
+  }
+  return letters;
+}
+
+bool IsReplaceLeftover(const std::wstring& name, const std::wstring& fileName) {
+  if (name.size() != fileName.size() + kReplaceMarkLength + kReplaceLetterCount ||
+      _wcsnicmp(name.c_str(), fileName.c_str(), fileName.size()) != 0 ||
+      name.compare(fileName.size(), kReplaceMarkLength, kReplaceMark) != 0)
+    return false;
+  for (size_t i = fileName.size() + kReplaceMarkLength; i < name.size(); ++i) {
+    const wchar_t c = name[i];
+    if (!((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9')))
+      return false;
   }
   return true;
 }
@@ -92,6 +124,14 @@ int OsGetCurrentDirectory(char16_t* buffer, size_t capacity) {
   return PutPath(path, units, buffer, capacity);
 }
 
+int OsSetCurrentDirectory(const char16_t* path) {
+  return SetCurrentDirectoryW(Wide(path)) ? 0 : -1;
+}
+
+int OsPathExists(const char16_t* path) {
+  return GetFileAttributesW(Wide(path)) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+}
+
 int OsGetGameFolder(char16_t* buffer, size_t capacity) {
   wchar_t path[MAX_PATH * 4];
   const DWORD units = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
@@ -140,24 +180,69 @@ int OsMakeFolder(const char16_t* path) {
 
 int OsReplaceFile(const char16_t* path, const void* bytes, size_t size) {
   const std::wstring target(Wide(path));
-  // A name no other writer uses: this process's id and a count.
+  // The new file's name: the file's own, ".saving-" and six letters or digits no other writer
+  // is using, made from this process's id and a count.
   static LONG made = 0;
   HANDLE file = INVALID_HANDLE_VALUE;
   std::wstring temp;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(InterlockedIncrement(&made)) + L".tmp";
+    temp = target + kReplaceMark +
+           ReplaceLetters(GetCurrentProcessId() * 7919u + static_cast<DWORD>(InterlockedIncrement(&made)));
     file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return -1;
   }
   if (file == INVALID_HANDLE_VALUE) return -1;
-  const bool written = WriteAll(file, bytes, size) && FlushFileBuffers(file);
-  if (!CloseHandle(file) || !written ||
-      !MoveFileExW(temp.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  bool done = WriteAll(file, bytes, size) && FlushFileBuffers(file);
+  DWORD failure = done ? 0 : GetLastError();
+  if (!CloseHandle(file) && done) {
+    done = false;
+    failure = GetLastError();
+  }
+  if (done && !MoveFileExW(temp.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    done = false;
+    failure = GetLastError();
+  }
+  if (!done) {
     DeleteFileW(temp.c_str());
+    SetLastError(failure);  // the reason of the step that failed, not of the clean-up
     return -1;
   }
   return 0;
+}
+
+int OsRemoveReplaceLeftovers(const char16_t* path) {
+  const std::wstring target(Wide(path));
+  size_t nameStart = target.find_last_of(L"/\\");
+  nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
+  const std::wstring folder = target.substr(0, nameStart);
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((target + kReplaceMark + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  std::vector<std::wstring> leftovers;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        IsReplaceLeftover(found.cFileName, target.substr(nameStart)))
+      leftovers.push_back(folder + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  int removed = 0;
+  for (const std::wstring& leftover : leftovers) removed += DeleteFileW(leftover.c_str()) ? 1 : 0;
+  return removed;
+}
+
+const char* OsLastErrorText() {
+  static thread_local char text[256];
+  const DWORD code = GetLastError();
+  wchar_t wide[256];
+  const DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, code, 0, wide, 256, nullptr);
+  int n = units == 0 ? 0
+                     : WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(units), text,
+                                           sizeof text - 1, nullptr, nullptr);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ')) --n;
+  if (n <= 0) n = std::snprintf(text, sizeof text, "system error %lu", code);
+  text[n] = 0;
+  return text;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "os/log.h"
+
 // A mutex named after the claim in the session's namespace: the system removes it with the last
 // handle, so a crashed copy never blocks the next.
 struct OsSingleCopyRecord {
@@ -20,8 +22,13 @@ OsSingleCopy OsClaimSingleCopy(const char* name) {
   }
   mutexName += L"-single-copy";
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
-  if (mutex == nullptr) return nullptr;
+  if (mutex == nullptr) {
+    ReportProblem("cannot make the mutex that keeps a second copy from starting (system error %lu)",
+                  GetLastError());
+    return nullptr;
+  }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    ReportProblem("another copy of %s is already running", name);
     CloseHandle(mutex);
     return nullptr;
   }

@@ -12,6 +12,7 @@
 #include "os/log.h"
 #include "os/os_clock.h"
 #include "os/os_process.h"
+#include "os/os_stop.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ constexpr int kAudioBufferFrames = 256;  // 5.8 ms at 44.1 kHz
 constexpr int64_t kNanosPerMilli = 1000000;
 // How long before a deadline Sleep stops sleeping and starts yielding.
 constexpr int64_t kSpinNanoseconds = 1500000;
+// How often a window held inactive looks for a stop request.
+constexpr int kStopCheckMilliseconds = 100;
 
 void MixCallback(void*, Uint8* stream, int bytes) {
   MixSound(reinterpret_cast<int16_t*>(stream), bytes / 4);
@@ -70,7 +73,7 @@ class SdlHostImpl final : public Host {
     // The game has its own main on every system; SDL's would only take the command line.
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      LogMessage("SDL could not start: %s\n", SDL_GetError());
+      ReportProblem("SDL could not start: %s", SDL_GetError());
       OsReleaseSingleCopy(singleCopy_);
       singleCopy_ = nullptr;
       return -1;
@@ -130,12 +133,13 @@ class SdlHostImpl final : public Host {
     while (SDL_PollEvent(&event)) {
       if (Handle(event)) return 1;
     }
-    // An inactive window holds the game still until it is active again or must close.
+    // An inactive window holds the game still until it is active again or must close; a stop
+    // request from outside comes as no event, so the wait looks for one now and then.
     while (!active_) {
-      if (!SDL_WaitEvent(&event)) return 1;
-      if (Handle(event)) return 1;
+      if (OsStopRequested()) return 1;
+      if (SDL_WaitEventTimeout(&event, kStopCheckMilliseconds) && Handle(event)) return 1;
     }
-    return 0;
+    return OsStopRequested() ? 1 : 0;
   }
 
   int NowMilliseconds() override {
@@ -295,7 +299,7 @@ class SdlHostImpl final : public Host {
   }
 
   int Fail(const char* what) {
-    LogMessage("SDL could not create the %s: %s\n", what, SDL_GetError());
+    ReportProblem("SDL could not create the %s: %s", what, SDL_GetError());
     End();
     return -1;
   }

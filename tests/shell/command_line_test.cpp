@@ -1,0 +1,150 @@
+// The game's command line and the choice of its game folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/settings.h"
+#include "shell/game_folder.h"
+#include "test_support.h"
+
+namespace {
+
+// The command line as the game reads it: the settings it names, or the error that refuses it.
+struct Parsed {
+  Settings settings;
+  std::string error;
+};
+
+Parsed Parse(const std::vector<std::string>& args) {
+  std::vector<const char*> argv = {"lumaroc"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  Parsed parsed;
+  ApplySettingsArguments(static_cast<int>(argv.size()), argv.data(), parsed.settings, parsed.error);
+  return parsed;
+}
+
+TEST(CommandLine, TheGameFolderHelpAndVersionAndEachWayToGetThemWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    bool help, version;
+    std::string dir;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, false, false, "", ""},
+      {{"--dir", "/games/lumaroc"}, false, false, "/games/lumaroc", ""},
+      {{"--dir=/games/lumaroc"}, false, false, "/games/lumaroc", ""},
+      {{"--dir", "a", "--dir", "b"}, false, false, "b", ""},
+      {{"--help"}, true, false, "", ""},
+      {{"--version"}, false, true, "", ""},
+      {{"--dir", "x", "--help"}, true, false, "x", ""},
+      {{"--bogus"}, false, false, "", "unknown option '--bogus'"},
+      {{"--help", "--bogus"}, true, false, "", "unknown option '--bogus'"},
+      {{"-d"}, false, false, "", "unknown option '-d'"},
+      {{"--dirx=a"}, false, false, "", "unknown option '--dirx=a'"},
+      {{"game"}, false, false, "", "unexpected argument 'game'"},
+      {{"--dir"}, false, false, "", "--dir needs a value: DIR"},
+      {{"--dir="}, false, false, "", "--dir needs a value: DIR"},
+      {{"--help=yes"}, false, false, "", "--help takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    const Parsed parsed = Parse(c.args);
+    EXPECT_EQ(parsed.error, c.error) << line;
+    if (!c.error.empty()) continue;  // a refused line is not used
+    EXPECT_EQ(parsed.settings.help, c.help) << line;
+    EXPECT_EQ(parsed.settings.version, c.version) << line;
+    EXPECT_EQ(parsed.settings.dir, c.dir) << line;
+  }
+}
+
+TEST(CommandLine, TheHelpNamesEveryOptionOnALineOfItsOwn) {
+  const std::string help = SettingsHelp();
+  std::istringstream lines(help);
+  std::vector<std::string> optionLines;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("  --", 0) == 0) optionLines.push_back(line.substr(2, line.find(' ', 2) - 2));
+  for (const char* option : {"--dir", "--help", "--version", "--scale", "--offset", "--key.up"})
+    EXPECT_NE(std::find(optionLines.begin(), optionLines.end(), option), optionLines.end())
+        << option << " is not in\n" << help;
+  EXPECT_EQ(help.rfind("usage: lumaroc", 0), 0u);
+  EXPECT_STRNE(GameVersion(), "");
+}
+
+// Runs EnterGameFolder from `from` and gives back the folder it ended in and what it told.
+struct Entered {
+  int result;
+  std::string folder;
+  std::string told;
+};
+
+Entered EnterFrom(const std::string& from, const std::string& dir) {
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(from);
+  testing::internal::CaptureStderr();
+  const int result = EnterGameFolder(dir);
+  Entered entered{result, std::filesystem::current_path().string(),
+                  testing::internal::GetCapturedStderr()};
+  std::filesystem::current_path(saved);
+  return entered;
+}
+
+std::string OwnFolder() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string()
+               : "";
+}
+
+// The test program's own folder stands for the game's: it holds no content.
+TEST(GameFolderChoice, StaysWhereTheContentIsElseGoesToItsOwnFolder) {
+  TempDir dir;
+  const std::string real = std::filesystem::canonical(dir.path()).string();
+  for (const char* content : {"load.fds", "LOAD.FDS", "load", "Load"}) {
+    const std::string entry = dir / content;
+    if (std::string(content).find('.') != std::string::npos)
+      WriteText(entry, "");
+    else
+      MakeDirs(entry);
+    const Entered entered = EnterFrom(dir.path(), "");
+    EXPECT_EQ(entered.result, 0) << content;
+    EXPECT_EQ(entered.folder, real) << content;
+    EXPECT_EQ(entered.told, "") << content;
+    std::filesystem::remove_all(entry);
+  }
+  const Entered entered = EnterFrom(dir.path(), "");
+  EXPECT_EQ(entered.result, 0);
+  EXPECT_EQ(entered.folder, OwnFolder());
+  EXPECT_EQ(entered.told, "lumaroc: no game content (load.fds or a load folder) in " + real +
+                              ", nor in the game's own folder " + OwnFolder() + "\n");
+}
+
+TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
+  TempDir from, game;
+  WriteText(from / "load.fds", "");
+  const std::string real = std::filesystem::canonical(game.path()).string();
+  Entered entered = EnterFrom(from.path(), game.path());
+  EXPECT_EQ(entered.result, 0);
+  EXPECT_EQ(entered.folder, real);
+  EXPECT_EQ(entered.told, "lumaroc: no game content (load.fds or a load folder) in " + real + "\n");
+
+  MakeDirs(game / "load");
+  entered = EnterFrom(from.path(), game.path());
+  EXPECT_EQ(entered.folder, real);
+  EXPECT_EQ(entered.told, "");
+
+  entered = EnterFrom(from.path(), game / "missing");
+  EXPECT_EQ(entered.result, -1);
+  EXPECT_EQ(entered.folder, std::filesystem::canonical(from.path()).string());
+  EXPECT_EQ(entered.told, "lumaroc: cannot enter the game folder " + game / "missing" +
+                              ": No such file or directory\n");
+}
+
+}  // namespace
