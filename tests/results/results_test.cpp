@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "results/result_scene.h"
 #include "shell/game.h"
 #include "core/shared_state.h"
+#include "record_saves.h"
 #include "sim.h"
 #include "test_support.h"
 
@@ -52,18 +52,6 @@ std::vector<std::string> FolderNames(const std::string& path) {
 
 void PutLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// The 80 bytes the game writes for a table.
-std::vector<uint8_t> FileBytesOf(const RecordTable& table) {
-  std::vector<uint8_t> bytes(80);
-  for (int s = 0; s < kSongCount; ++s) {
-    PutLe32(bytes, 16 * s + 0, static_cast<uint32_t>(table.bestScore[s][1]));
-    PutLe32(bytes, 16 * s + 4, static_cast<uint32_t>(table.bestScore[s][2]));
-    PutLe32(bytes, 16 * s + 8, static_cast<uint32_t>(table.bestGrade[s][1]));
-    PutLe32(bytes, 16 * s + 12, static_cast<uint32_t>(table.bestGrade[s][2]));
-  }
-  return bytes;
 }
 
 void Play(int song, int level, int earned, int possible) {
@@ -283,56 +271,13 @@ TEST_F(RecordFile, AFailedSaveKeepsTheOldFileWhole) {
 
 // A process killed at any moment of a save leaves either the old file or the new one.
 TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
-  RecordTable first{}, second{};
-  for (int s = 0; s < kSongCount; ++s)
-    for (int l = 1; l <= 2; ++l) {
-      first.bestScore[s][l] = 1000 * s + l;
-      first.bestGrade[s][l] = 1 + s;
-      second.bestScore[s][l] = 7000 + 100 * s + l;
-      second.bestGrade[s][l] = 9 - s;
-    }
-  // Song 0 level 1 is the entry each save sets; its grade follows from E of P.
-  first.bestScore[0][1] = 4500, first.bestGrade[0][1] = 8;    // 4500 of 5000
-  second.bestScore[0][1] = 5000, second.bestGrade[0][1] = 9;  // 5000 of 5000
-  const std::vector<uint8_t> firstBytes = FileBytesOf(first), secondBytes = FileBytesOf(second);
-  WriteBytes("data/record.rec", firstBytes);
-
-  std::mt19937 random(20261215);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
-  int kills = 0, sawFirst = 0, sawSecond = 0;
-  bool onDiskFirst = true;
-  for (int round = 0; round < 100; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Each save replaces the other table, starting with the one not on the disk.
-      for (int i = onDiskFirst ? 0 : 1;; ++i) {
-        const bool even = i % 2 == 0;
-        recordTable = even ? second : first;
-        recordTable.bestScore[0][1] = 0;
-        Play(0, 1, even ? 5000 : 4500, 5000);
-        UpdateRecord();
-      }
-    }
-    usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
-    const std::vector<uint8_t> now = ReadBytes("data/record.rec");
-    const bool isFirst = now == firstBytes, isSecond = now == secondBytes;
-    ASSERT_TRUE(isFirst || isSecond) << "round " << round << ": " << now.size() << " bytes";
-    onDiskFirst = isFirst;
-    sawFirst += isFirst;
-    sawSecond += isSecond;
-  }
-  std::printf(
-      "record file: %d kills during saves survived (first table %d, second %d), %zu "
-      "temporary files left by the kills\n",
-      kills, sawFirst, sawSecond, FolderNames("data").size() - 1);
-  EXPECT_EQ(kills, 100);
-  EXPECT_GT(sawSecond, 0) << "no save finished before a kill: the test proved nothing";
-  EXPECT_GT(sawFirst, 0);
+  const KillFigures figures = KillSaves(KillOptions{});
+  std::printf("record file: %s\n", DescribeKills(figures).c_str());
+  EXPECT_EQ(figures.torn, "");
+  EXPECT_EQ(figures.rounds, 100);
+  EXPECT_EQ(figures.kills, 100);
+  EXPECT_GT(figures.sawSecond, 0) << "no save finished before a kill: the test proved nothing";
+  EXPECT_GT(figures.sawFirst, 0);
 }
 
 // ---- the result scene in whole runs ----
