@@ -7,7 +7,8 @@
 namespace {
 
 constexpr size_t kSignatureSize = 8;
-constexpr size_t kChunkFrame = 12;  // a chunk's length and type before its data, its CRC after
+constexpr size_t kChunkHeader = 8;  // a chunk's length and type, before its data
+constexpr size_t kChunkFrame = 12;  // the header and the CRC after the data
 // Deflate makes at most 1032 bytes of each byte it is given: 258 bytes from a two-bit match.
 constexpr uint64_t kMaxInflation = 1032;
 
@@ -21,13 +22,13 @@ uint32_t ReadBe32(const uint8_t* p) {
 // after it had reserved the room.
 bool ChunksBeforeDataFit(const uint8_t* bytes, size_t size) {
   if (size < kSignatureSize) return false;
-  for (size_t at = kSignatureSize; size - at >= kChunkFrame;) {
+  for (size_t at = kSignatureSize; size - at >= kChunkHeader;) {
     const uint32_t length = ReadBe32(bytes + at);
-    if (length > size - at - kChunkFrame) return false;
+    if (size - at < kChunkFrame || length > size - at - kChunkFrame) return false;
     if (std::memcmp(bytes + at + 4, "IDAT", 4) == 0) return true;
     at += kChunkFrame + length;
   }
-  return true;  // cut short before the data, which libpng refuses by itself
+  return true;  // cut short inside a chunk header, which libpng refuses by itself
 }
 
 // Whether the bytes could hold the picture: its rows take at least a bit a pixel, and all of

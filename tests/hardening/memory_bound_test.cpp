@@ -288,6 +288,9 @@ TEST(MemoryBound, APngThatClaimsGigabytesCostsNoMoreThanItsBytes) {
   const std::vector<uint8_t> ihdr = Chunk("IHDR", header);
   widened.insert(widened.end(), ihdr.begin(), ihdr.end());
   widened.insert(widened.end(), intact.begin() + kAfterHeader, intact.end());
+  std::vector<uint8_t> cutAfterHugeHeader(intact.begin(), intact.begin() + kAfterHeader);
+  const std::vector<uint8_t> huge = HugeChunk("iTXt");
+  cutAfterHugeHeader.insert(cutAfterHugeHeader.end(), huge.begin(), huge.begin() + 8);
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -295,6 +298,7 @@ TEST(MemoryBound, APngThatClaimsGigabytesCostsNoMoreThanItsBytes) {
   } cases[] = {
       {"a chunk before the picture's data that claims two gigabytes",
        inserted(kAfterHeader, HugeChunk("sCAL")), false},
+      {"such a chunk's length and type as the file's last bytes", cutAfterHugeHeader, false},
       // The picture is whole before the damage, and nothing past its data is read.
       {"a chunk after the picture's data that claims two gigabytes",
        inserted(intact.size() - 12, HugeChunk("tEXt")), true},
