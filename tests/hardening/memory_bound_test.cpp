@@ -168,7 +168,6 @@ bool OpenAndRead(const std::string& path, bool expectOpen) {
 TEST(MemoryBound, AnArchiveEntryThatClaimsGigabytesCostsNoMoreThanItsBytes) {
   TempDir dir;
   const std::string intact = WriteArchive(dir, "intact.fds", nullptr);
-  const Peaks baseline = ChildPeaks([&] { return OpenAndRead(intact, true); });
   const struct {
     const char* name;
     std::vector<uint8_t> block;
@@ -183,6 +182,8 @@ TEST(MemoryBound, AnArchiveEntryThatClaimsGigabytesCostsNoMoreThanItsBytes) {
   for (const auto& c : cases) {
     ASSERT_LT(c.block.size(), 1100000u);
     const std::string damaged = WriteArchive(dir, "damaged.fds", &c.block);
+    // Both children start from the test's memory as it is now.
+    const Peaks baseline = ChildPeaks([&] { return OpenAndRead(intact, true); });
     ExpectInStep(c.name, ChildPeaks([&] { return OpenAndRead(damaged, false); }), baseline);
   }
 }
@@ -304,9 +305,10 @@ TEST(MemoryBound, APngThatClaimsGigabytesCostsNoMoreThanItsBytes) {
        inserted(intact.size() - 12, HugeChunk("tEXt")), true},
       {"a header that claims 4096 x 4096 pixels", widened, false},
   };
-  const Peaks baseline = ChildPeaks([&] { return DecodesTo(intact, true); });
-  for (const auto& c : cases)
-    ExpectInStep(c.name, ChildPeaks([&] { return DecodesTo(c.bytes, c.decodes); }), baseline);
+  for (const auto& c : cases) {
+    ExpectInStep(c.name, ChildPeaks([&] { return DecodesTo(c.bytes, c.decodes); }),
+                 ChildPeaks([&] { return DecodesTo(intact, true); }));
+  }
 }
 
 }  // namespace
