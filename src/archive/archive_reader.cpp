@@ -164,7 +164,8 @@ bool LoadCompressedContents(ArchiveFile& f) {
   if (coded == nullptr) return false;
   if (PlainStreamReadAt(f.stream, f.dataStart, coded.get(), e.storedSize) != 0) return false;
   ScrambleXor(coded.get(), e.storedSize, KeyPositionOfStoredBytes(f, 0), f.archive->key);
-  if (MeasureLz(coded.get(), e.storedSize) != static_cast<int64_t>(e.dataSize)) return false;
+  const int64_t measured = MeasureLz(coded.get(), e.storedSize);
+  if (measured < 0 || static_cast<uint64_t>(measured) != e.dataSize) return false;
   f.contents.reset(new (std::nothrow) uint8_t[e.dataSize == 0 ? 1 : e.dataSize]);
   return f.contents != nullptr &&
          DecodeLz(coded.get(), e.storedSize, f.contents.get(), e.dataSize) ==
