@@ -79,7 +79,9 @@ class ThreadedFiles : public ::testing::Test {
 };
 
 TEST_F(ThreadedFiles, DecodersReadWhileTheFrameLoopOpensReadsAndReleases) {
-  std::vector<int16_t> mixed(2 * 512);
+  // The mixer reads on past the frames decoded at load, into those the decoders write.
+  constexpr int kMixFrames = 4096;
+  std::vector<int16_t> mixed(2 * kMixFrames);
   for (int round = 0; round < 4; ++round) {
     int sounds[kLongSounds];
     for (int i = 0; i < kLongSounds; ++i) {
@@ -95,7 +97,7 @@ TEST_F(ThreadedFiles, DecodersReadWhileTheFrameLoopOpensReadsAndReleases) {
         ASSERT_EQ(ReadThrough("load/small_" + std::to_string(i) + ".txt"), SmallContents(i))
             << "round " << round << ", file " << i;
       }
-      MixSound(mixed.data(), 512);
+      for (int i = 0; i < 8; ++i) MixSound(mixed.data(), kMixFrames);
     }
     ReleaseSound(sounds[2 + round % 2]);
     for (int i : {1 - round % 2, 3 - round % 2}) {
