@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit and scenario tests,
 # the end-to-end tests under Xvfb, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, a brief run of every fuzz target when clang is there, and then the
-# Windows game, tools and tests cross-built and run under Wine; last, both packages in dist/.
+# UndefinedBehaviorSanitizer, the tests of sounds and the file layer built with ThreadSanitizer,
+# a brief run of every fuzz target when clang is there, and then the Windows game, tools and
+# tests cross-built and run under Wine; last, both packages in dist/. The long tests
+# (`ctest -L long`) are left out.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
@@ -15,7 +17,7 @@ stage "normal build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
 stage "tests"
-(cd build && ctest --output-on-failure -j"$jobs")
+(cd build && ctest --output-on-failure -j"$jobs" -LE long)
 
 # The sanitizer build: everything but the benches and the content, whose making under the
 # sanitizers would only repeat the normal build's. The end-to-end tests are the normal build's.
@@ -26,9 +28,27 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE=ON -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF
 cmake --build build-asan -j"$jobs"
 stage "sanitizer tests"
-(cd build-asan && ctest --output-on-failure -j"$jobs" -E '^e2e_')
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE long -E '^e2e_')
 
-# Every fuzz target for a few seconds from its seeds, the normal build's content among them.
+# The thread sanitizer build: the programs whose tests touch the sound decoder threads and the
+# file layer they read through, while the test's own thread opens, reads and closes files. The
+# file layer's bulk tests (tens of thousands of opens on one thread) are left out: one thread
+# has nothing to race with, and they take a minute under ThreadSanitizer.
+stage "thread sanitizer build"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE_THREADS=ON -DLUMAROC_BENCH=OFF \
+  -DLUMAROC_CONTENT=OFF
+cmake --build build-tsan -j"$jobs" --target hardening_thread_tests platform_tests archive_tests
+stage "thread sanitizer tests"
+export TSAN_OPTIONS="halt_on_error=1"
+build-tsan/tests/hardening/hardening_thread_tests
+build-tsan/tests/platform/platform_tests
+bulk='FileLayerTest.FileHandlesRunOutAt32768*:FileLayerTest.TableHoldsAtMost32768*'
+bulk+=':LookupTest.RoundTripOfEveryVersion'
+build-tsan/tests/archive/archive_tests --gtest_filter="-$bulk"
+
+# Every fuzz target for a few seconds from the kept corpus and the seeds, the normal build's
+# content among them.
 if command -v clang++ >/dev/null; then
   stage "fuzz"
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \

@@ -54,5 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Exercise(archive);
     CloseArchive(archive);
   }
+  std::remove(narrow.c_str());
   return 0;
 }

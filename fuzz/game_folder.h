@@ -1,6 +1,6 @@
 // A game folder for the fuzz targets that run game code: a fresh folder under /tmp, made once per
-// process with the kit started on the headless host, and entered for each input (libFuzzer's own
-// paths stay relative to where it was started).
+// process with the kit started on the headless host, entered for each input (libFuzzer's own
+// paths stay relative to where it was started) and removed when the process ends normally.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/headless_host.h"
@@ -29,17 +30,24 @@ class FuzzGameFolder {
 
  private:
   static const std::string& Path() {
-    static const std::string path = [] {
-      char pattern[] = "/tmp/lumaroc-fuzz-XXXXXX";
-      if (mkdtemp(pattern) == nullptr) std::abort();
-      const std::string dir = pattern;
-      if (mkdir((dir + "/load").c_str(), 0755) != 0 || mkdir((dir + "/data").c_str(), 0755) != 0)
-        std::abort();
-      UseHeadlessHost();
-      if (InitPlatform() != 0) std::abort();
-      return dir;
-    }();
+    static const std::string path = MakeFolder();
+    // Registered once the path exists, so that it runs while the path still does.
+    [[maybe_unused]] static const bool removedAtExit = std::atexit(RemoveFolder) == 0;
     return path;
+  }
+  static std::string MakeFolder() {
+    char pattern[] = "/tmp/lumaroc-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    const std::string dir = pattern;
+    if (mkdir((dir + "/load").c_str(), 0755) != 0 || mkdir((dir + "/data").c_str(), 0755) != 0)
+      std::abort();
+    UseHeadlessHost();
+    if (InitPlatform() != 0) std::abort();
+    return dir;
+  }
+  static void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path(), ignored);
   }
   char saved_[4096];
 };

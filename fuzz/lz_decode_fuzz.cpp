@@ -1,5 +1,5 @@
 // DecodeLz on any bytes: it must stay inside its buffers, and whatever it accepts must equal the
-// byte-by-byte definition.
+// byte-by-byte definition. MeasureLz must accept exactly what the definition accepts.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +46,7 @@ bool ReferenceDecode(const uint8_t* block, size_t size, std::vector<uint8_t>& ou
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 9) {
     uint8_t byte;
-    if (DecodeLz(data, size, &byte, 1) != -1) std::abort();
+    if (DecodeLz(data, size, &byte, 1) != -1 || MeasureLz(data, size) != -1) std::abort();
     return 0;
   }
   uint32_t decoded;
@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> expected;
   const bool valid = decoded <= capacity && ReferenceDecode(data, size, expected);
   if ((result >= 0) != valid) std::abort();
+  const int64_t measured = MeasureLz(data, size);
+  if (measured >= 0 && measured != decoded) std::abort();
+  if (decoded <= capacity && (measured >= 0) != valid) std::abort();
   if (valid && (result != decoded || !std::equal(expected.begin(), expected.end(), out.begin()))) {
     std::abort();
   }

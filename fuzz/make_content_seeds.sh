@@ -69,10 +69,13 @@ for records in fuzz_chart/*; do
   { printf '\x01'; tail -c +2 "$records"; } >"fuzz_chart_tool/$(basename "$records").sco"
 done
 
-# The game's own content, where a build has made it; the long musics would only slow the runs.
+# The game's own content, where a build has made it; the long musics would only slow the runs,
+# and of the short ones the first 16 KB (the target's longest input: the headers and some pages).
 if [ -n "$content" ] && [ -d "$content" ]; then
   find "$content" -maxdepth 1 -iname '*.png' -size -256k -exec cp {} "$out/fuzz_png_decode/" \;
-  find "$content" -maxdepth 1 -iname '*.ogg' -size -256k -exec cp {} "$out/fuzz_ogg_decode/" \;
+  for sound in $(find "$content" -maxdepth 1 -iname '*.ogg' -size -256k); do
+    head -c 16384 "$sound" >"$out/fuzz_ogg_decode/$(basename "$sound")"
+  done
   for chart in "$content"/score_*.sco; do
     [ -e "$chart" ] && { printf '\x01'; cat "$chart"; } >"$out/fuzz_chart/$(basename "$chart")"
   done

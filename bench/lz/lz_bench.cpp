@@ -115,19 +115,27 @@ int main(int argc, char** argv) {
                                static_cast<int>(s.lz4.size()), static_cast<int>(s.raw.size())) ==
            static_cast<int>(s.raw.size());
   };
+  // An archive opening a coded file proves its size from the tokens before it decodes them.
+  const auto measureOurs = [](const Sample& s, Bytes&) {
+    return MeasureLz(s.ours.data(), s.ours.size()) == static_cast<int64_t>(s.raw.size());
+  };
   // The decoders take turns, and each keeps its best round: a round the machine slowed down
   // then counts against none of them.
-  double oursTime = 1e9, zlibTime = 1e9, lz4Time = 1e9;
+  double oursTime = 1e9, zlibTime = 1e9, lz4Time = 1e9, measureTime = 1e9;
   for (int round = 0; round < 7; ++round) {
     oursTime = std::min(oursTime, SecondsPerPass(samples, decodeOurs));
     zlibTime = std::min(zlibTime, SecondsPerPass(samples, inflateZlib));
     lz4Time = std::min(lz4Time, SecondsPerPass(samples, decodeLz4));
+    measureTime = std::min(measureTime, SecondsPerPass(samples, measureOurs));
   }
   const double mb = static_cast<double>(raw) / 1e6;
   std::printf("BENCH\tDecodeLz decoding\t%.0f\tMB/s\tinflate %.0f MB/s, LZ4 %.0f MB/s\n", mb / oursTime,
               mb / zlibTime, mb / lz4Time);
   std::printf("BENCH\tDecodeLz speed / inflate\t%.2f\tx\taim at least 3\n", zlibTime / oursTime);
   std::printf("BENCH\tDecodeLz speed / LZ4 decoding\t%.2f\tx\taim at least 0.5\n", lz4Time / oursTime);
+  std::printf("BENCH\tMeasureLz, the size check before an archive decodes\t%.0f\tMB/s\t\n", mb / measureTime);
+  std::printf("BENCH\tarchive decoding with its size check / DecodeLz alone\t%.2f\tx\t\n",
+              (measureTime + oursTime) / oursTime);
   std::printf("BENCH\tlumaroc-pack coded size / LZ4HC max\t%.3f\tx\taim at most 1 (LZ4HC %zu, ours %zu bytes)\n",
               static_cast<double>(ours) / lz4, lz4, ours);
   std::printf("BENCH\tlumaroc-pack coded size / zlib -9\t%.3f\tx\tpeer (zlib %zu bytes of %zu)\n",

@@ -41,8 +41,6 @@ namespace {
 
 constexpr uint64_t kAllOnes32 = 0xFFFFFFFFu;
 constexpr uint64_t kAllOnes64 = ~uint64_t{0};
-// The most a coded byte can decode to: a 4-byte token yields at most 8195 bytes.
-constexpr uint64_t kMaxExpansion = 2049;
 
 uint64_t ReadLe(const uint8_t* p, size_t size) {
   uint64_t v = 0;
@@ -156,19 +154,22 @@ uint64_t KeyPositionOfStoredBytes(const ArchiveFile& f, uint64_t offsetInFile) {
   return f.archive->version >= 5 ? f.entry.dataSize + offsetInFile : f.dataStart + offsetInFile;
 }
 
+// The stored bytes lie inside the archive file, so reading them costs no more than the file
+// holds. The entry's size is only a claim: the tokens must make exactly that many bytes before
+// a buffer of that size is reserved, so that a damaged entry cannot cost more than its bytes.
 bool LoadCompressedContents(ArchiveFile& f) {
   const ArchiveEntry& e = f.entry;
-  if (e.storedSize < kLzHeaderSize || e.storedSize > SIZE_MAX ||
-      e.dataSize > (e.storedSize - kLzHeaderSize) * kMaxExpansion) {
-    return false;
-  }
+  if (e.storedSize < kLzHeaderSize || e.storedSize > SIZE_MAX) return false;
   std::unique_ptr<uint8_t[]> coded(new (std::nothrow) uint8_t[e.storedSize]);
-  f.contents.reset(new (std::nothrow) uint8_t[e.dataSize == 0 ? 1 : e.dataSize]);
-  if (coded == nullptr || f.contents == nullptr) return false;
+  if (coded == nullptr) return false;
   if (PlainStreamReadAt(f.stream, f.dataStart, coded.get(), e.storedSize) != 0) return false;
   ScrambleXor(coded.get(), e.storedSize, KeyPositionOfStoredBytes(f, 0), f.archive->key);
-  return DecodeLz(coded.get(), e.storedSize, f.contents.get(), e.dataSize) ==
-         static_cast<int64_t>(e.dataSize);
+  const int64_t measured = MeasureLz(coded.get(), e.storedSize);
+  if (measured < 0 || static_cast<uint64_t>(measured) != e.dataSize) return false;
+  f.contents.reset(new (std::nothrow) uint8_t[e.dataSize == 0 ? 1 : e.dataSize]);
+  return f.contents != nullptr &&
+         DecodeLz(coded.get(), e.storedSize, f.contents.get(), e.dataSize) ==
+             static_cast<int64_t>(e.dataSize);
 }
 
 }  // namespace

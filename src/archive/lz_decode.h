@@ -13,3 +13,7 @@ constexpr size_t kLzHeaderSize = 9;
 // start or past DecodedSize, a distance field of size 3), or that decodes to fewer than
 // DecodedSize bytes, gives -1.
 int64_t DecodeLz(const uint8_t* block, size_t blockSize, uint8_t* destination, size_t capacity);
+
+// Walks the block's tokens without writing: its DecodedSize where DecodeLz would decode it whole,
+// else -1. Proves a size before a buffer of that size is reserved.
+int64_t MeasureLz(const uint8_t* block, size_t blockSize);

@@ -68,10 +68,9 @@ bool DecodeAll(OggVorbis_File& file, std::vector<int16_t>& frames, long& rate) {
   const int channels = info->channels;
   rate = info->rate;
   const int64_t maxFrames = static_cast<int64_t>(kMaxSoundSeconds) * rate;
-  // The header's length is only a hint: it may lie, so it bounds the reservation, not the decode.
-  const ogg_int64_t announced = ov_pcm_total(&file, -1);
-  if (announced > maxFrames) return false;
-  if (announced > 0) frames.reserve(static_cast<size_t>(announced) * 2);
+  // The announced length may lie: it refuses a file that claims too much, and reserves nothing,
+  // so that the frames grow only as far as the file really decodes.
+  if (ov_pcm_total(&file, -1) > maxFrames) return false;
   for (;;) {
     float** pcm = nullptr;
     int link = 0;

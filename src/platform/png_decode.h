@@ -13,5 +13,6 @@ struct Picture {
   std::vector<uint32_t> argb;  // rows top to bottom, 0xAARRGGBB, alpha not premultiplied
 };
 
-// Decodes a PNG held in memory; false for a broken file or one over 4096 pixels on a side.
+// Decodes a PNG held in memory; false for a broken file, one over 4096 pixels on a side, or one
+// too small to hold the picture it announces (nothing is reserved for such a picture).
 bool DecodePng(const uint8_t* bytes, size_t size, Picture& picture);

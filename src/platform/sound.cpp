@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -29,61 +30,99 @@ constexpr int kModeLoop = 3;
 constexpr int64_t kDecodedWhole = 2 * kMixRate;
 constexpr int64_t kDecodedAtLoad = kMixRate / 4;
 
-// A sound's samples, interleaved stereo at kMixRate. Its length is known at load; a background
-// decoder may still be filling it, and the mixer plays only the frames already there.
-struct Samples {
-  std::unique_ptr<int16_t[]> data;
-  int64_t frames = 0;
-  std::atomic<int64_t> ready{0};  // frames decoded from the start
-  std::atomic<bool> cancel{false};
-  std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from, while it does
-  std::thread decoder;
+// A sound's samples, interleaved stereo at kMixRate, in blocks of kBlockFrames frames. Its
+// length is known at load; a background decoder may still be filling it, and the mixer plays only
+// the frames already there. A block is made when the decoder reaches it, so that a file that
+// announces more than it holds costs only what it holds: a block never reached is silence.
+constexpr int kBlockBits = 14;
+constexpr int64_t kBlockFrames = int64_t{1} << kBlockBits;  // 64 KiB of samples
 
+struct Samples {
+  explicit Samples(int64_t length)
+      : blocks(static_cast<size_t>((length + kBlockFrames - 1) >> kBlockBits)), frames(length) {}
   ~Samples() {
     cancel = true;
     if (decoder.joinable()) decoder.join();
   }
+
+  // The frame at `at`, or nullptr where it is silence.
+  const int16_t* FrameAt(int64_t at) const {
+    const int16_t* block = blocks[static_cast<size_t>(at >> kBlockBits)].get();
+    return block == nullptr ? nullptr : block + (at & (kBlockFrames - 1)) * 2;
+  }
+  // Where the frames from `at` to the end of its block go, making the block; nullptr when no
+  // memory is left for it.
+  int16_t* RoomAt(int64_t at, int64_t& room) {
+    const int64_t first = at & ~(kBlockFrames - 1);
+    const int64_t end = std::min(first + kBlockFrames, frames);
+    std::unique_ptr<int16_t[]>& block = blocks[static_cast<size_t>(at >> kBlockBits)];
+    if (block == nullptr) {
+      block.reset(new (std::nothrow) int16_t[static_cast<size_t>(end - first) * 2]);
+    }
+    room = end - at;
+    return block == nullptr ? nullptr : block.get() + (at - first) * 2;
+  }
+
+  std::vector<std::unique_ptr<int16_t[]>> blocks;
+  const int64_t frames;
+  std::atomic<int64_t> ready{0};  // frames decoded from the start
+  std::atomic<bool> cancel{false};
+  std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from, while it does
+  std::thread decoder;
 };
+
+// Decodes the file's next frames from `at` on, up to `until`; the frame reached. Stops early at
+// the end of the file, at a broken stream (broken set) or when memory runs out.
+int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until, bool& broken) {
+  while (at < until && !samples.cancel.load(std::memory_order_relaxed)) {
+    int64_t room = 0;
+    int16_t* out = samples.RoomAt(at, room);
+    if (out == nullptr) break;
+    const int64_t count = file.DecodeNext(out, std::min(room, until - at));
+    broken = count < 0;
+    if (count <= 0) break;
+    at += count;
+    samples.ready.store(at, std::memory_order_release);
+  }
+  return at;
+}
 
 // Decodes the rest of a file into samples; whatever a broken or short file leaves is silence.
 void DecodeRest(Samples* samples) {
-  int64_t at = samples->ready.load(std::memory_order_relaxed);
-  while (at < samples->frames && !samples->cancel.load(std::memory_order_relaxed)) {
-    int16_t* out = samples->data.get() + at * 2;
-    const int64_t count = samples->source->DecodeNext(out, samples->frames - at);
-    if (count <= 0) break;
-    at += count;
-    samples->ready.store(at, std::memory_order_release);
-  }
+  bool broken = false;
+  const int64_t at = DecodeFrames(*samples, *samples->source,
+                                  samples->ready.load(std::memory_order_relaxed), samples->frames,
+                                  broken);
   samples->source.reset();  // its stream and decoder state are not needed any more
   if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
-  std::fill(samples->data.get() + at * 2, samples->data.get() + samples->frames * 2, int16_t{0});
+  if (at < samples->frames) {  // the rest of the block decoding stopped in
+    int64_t room = 0;
+    if (int16_t* out = samples->RoomAt(at, room)) std::fill(out, out + room * 2, int16_t{0});
+  }
   samples->ready.store(samples->frames, std::memory_order_release);
 }
 
 // Decodes an opened file: a long one partly now and the rest on a thread, any other whole.
 std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
-  auto samples = std::make_unique<Samples>();
   const int64_t frames = file->PiecewiseFrames();
   if (frames <= kDecodedWhole) {
     std::vector<int16_t> whole;
     if (!file->DecodeWhole(whole)) return nullptr;
-    samples->frames = static_cast<int64_t>(whole.size() / 2);
-    samples->data.reset(new int16_t[whole.size()]);
-    std::copy(whole.begin(), whole.end(), samples->data.get());
+    auto samples = std::make_unique<Samples>(static_cast<int64_t>(whole.size() / 2));
+    for (int64_t at = 0; at < samples->frames;) {
+      int64_t room = 0;
+      int16_t* out = samples->RoomAt(at, room);
+      if (out == nullptr) return nullptr;
+      std::copy_n(whole.begin() + at * 2, room * 2, out);
+      at += room;
+    }
     samples->ready = samples->frames;
     return samples;
   }
-  samples->frames = frames;
-  samples->data.reset(new int16_t[static_cast<size_t>(frames) * 2]);
-  int64_t at = 0;
-  while (at < kDecodedAtLoad) {
-    const int64_t count = file->DecodeNext(samples->data.get() + at * 2, kDecodedAtLoad - at);
-    if (count < 0 || (count == 0 && at == 0)) return nullptr;  // not a sound at all
-    if (count == 0) break;
-    at += count;
-  }
-  samples->ready = at;
+  auto samples = std::make_unique<Samples>(frames);
+  bool broken = false;
+  const int64_t at = DecodeFrames(*samples, *file, 0, kDecodedAtLoad, broken);
+  if (broken || at == 0) return nullptr;  // not a sound at all
   samples->source = std::move(file);
   try {
     samples->decoder = std::thread([decoding = samples.get()] {
@@ -190,14 +229,14 @@ void MixSound(int16_t* out, int frames) {
       // Frames the decoder has not reached yet sound as silence and still pass, so that the
       // sound keeps its time.
       const int64_t ready = sound.samples->ready.load(std::memory_order_acquire);
-      const int16_t* data = sound.samples->data.get();
       for (int i = 0; i < chunk; ++i) {
         if (sound.cursor >= sound.samples->frames) {
           if (!sound.looping) break;
           sound.cursor = 0;
         }
-        if (sound.cursor < ready) {
-          const int16_t* frame = data + sound.cursor * 2;
+        const int16_t* frame =
+            sound.cursor < ready ? sound.samples->FrameAt(sound.cursor) : nullptr;
+        if (frame != nullptr) {
           sum[i * 2] += frame[0] * sound.gain;
           sum[i * 2 + 1] += frame[1] * sound.gain;
         }

@@ -1,4 +1,5 @@
-// DecodeLz token by token, its refusals of malformed blocks, and round trips through EncodeLz.
+// DecodeLz token by token, its refusals of malformed blocks, and round trips through EncodeLz;
+// MeasureLz accepts and refuses exactly the blocks DecodeLz does.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -87,6 +88,7 @@ TEST(DecodeLz, Tokens) {
     EXPECT_EQ(Decode(block, out, c.expected.size()), static_cast<int64_t>(c.expected.size())) << c.name;
     EXPECT_EQ(out, c.expected) << c.name;
     EXPECT_EQ(ReferenceDecode(block), c.expected) << c.name;
+    EXPECT_EQ(MeasureLz(block.data(), block.size()), static_cast<int64_t>(c.expected.size())) << c.name;
   }
 }
 
@@ -123,10 +125,14 @@ TEST(DecodeLz, RefusesMalformedBlocks) {
     const Bytes block = Block(c.decodedSize, 0xF0, c.tokens, c.encodedSizeDelta);
     Bytes out;
     EXPECT_EQ(Decode(block, out, c.capacity), -1) << c.name;
+    if (c.decodedSize <= c.capacity) {
+      EXPECT_EQ(MeasureLz(block.data(), block.size()), -1) << c.name;
+    }
   }
   const uint8_t shortHeader[8] = {};
   uint8_t out[1];
   EXPECT_EQ(DecodeLz(shortHeader, sizeof shortHeader, out, 1), -1);
+  EXPECT_EQ(MeasureLz(shortHeader, sizeof shortHeader), -1);
 }
 
 TEST(DecodeLz, MatchesTheByteByByteDefinitionOnRandomTokens) {
@@ -160,6 +166,7 @@ TEST(DecodeLz, MatchesTheByteByByteDefinitionOnRandomTokens) {
     Bytes out;
     ASSERT_EQ(Decode(block, out, produced), static_cast<int64_t>(produced)) << round;
     ASSERT_EQ(out, ReferenceDecode(block)) << round;
+    ASSERT_EQ(MeasureLz(block.data(), block.size()), static_cast<int64_t>(produced)) << round;
   }
 }
 

@@ -84,28 +84,35 @@ TEST_F(DamagedArchive, SizesAndLzHeadersThatLieRefuseTheFileOnly) {
     const uint64_t storedSize = Le(good, entry + storedField, wide);
     ASSERT_LT(storedSize, dataSize) << "the chart is stored coded";
     const size_t lz = h.dataStart + Le(good, entry + dataField, wide);
-    struct Case {
-      const char* name;
+    struct Edit {
       size_t at;
       size_t size;
       uint64_t value;
     };
+    struct Case {
+      const char* name;
+      std::vector<Edit> edits;
+    };
+    const uint64_t allOnes = version == 6 ? ~uint64_t{0} : 0xFFFFFFFF;
     const Case cases[] = {
-        {"stored size beyond the file", entry + storedField, wide, good.size()},
-        {"stored size far beyond the file", entry + storedField, wide, 0xFFFFFFF0},
-        {"stored size below an LZ header", entry + storedField, wide, 5},
-        {"data size far beyond what the stored bytes can decode to", entry + sizeField, wide,
-         0xFFFFFFF0},
-        {"data size one short of the decoded size", entry + sizeField, wide, dataSize - 1},
-        {"LZ header's decoded size above the data size", lz, 4, dataSize + 1},
-        {"LZ header's decoded size below the data size", lz, 4, dataSize - 1},
-        {"LZ header's coded size beyond the stored bytes", lz + 4, 4, storedSize + 1},
-        {"LZ header's coded size far beyond the stored bytes", lz + 4, 4, 0xFFFFFFFF},
-        {"LZ header's coded size inside its own header", lz + 4, 4, 4},
+        {"stored size beyond the file", {{entry + storedField, wide, good.size()}}},
+        {"stored size far beyond the file", {{entry + storedField, wide, 0xFFFFFFF0}}},
+        {"stored size below an LZ header", {{entry + storedField, wide, 5}}},
+        {"data size far beyond what the stored bytes can decode to",
+         {{entry + sizeField, wide, 0xFFFFFFF0}}},
+        {"data size one short of the decoded size", {{entry + sizeField, wide, dataSize - 1}}},
+        {"LZ header's decoded size above the data size", {{lz, 4, dataSize + 1}}},
+        {"LZ header's decoded size below the data size", {{lz, 4, dataSize - 1}}},
+        {"LZ header's coded size beyond the stored bytes", {{lz + 4, 4, storedSize + 1}}},
+        {"LZ header's coded size far beyond the stored bytes", {{lz + 4, 4, 0xFFFFFFFF}}},
+        {"LZ header's coded size inside its own header", {{lz + 4, 4, 4}}},
+        // A refusal by the tokens must not pass for a size of all ones.
+        {"data size of all ones and tokens that do not decode",
+         {{entry + sizeField, wide, allOnes}, {lz + 4, 4, 4}}},
     };
     for (const Case& c : cases) {
       Bytes file = good;
-      PutLe(file, c.at, c.value, c.size);
+      for (const Edit& edit : c.edits) PutLe(file, edit.at, edit.value, edit.size);
       WriteAll(out(), file);
       Archive archive(out());
       ASSERT_TRUE(archive.ok()) << version << " " << c.name;

@@ -11,11 +11,11 @@
 
 #include <cstdio>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "record_fixture.h"
+#include "record_saves.h"
 #include "results/record_file.h"
 
 namespace {
@@ -45,60 +45,14 @@ TEST_F(RecordFile, AFailedSaveKeepsTheOldFileWhole) {
 }
 
 // A process killed at any moment of a save leaves either the old file or the new one.
-TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
-  RecordTable first{}, second{};
-  for (int s = 0; s < kSongCount; ++s)
-    for (int l = 1; l <= 2; ++l) {
-      first.bestScore[s][l] = 1000 * s + l;
-      first.bestGrade[s][l] = 1 + s;
-      second.bestScore[s][l] = 7000 + 100 * s + l;
-      second.bestGrade[s][l] = 9 - s;
-    }
-  // Song 0 level 1 is the entry each save sets; its grade follows from E of P.
-  first.bestScore[0][1] = 4500, first.bestGrade[0][1] = 8;    // 4500 of 5000
-  second.bestScore[0][1] = 5000, second.bestGrade[0][1] = 9;  // 5000 of 5000
-  const std::vector<uint8_t> firstBytes = FileBytesOf(first), secondBytes = FileBytesOf(second);
-  WriteBytes("data/record.rec", firstBytes);
-
-  std::mt19937 random(20261215);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
-  int kills = 0, sawFirst = 0, sawSecond = 0;
-  bool onDiskFirst = true;
-  for (int round = 0; round < 100; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Each save replaces the other table, starting with the one not on the disk.
-      for (int i = onDiskFirst ? 0 : 1;; ++i) {
-        const bool even = i % 2 == 0;
-        gameState.recordTable = even ? second : first;
-        gameState.recordTable.bestScore[0][1] = 0;
-        Play(0, 1, even ? 5000 : 4500, 5000);
-        UpdateRecord();
-      }
-    }
-    usleep(static_cast<useconds_t>(delayMicroseconds(random)));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
-    const std::vector<uint8_t> now = ReadBytes("data/record.rec");
-    const bool isFirst = now == firstBytes, isSecond = now == secondBytes;
-    ASSERT_TRUE(isFirst || isSecond) << "round " << round << ": " << now.size() << " bytes";
-    onDiskFirst = isFirst;
-    sawFirst += isFirst;
-    sawSecond += isSecond;
-  }
-  std::printf(
-      "record file: %d kills during saves survived (first table %d, second %d), %zu "
-      "temporary files left by the kills\n",
-      kills, sawFirst, sawSecond, FolderNames("data").size() - 1);
-  EXPECT_EQ(kills, 100);
-  EXPECT_GT(sawSecond, 0) << "no save finished before a kill: the test proved nothing";
-  EXPECT_GT(sawFirst, 0);
-  // The next start clears what the kills left.
-  LoadRecords();
-  EXPECT_EQ(FolderNames("data"), std::vector<std::string>{"record.rec"});
+TEST(RecordFileKills, KilledWhileSavingLeavesTheOldOrTheNewFile) {
+  const KillFigures figures = KillSaves(KillOptions{});
+  std::printf("record file: %s\n", DescribeKills(figures).c_str());
+  EXPECT_EQ(figures.torn, "");
+  EXPECT_EQ(figures.rounds, 100);
+  EXPECT_EQ(figures.kills, 100);
+  EXPECT_GT(figures.sawSecond, 0) << "no save finished before a kill: the test proved nothing";
+  EXPECT_GT(figures.sawFirst, 0);
 }
 
 // What a child process of the test reports: its exit status and what it wrote to standard error.
