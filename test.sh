@@ -9,6 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
 jobs="$(nproc)"
+# Every build of the run goes through the compiler cache, with paths taken relative to the
+# checkout, so that a rebuild, or a fresh clone in another folder, costs almost nothing.
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 started=$SECONDS
 stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
