@@ -65,6 +65,9 @@ int EndPlatform() {
   EndFileLayer();
   CurrentHost().End();
   settings.started = false;
+  // The next run in this process logs its calls before InitPlatform as frame 0, not as the
+  // last frame of this one.
+  ResetFrameCount();
   return 0;
 }
 

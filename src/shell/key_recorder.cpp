@@ -68,7 +68,7 @@ class KeyRecorder final : public Host {
 
 std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
                                        const std::string& settingsWords, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = path + ": cannot write the key log";
     return nullptr;

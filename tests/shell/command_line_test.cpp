@@ -1,14 +1,13 @@
 // The game's command line and the choice of its game folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "os/os_file.h"
 #include "shell/settings.h"
 #include "shell/game_folder.h"
 #include "test_support.h"
@@ -90,23 +89,22 @@ Entered EnterFrom(const std::string& from, const std::string& dir) {
   std::filesystem::current_path(from);
   testing::internal::CaptureStderr();
   const int result = EnterGameFolder(dir);
-  Entered entered{result, std::filesystem::current_path().string(),
+  Entered entered{result, std::filesystem::current_path().generic_string(),
                   testing::internal::GetCapturedStderr()};
   std::filesystem::current_path(saved);
   return entered;
 }
 
 std::string OwnFolder() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::filesystem::path(std::string(path, static_cast<size_t>(n))).parent_path().string()
-               : "";
+  char16_t path[4096] = {};
+  if (OsGetGameFolder(path, 4096) < 0) return "";
+  return std::filesystem::path(std::u16string(path)).generic_string();
 }
 
 // The test program's own folder stands for the game's: it holds no content.
 TEST(GameFolderChoice, StaysWhereTheContentIsElseGoesToItsOwnFolder) {
   TempDir dir;
-  const std::string real = std::filesystem::canonical(dir.path()).string();
+  const std::string real = std::filesystem::canonical(dir.path()).generic_string();
   for (const char* content : {"load.fds", "LOAD.FDS", "load", "Load"}) {
     const std::string entry = dir / content;
     if (std::string(content).find('.') != std::string::npos)
@@ -129,7 +127,7 @@ TEST(GameFolderChoice, StaysWhereTheContentIsElseGoesToItsOwnFolder) {
 TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
   TempDir from, game;
   WriteText(from / "load.fds", "");
-  const std::string real = std::filesystem::canonical(game.path()).string();
+  const std::string real = std::filesystem::canonical(game.path()).generic_string();
   Entered entered = EnterFrom(from.path(), game.path());
   EXPECT_EQ(entered.result, 0);
   EXPECT_EQ(entered.folder, real);
@@ -142,9 +140,11 @@ TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
 
   entered = EnterFrom(from.path(), game / "missing");
   EXPECT_EQ(entered.result, -1);
-  EXPECT_EQ(entered.folder, std::filesystem::canonical(from.path()).string());
-  EXPECT_EQ(entered.told, "lumaroc: cannot enter the game folder " + game / "missing" +
-                              ": No such file or directory\n");
+  EXPECT_EQ(entered.folder, std::filesystem::canonical(from.path()).generic_string());
+  // The reason after the colon is the system's own words.
+  const std::string cannot = "lumaroc: cannot enter the game folder " + game / "missing" + ": ";
+  EXPECT_EQ(entered.told.rfind(cannot, 0), 0u) << entered.told;
+  EXPECT_GT(entered.told.size(), cannot.size() + 1) << entered.told;
 }
 
 }  // namespace
