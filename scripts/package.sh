@@ -51,7 +51,7 @@ rm -f "$dist/Lumaroc-$version-win64.zip"
 
 linux="$work/linux/Lumaroc-$version"
 mkdir -p "$linux/data"
-strip -o "$linux/lumaroc" "$linux_build/src/lumaroc"
+strip -o "$linux/lumaroc" "$linux_build/game/lumaroc"
 cp "$linux_build/game/load.fds" "$linux/"
 sed "s/@VERSION@/$version/" "$here/package/README-linux.txt" >"$linux/README.txt"
 tar -C "$work/linux" -czf "$dist/Lumaroc-$version-linux-x86_64.tar.gz" "Lumaroc-$version"
