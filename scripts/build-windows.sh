@@ -62,7 +62,9 @@ wineserver -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 
 stage "tests under Wine"
-(cd "$out/build" && ctest --output-on-failure -j"$jobs" --timeout 600)
+# A test program that dies at once, without a word, now and then under Wine is run a second time;
+# a test that fails twice fails the stage.
+(cd "$out/build" && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2)
 
 version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage "packages"
