@@ -87,8 +87,11 @@ timeout 20 $launcher "$game" 2>"$work/second.txt"
 second=$?
 set -e
 [ "$second" -eq 255 ] || fail "a second copy ended with $second, not 255"
-grep -qx "lumaroc: another copy of Lumaroc is already running" "$work/second.txt" ||
-  fail "a second copy did not say why it ended"
+# The Windows game is a window program: it has no standard error to say it on.
+if [ -z "$launcher" ]; then
+  grep -qx "lumaroc: another copy of Lumaroc is already running" "$work/second.txt" ||
+    fail "a second copy did not say why it ended"
+fi
 
 xdotool keydown Return
 sleep 0.5
