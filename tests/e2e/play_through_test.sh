@@ -66,18 +66,6 @@ player=$!
 window=""
 wait_for 20 find_window || fail "no window titled Lumaroc"
 
-shot() { import -window "$window" "$1" 2>/dev/null; }
-same_as() {  # screenshot equals a capture on every pixel
-  shot "$work/now.png" || return 1
-  [ "$(compare -metric AE "$work/now.png" "$1" null: 2>&1)" = "0" ]
-}
-# Keys go through XTEST to the focused window, as a keyboard's would.
-press() {
-  xdotool keydown "$1"
-  sleep 0.08
-  xdotool keyup "$1"
-}
-
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 wait_for 30 same_as "$work/sim_title.png" || fail "the title at rest differs from lumaroc-sim's (see $screens)"
 cp "$work/now.png" "$screens/title.png"

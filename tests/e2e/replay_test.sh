@@ -37,21 +37,10 @@ cd "$work/game"
 "$game" --scale 2 --record "$work/run.keys" &
 player=$!
 window=""
-find_window() { window=$(xdotool search --name '^Lumaroc$' 2>/dev/null | head -1); [ -n "$window" ]; }
 wait_for 20 find_window || fail "no window titled Lumaroc"
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 [ "$geometry" = "1280x960" ] || fail "the window is $geometry, not 1280x960"
 
-shot() { import -window "$window" "$1" 2>/dev/null; }
-same_as() {
-  shot "$work/now.png" || return 1
-  [ "$(compare -metric AE "$work/now.png" "$1" null: 2>&1)" = "0" ]
-}
-press() {
-  xdotool keydown "$1"
-  sleep 0.08
-  xdotool keyup "$1"
-}
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 wait_for 30 same_as "$work/sim_title2.png" || fail "the title at scale 2 is not lumaroc-sim's doubled"
 

@@ -43,11 +43,6 @@ rm -rf "$work/sim/data"
 "$sim" --dir "$work/sim" --keys "$work/play.keys" --autoplay --frames $((result_start + 11)) \
   --capture "$((result_start + 10)):$work/sim_result.png" >/dev/null 2>&1
 
-press() {
-  xdotool keydown "$1"
-  sleep 0.08
-  xdotool keyup "$1"
-}
 result_shown() {
   import -window "$window" "$work/now.png" 2>/dev/null || return 1
   for region in "150x40+10+45" "150x40+10+215" "150x40+10+315"; do

@@ -37,6 +37,22 @@ find_window() {
   [ -n "$window" ]
 }
 
+# A screenshot of $window into the file $1.
+shot() { import -window "$window" "$1" 2>/dev/null; }
+
+# Whether $window now equals the capture $1 on every pixel; the screenshot stays in $work/now.png.
+same_as() {
+  shot "$work/now.png" || return 1
+  [ "$(compare -metric AE "$work/now.png" "$1" null: 2>&1)" = "0" ]
+}
+
+# Key $1 down and up through XTEST to the focused window, as a keyboard's would go.
+press() {
+  xdotool keydown "$1"
+  sleep 0.08
+  xdotool keyup "$1"
+}
+
 # Ends the test with a message headed by $test_name, and what the game told on standard error
 # when $told names its file; the screenshot $last_shot goes to $screens/failed.png.
 fail() {
