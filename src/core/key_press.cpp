@@ -9,8 +9,8 @@ void ClearKeyPressState(KeyPressState& record) {
 
 void UpdateKeyPressState(KeyPressState& record) {
   for (int k = 0; k < kGameKeyCount; ++k) {
-    const int code = keyScanCodes[k];
-    const uint32_t bit = 1u << k;
+    const int code = kKeyTable[k].scanCode;
+    const uint32_t bit = kKeyTable[k].bit;
     if (IsKeyDown(code) == 0) record.armed[k] = 1;
     // The key is asked again: a press counts only when it follows an update that saw the key
     // up, and the bit of a counted press is cleared by the very next update.

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "core/content_manifest.h"
 #include "core/game_state.h"
 #include "platform/kit.h"
 #include "results/grading.h"
+#include "os/byte_order.h"
 #include "os/os_file.h"
 
 namespace {
@@ -27,7 +29,7 @@ void ForEachRecordValue(Visit visit) {
 }  // namespace
 
 int32_t LoadRecords() {
-  LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, gameState.result.bestDigits, 0);
+  LoadPictureCells(kDigitPicture, gameState.result.bestDigits);
   std::FILE* file = std::fopen(kRecordPath, "rb");
   if (!file) return -1;
   // A short file fills the table in file order and leaves the rest 0; bytes past 80 are not read.
@@ -36,8 +38,7 @@ int32_t LoadRecords() {
   std::fclose(file);
   const uint8_t* p = bytes;
   ForEachRecordValue([&p](int32_t& value) {
-    value = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                                 uint32_t{p[3]} << 24);
+    value = static_cast<int32_t>(ReadLe32(p));
     p += 4;
   });
   return 0;
@@ -56,8 +57,8 @@ int32_t UpdateRecord() {
   uint8_t bytes[kRecordFileSize];
   uint8_t* p = bytes;
   ForEachRecordValue([&p](int32_t& value) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<uint8_t>(v >> shift);
+    PutLe(p, static_cast<uint32_t>(value), 4);
+    p += 4;
   });
   // Replaced whole, so that a crash, a kill or a full disk in the middle of a save leaves the
   // old records as they were.

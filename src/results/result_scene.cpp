@@ -1,12 +1,13 @@
 #include "results/result_scene.h"
 
+#include "core/content_manifest.h"
+#include "core/game_keys.h"
 #include "core/image_cells.h"
 #include "platform/kit.h"
 #include "results/grading.h"
 #include "results/record_file.h"
 
 namespace {
-constexpr int kEnterScanCode = 28;
 constexpr int kRevealFrame = 270;  // the grade shows once resultFrame is past this
 constexpr int kLeaveFrame = 330;   // Enter is honoured once resultFrame is past this
 
@@ -29,9 +30,9 @@ void DrawResultBestScore() {
 
 void LoadResultImages() {
   ResultSceneState& s = gameState.result;
-  LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, s.scoreDigits, 0);
-  LoadImageGrid("load/rank.png", 10, 10, 1, 40, 40, s.gradeImages, 0);
-  LoadImageGrid("load/system1.png", 3, 1, 3, 150, 40, s.resultLabels, 0);
+  LoadPictureCells(kDigitPicture, s.scoreDigits);
+  LoadPictureCells(kRankPicture, s.gradeImages);
+  LoadPictureCells(kResultLabelPicture, s.resultLabels);
 }
 
 void DrawResultBody() {
@@ -73,7 +74,7 @@ GameScene ResultScene() {
   DrawResultBody();
   if (s.resultState == ResultStepGraded) {
     DrawImageStretched(380, 320, 460, 400, CellOrNone(s.gradeImages, 10, s.playGrade), 1);
-    if (s.resultFrame > kLeaveFrame && IsKeyDown(kEnterScanCode) != 0) {
+    if (s.resultFrame > kLeaveFrame && IsKeyDown(ScanCodeOf(KeyBitEnter)) != 0) {
       s.resultFrame = 0;
       s.shownScore = 0;
       s.resultState = ResultStepNextVisit;

@@ -1,9 +1,10 @@
 #include "scenes/title_scene.h"
 
+#include "core/content_manifest.h"
+#include "core/game_keys.h"
 #include "platform/kit.h"
 
 namespace {
-constexpr int kEnterScanCode = 28;
 constexpr int kRestSlide = 320;  // both pictures centred on the screen
 constexpr int kSlideStep = 4;
 constexpr int kMusicVolume = 160;
@@ -15,8 +16,8 @@ GameScene TitleScene() {
   TitleSceneState& s = gameState.title;
   if (s.titleLoaded == 0) {
     s.titleMusic = LoadSound("load/title.ogg", 3, -1);
-    s.titleImage1 = LoadImageFile("load/title1.png", 0);
-    s.titleImage2 = LoadImageFile("load/title2.png", 0);
+    s.titleImage1 = LoadImageFile(kTitlePicture1.path, 0);
+    s.titleImage2 = LoadImageFile(kTitlePicture2.path, 0);
     SetSoundVolume(kMusicVolume, s.titleMusic);
     StartSound(s.titleMusic, 3, 1);  // loops until the title is left
     s.titleLoaded = 1;
@@ -27,7 +28,7 @@ GameScene TitleScene() {
   DrawTextFormatted(250, 270, white, "PUSH ENTER KEY");
   DrawTextFormatted(250, 310, white, "  GAME START");
   // Enter is a held key here, not a fresh press, and counts only once the pictures rest.
-  if (IsKeyDown(kEnterScanCode) != 0 && s.titleSlide == kRestSlide) {
+  if (IsKeyDown(ScanCodeOf(KeyBitEnter)) != 0 && s.titleSlide == kRestSlide) {
     StopSound(s.titleMusic);
     ReleaseSound(s.titleMusic);
     return SceneSelect;

@@ -2,17 +2,18 @@
 #include <cstring>
 
 #include "play/chart.h"
+#include "play/chart_record.h"
 #include "play_fixture.h"
 #include "core/game_state.h"
 
 namespace {
 
-// One 24-byte record: the time's four bytes, then the twenty lane bytes.
+// One record whose lane bytes are 0 but for the given ones.
 std::vector<uint8_t> Record(int32_t time, std::vector<std::pair<int, uint8_t>> lanes = {}) {
-  std::vector<uint8_t> bytes(24, 0);
-  const uint32_t t = static_cast<uint32_t>(time);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(t >> (8 * i));
-  for (auto [lane, value] : lanes) bytes[4 + lane] = value;
+  uint8_t flags[kLaneCount] = {};
+  for (auto [lane, value] : lanes) flags[lane] = value;
+  std::vector<uint8_t> bytes;
+  AppendChartRecord(bytes, time, flags);
   return bytes;
 }
 
@@ -73,7 +74,9 @@ TEST_F(ChartTest, ReadsRecordsThroughTheEndRecordAndFindsTheTwoLowestLanes) {
     EXPECT_EQ(gameState.play.chartTable.laneCodes[row][1], rows[row].code1);
     EXPECT_EQ(gameState.play.chartTable.flightCodes[row][0], -1);
     EXPECT_EQ(gameState.play.chartTable.posX[row], -99);
-    EXPECT_EQ(std::memcmp(gameState.play.chartTable.laneFlags[row], &file[row * 24 + 4], 20), 0);
+    EXPECT_EQ(std::memcmp(gameState.play.chartTable.laneFlags[row],
+                          &file[row * kChartRecordSize + 4], kLaneCount),
+              0);
   }
   EXPECT_EQ(FirstRowNotReset(5), -1);
 }
@@ -144,14 +147,14 @@ TEST_F(ChartTest, AMissingChartLeavesTheTableResetAndStillLoadsTheSprites) {
 TEST_F(ChartTest, SpriteSheetsLoadOnceAndServeEveryLaterPlay) {
   CallCapture calls;
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  const std::vector<std::string> loads = calls.Calls("LoadImageGrid");
+  const std::vector<std::string> loads = calls.Log().LinesNamed("LoadImageGrid");
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads[0].rfind("LoadImageGrid \"load/ball.png\" 3 3 1 14 14", 0), 0u) << loads[0];
   EXPECT_EQ(loads[1].rfind("LoadImageGrid \"load/hole.png\" 3 3 1 50 50", 0), 0u) << loads[1];
   const int ball = gameState.play.ballCells[1], hole = gameState.play.holeCells[0];
 
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  EXPECT_EQ(calls.Calls("LoadImageGrid").size(), 2u);
+  EXPECT_EQ(calls.Log().LinesNamed("LoadImageGrid").size(), 2u);
   EXPECT_EQ(gameState.play.ballCells[1], ball);
   EXPECT_EQ(gameState.play.holeCells[0], hole);
 }
@@ -160,10 +163,10 @@ TEST_F(ChartTest, ASheetThatFailedIsTriedAgainNextPlay) {
   std::remove("load/hole.png");
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
   EXPECT_EQ(gameState.play.holeCells[0], -1);
-  WriteSolidPng("load/hole.png", 150, 50, 0xFF0000FF);
+  WriteSolidPicture(".", kHolePicture, 0xFF0000FF);
   CallCapture calls;
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  EXPECT_EQ(calls.Calls("LoadImageGrid").size(), 1u);
+  EXPECT_EQ(calls.Log().LinesNamed("LoadImageGrid").size(), 1u);
   EXPECT_NE(gameState.play.holeCells[0], -1);
 }
 

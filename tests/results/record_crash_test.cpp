@@ -52,7 +52,7 @@ TEST_F(RecordFile, KilledWhileSavingLeavesTheOldOrTheNewFile) {
   // Song 0 level 1 is the entry each save sets; its grade follows from E of P.
   first.bestScore[0][1] = 4500, first.bestGrade[0][1] = 8;    // 4500 of 5000
   second.bestScore[0][1] = 5000, second.bestGrade[0][1] = 9;  // 5000 of 5000
-  const std::vector<uint8_t> firstBytes = FileBytesOf(first), secondBytes = FileBytesOf(second);
+  const std::vector<uint8_t> firstBytes = RecordFileBytes(first), secondBytes = RecordFileBytes(second);
   WriteBytes("data/record.rec", firstBytes);
 
   std::mt19937 random(20261215);

@@ -8,3 +8,7 @@ void ResetAutoplay();
 // The game keys (KeyBit values) to hold in the frame about to run; called once a frame while the
 // play scene is current, before the frame runs.
 uint32_t AutoplayKeys();
+
+// Holds the game keys of bits (KeyBit values) on the headless host; the other keys stay as they
+// are.
+void HoldGameKeys(uint32_t bits);

@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "core/game_keys.h"
 #include "input_file.h"
 
 namespace {
-struct KeyName {
-  const char* name;
-  int scanCode;
-};
-constexpr KeyName kKeyNames[] = {
-    {"UP", 200},    {"DOWN", 208},    {"LEFT", 203},    {"RIGHT", 205},     {"W", 17},
-    {"S", 31},      {"A", 30},        {"D", 32},        {"ENTER", 28},      {"KP_UP", 72},
-    {"KP_DOWN", 80}, {"KP_LEFT", 75}, {"KP_RIGHT", 77}, {"KP_ENTER", 156},
-};
-
 bool ParseInt(const std::string& word, int& value) {
   if (word.empty()) return false;
   size_t used = 0;
@@ -29,12 +20,6 @@ bool ParseInt(const std::string& word, int& value) {
   return true;
 }
 }  // namespace
-
-int ScanCodeOfKeyName(const std::string& name) {
-  for (const KeyName& key : kKeyNames)
-    if (name == key.name) return key.scanCode;
-  return -1;
-}
 
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error) {
   std::istringstream lines(text);
@@ -68,7 +53,7 @@ bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std:
         return false;
       }
       event.held = action[0] == '+';
-      event.scanCode = ScanCodeOfKeyName(action.substr(1));
+      event.scanCode = ScanCodeOfName(action.substr(1));
       if (event.scanCode < 0) {
         error = where + "unknown key '" + Printable(action.substr(1)) + "'";
         return false;

@@ -13,5 +13,3 @@ struct KeyEvent {
 
 // Parses the script; false with an error naming the line when a line cannot be read.
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error);
-// The scan code a key name stands for (UP, DOWN, ..., KP_ENTER), or -1.
-int ScanCodeOfKeyName(const std::string& name);

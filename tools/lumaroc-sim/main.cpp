@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "core/game_keys.h"
 #include "input_file.h"
 #include "key_script.h"
 #include "made_files.h"
@@ -120,7 +121,7 @@ bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events) {
 
 bool PressesEnter(const std::vector<KeyEvent>& events) {
   for (const KeyEvent& e : events)
-    if (e.held && e.scanCode == ScanCodeOfKeyName("ENTER")) return true;
+    if (e.held && e.scanCode == ScanCodeOf(KeyBitEnter)) return true;
   return false;
 }
 
