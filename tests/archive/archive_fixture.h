@@ -21,6 +21,17 @@ inline void Pack(const std::filesystem::path& dir, const std::filesystem::path& 
   ASSERT_TRUE(PackFolder(dir.string(), out.string(), options, error)) << error;
 }
 
+// An LZ block: its header (decoded size, encoded size off by encodedSizeDelta, escape byte),
+// then the tokens.
+inline Bytes LzBlock(uint32_t decodedSize, uint8_t escape, const Bytes& tokens, int encodedSizeDelta = 0) {
+  Bytes block(9);
+  PutLe(block.data(), decodedSize, 4);
+  PutLe(block.data() + 4, static_cast<uint32_t>(9 + tokens.size() + encodedSizeDelta), 4);
+  block[8] = escape;
+  block.insert(block.end(), tokens.begin(), tokens.end());
+  return block;
+}
+
 // An archive's header fields, read with the key undone.
 struct RawHeader {
   int version;

@@ -10,15 +10,6 @@
 
 namespace {
 
-Bytes LzBlock(uint32_t decodedSize, const Bytes& tokens) {
-  Bytes block(9);
-  PutLe(block.data(), decodedSize, 4);
-  PutLe(block.data() + 4, 9 + tokens.size(), 4);
-  block[8] = 0xF0;
-  block.insert(block.end(), tokens.begin(), tokens.end());
-  return block;
-}
-
 TEST(HangGuard, LzTokensThatYieldTheLeastStillEnd) {
   constexpr size_t kTokens = 1 << 20;
   struct Case {
@@ -34,7 +25,7 @@ TEST(HangGuard, LzTokensThatYieldTheLeastStillEnd) {
     Bytes tokens = c.first;
     for (size_t i = 0; i < kTokens; ++i) tokens.insert(tokens.end(), c.token.begin(), c.token.end());
     const size_t decoded = c.first.size() + kTokens * c.yield;
-    const Bytes block = LzBlock(static_cast<uint32_t>(decoded), tokens);
+    const Bytes block = LzBlock(static_cast<uint32_t>(decoded), 0xF0, tokens);
     Bytes out(decoded);
     ASSERT_EQ(DecodeLz(block.data(), block.size(), out.data(), out.size()),
               static_cast<int64_t>(decoded))

@@ -82,6 +82,12 @@ std::vector<std::string> FolderNames(const fs::path& folder) {
   return names;
 }
 
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const std::vector<uint8_t>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 std::string TextWritten(std::FILE* file) {
   std::string text;
   const long end = std::ftell(file);
@@ -189,16 +195,27 @@ void WriteSineOgg(const std::string& path, int64_t frames, double hz, double amp
   std::fclose(file);
 }
 
+std::vector<uint8_t> ChartRecord(int32_t time, const std::vector<std::pair<int, uint8_t>>& laneBytes) {
+  uint8_t lanes[kLaneCount] = {};
+  for (const auto& [lane, value] : laneBytes)
+    if (lane >= 0 && lane < kLaneCount) lanes[lane] = value;
+  std::vector<uint8_t> bytes;
+  AppendChartRecord(bytes, time, lanes);
+  return bytes;
+}
+
 std::vector<uint8_t> ChartBytes(const std::vector<ChartRow>& rows, bool withEnd) {
   std::vector<uint8_t> bytes;
-  auto add = [&](int32_t time, const std::vector<int>& lanes) {
-    uint8_t flags[kLaneCount] = {};
-    for (int lane : lanes)
-      if (lane >= 0 && lane < kLaneCount) flags[lane] = 1;
-    AppendChartRecord(bytes, time, flags);
-  };
-  for (const ChartRow& row : rows) add(row.time, row.lanes);
-  if (withEnd) add(0, {});
+  for (const ChartRow& row : rows) {
+    std::vector<std::pair<int, uint8_t>> set;
+    for (int lane : row.lanes) set.push_back({lane, 1});
+    const std::vector<uint8_t> record = ChartRecord(row.time, set);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  if (withEnd) {
+    const std::vector<uint8_t> end = ChartRecord(0);
+    bytes.insert(bytes.end(), end.begin(), end.end());
+  }
   return bytes;
 }
 

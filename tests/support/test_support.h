@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/content_manifest.h"
@@ -52,6 +54,8 @@ std::string ReadText(const std::filesystem::path& path);            // ReadBytes
 bool FileExists(const std::filesystem::path& path);
 // The names in a folder, in the order the system lists them.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+// The parts one after another.
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts);
 // Everything written to a file opened for update (std::tmpfile) so far; writing goes on at the end.
 std::string TextWritten(std::FILE* file);
 
@@ -77,6 +81,8 @@ struct ChartRow {
   int32_t time;
   std::vector<int> lanes;
 };
+// One chart record with the given lane bytes, of any value (the other lanes 0).
+std::vector<uint8_t> ChartRecord(int32_t time, const std::vector<std::pair<int, uint8_t>>& laneBytes = {});
 // The rows as chart records; an end record (time 0, no lanes) follows when withEnd.
 std::vector<uint8_t> ChartBytes(const std::vector<ChartRow>& rows, bool withEnd = true);
 void WriteChart(const std::string& path, const std::vector<ChartRow>& rows, bool withEnd = true);
