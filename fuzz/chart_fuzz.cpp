@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t keys = size > 1 ? static_cast<uint8_t>(data[1 + (keySeed >> 8) % (size - 1)]) : 0;
     ReleaseAllHeadlessKeys();
     for (int k = 0; k < 8; ++k)
-      if (keys & (1u << k)) SetHeadlessKey(keyScanCodes[k], true);
+      if (keys & (1u << k)) SetHeadlessKey(kKeyTable[k].scanCode, true);
     SpawnDueRow();
     RunJudgementStep();
     MoveAndDrawNotes();

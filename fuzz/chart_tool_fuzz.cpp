@@ -16,7 +16,7 @@ bool SameRows(const chartfile::Chart& a, const chartfile::Chart& b) {
   if (a.rows.size() != b.rows.size()) return false;
   for (size_t i = 0; i < a.rows.size(); ++i) {
     if (a.rows[i].time != b.rows[i].time ||
-        std::memcmp(a.rows[i].lanes, b.rows[i].lanes, chartfile::kLaneCount) != 0) {
+        std::memcmp(a.rows[i].lanes, b.rows[i].lanes, kLaneCount) != 0) {
       return false;
     }
   }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   UseDummyAudioWithoutADevice();
-  SessionDriver driver({{song, 1}});
+  MenuDriver driver({{song, 1}});
   DrivenHost host(SdlHost(), &driver);
   int musicStart = -1, musicEnd = -1;
   double startMs = 0, endMs = 0;

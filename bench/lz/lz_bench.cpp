@@ -10,12 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "archive/lz_decode.h"
+#include "input_file.h"
 #include "lz_encode.h"
 
 namespace fs = std::filesystem;
@@ -27,11 +26,6 @@ struct Sample {
   std::string name;
   Bytes raw, ours, zlib, lz4;
 };
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<fs::path> CorpusFiles(int argc, char** argv) {
   std::vector<fs::path> files;
@@ -83,7 +77,9 @@ int main(int argc, char** argv) {
   for (const fs::path& path : CorpusFiles(argc, argv)) {
     Sample s;
     s.name = path.string();
-    s.raw = ReadFile(path);
+    std::string bytes, error;
+    if (!ReadInputFile(path, &bytes, &error)) continue;
+    s.raw.assign(bytes.begin(), bytes.end());
     if (s.raw.empty() || s.raw.size() > (64u << 20)) continue;
     s.ours = EncodeLz(s.raw.data(), s.raw.size());
     uLongf zlibSize = compressBound(s.raw.size());

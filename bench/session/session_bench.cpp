@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "autoplay.h"
 #include "bench_report.h"
 #include "core/game_state.h"
 #include "platform/headless_host.h"
-#include "session_driver.h"
+#include "menu_driver.h"
 #include "shell/game.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string Share(double ms) {
 
 // Runs the game on the headless host through the plays and notes the cost of every frame.
 bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
-  SessionDriver driver(std::move(plays));
+  MenuDriver driver(std::move(plays));
   costs.reserve(40000);
   double frameStart = 0, frameWallStart = 0;
   GameScene sceneOfFrame = SceneTitle;
@@ -56,10 +57,9 @@ bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
       RequestHeadlessQuit();
       return;
     }
-    const auto keys = driver.KeysForFrame(frame);
+    const uint32_t keys = driver.KeysForFrame(frame);
     ReleaseAllHeadlessKeys();
-    for (size_t code = 0; code < keys.size(); ++code)
-      if (keys.test(code)) SetHeadlessKey(static_cast<int>(code), true);
+    HoldGameKeys(keys);
     sceneOfFrame = gameState.currentScene;
     playOfFrame = driver.PlayIndex();
     frameStart = ThreadCpuMs();

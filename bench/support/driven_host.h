@@ -1,16 +1,17 @@
-// A host that wraps another (the SDL host) for benchmarks: the keys come from a SessionDriver,
-// and every frame's present and pump can be watched.
+// A host that wraps another (the SDL host) for benchmarks: the keys come from a MenuDriver, and
+// every frame's present and pump can be watched.
 #pragma once
 
-#include <bitset>
+#include <cstdint>
 #include <functional>
 
+#include "core/game_keys.h"
+#include "menu_driver.h"
 #include "platform/host.h"
-#include "session_driver.h"
 
 class DrivenHost final : public Host {
  public:
-  DrivenHost(Host& inner, SessionDriver* driver) : inner_(inner), driver_(driver) {}
+  DrivenHost(Host& inner, MenuDriver* driver) : inner_(inner), driver_(driver) {}
   int Init(const HostSettings& settings) override { return inner_.Init(settings); }
   void End() override { inner_.End(); }
   void Present(const uint32_t* argb) override {
@@ -28,7 +29,7 @@ class DrivenHost final : public Host {
   void Sleep(int milliseconds) override { inner_.Sleep(milliseconds); }
   bool IsKeyDown(int scanCode) override {
     if (driver_ == nullptr) return inner_.IsKeyDown(scanCode);
-    return scanCode >= 0 && scanCode < 256 && keys_.test(static_cast<size_t>(scanCode));
+    return (keys_ & KeyBitOfScanCode(scanCode)) != 0;
   }
   bool HasAudioDevice() override { return inner_.HasAudioDevice(); }
 
@@ -37,7 +38,7 @@ class DrivenHost final : public Host {
 
  private:
   Host& inner_;
-  SessionDriver* driver_;
-  std::bitset<256> keys_;
+  MenuDriver* driver_;
+  uint32_t keys_ = 0;  // the game keys held, as KeyBit values
   int frames_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "archive/code_page.h"
 #include "archive/lz_decode.h"
 #include "archive/plain_stream.h"
+#include "os/byte_order.h"
 
 struct ArchiveState {
   bool wideLayout;  // version 6: 64-bit fields
@@ -41,12 +42,6 @@ namespace {
 
 constexpr uint64_t kAllOnes32 = 0xFFFFFFFFu;
 constexpr uint64_t kAllOnes64 = ~uint64_t{0};
-
-uint64_t ReadLe(const uint8_t* p, size_t size) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < size; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
-  return v;
-}
 
 // True when [offset, offset + size) lies inside a region of the given length.
 bool Inside(uint64_t offset, uint64_t size, uint64_t length) {
@@ -207,7 +202,7 @@ ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key, ArchiveOp
     }
   }
   if (!signed_) return fail(ArchiveOpenFailure::kNotAnArchive);
-  a->version = header[2] | header[3] << 8;
+  a->version = static_cast<int>(ReadLe(header + 2, 2));
   if (a->version > 6) return fail(ArchiveOpenFailure::kUnknownVersion, static_cast<uint64_t>(a->version));
   a->wideLayout = a->version == 6;
   const size_t rest = a->wideLayout ? 44 : a->version >= 4 ? 24 : 20;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/byte_order.h"
+
 namespace {
 
 bool IsDoubleByteLead(int codePage, uint8_t b) {
@@ -17,17 +19,8 @@ bool IsDoubleByteLead(int codePage, uint8_t b) {
 void PutCodeUnit(int codePage, uint8_t* out, uint32_t unit) {
   switch (CodeUnitSize(codePage)) {
     case 1: out[0] = static_cast<uint8_t>(unit); break;
-    case 2:
-      if (codePage == 1201) {
-        out[0] = static_cast<uint8_t>(unit >> 8);
-        out[1] = static_cast<uint8_t>(unit);
-      } else {
-        out[0] = static_cast<uint8_t>(unit);
-        out[1] = static_cast<uint8_t>(unit >> 8);
-      }
-      break;
-    default:
-      for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(unit >> (8 * i));
+    case 2: (codePage == 1201 ? PutBe : PutLe)(out, unit, 2); break;
+    default: PutLe(out, unit, 4);
   }
 }
 
@@ -68,10 +61,8 @@ size_t CodeUnitSize(int codePage) {
 uint32_t CodeUnitAt(int codePage, const uint8_t* text) {
   switch (CodeUnitSize(codePage)) {
     case 1: return text[0];
-    case 2: return codePage == 1201 ? (text[0] << 8 | text[1]) : (text[0] | text[1] << 8);
-    default:
-      return static_cast<uint32_t>(text[0]) | static_cast<uint32_t>(text[1]) << 8 |
-             static_cast<uint32_t>(text[2]) << 16 | static_cast<uint32_t>(text[3]) << 24;
+    case 2: return static_cast<uint32_t>(codePage == 1201 ? ReadBe(text, 2) : ReadLe(text, 2));
+    default: return ReadLe32(text);
   }
 }
 

@@ -7,14 +7,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "os/byte_order.h"
+
 namespace {
 
 constexpr uint32_t kDistanceMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
-
-uint32_t ReadLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Copies a match whose source starts distance bytes back. Wide chunks are safe while each chunk's
 // source lies wholly in bytes already written, that is while the chunk is no wider than the

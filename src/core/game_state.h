@@ -97,8 +97,8 @@ struct PlayState {
   int32_t musicFrame;        // -600 in the lead-in's first frame; the music starts at 0
   int32_t endCountdown;      // 120 at rest
   int32_t loadedMusic;       // the last music loaded, kept until the next load releases it
-  int32_t ballCells[3];      // "load/ball.png", 14 x 14 cells
-  int32_t holeCells[3];      // "load/hole.png", 50 x 50 cells
+  int32_t ballCells[3];      // the cells of kBallPicture
+  int32_t holeCells[3];      // the cells of kHolePicture
   char chartPaths[kSongCount][50];
 };
 
@@ -117,7 +117,7 @@ struct ResultSceneState {
   int32_t resultLabels[3];
   RankGrade playGrade;     // written by GradePlay
   int32_t shownScore;      // the points the screen shows; 0 for a play graded 0
-  int32_t bestDigits[10];  // "load/number.png", loaded with the records at start-up
+  int32_t bestDigits[10];  // kDigitPicture's, loaded with the records at start-up
 };
 
 struct GameState {

@@ -10,7 +10,7 @@ void ClearKeyPressState(KeyPressState& record) {
 void UpdateKeyPressState(KeyPressState& record, const int* codes) {
   for (int k = 0; k < kGameKeyCount; ++k) {
     const int code = codes[k];
-    const uint32_t bit = 1u << k;
+    const uint32_t bit = kKeyTable[k].bit;
     if (IsKeyDown(code) == 0) record.armed[k] = 1;
     // The key is asked again: a press counts only when it follows an update that saw the key
     // up, and the bit of a counted press is cleared by the very next update.

@@ -12,8 +12,16 @@ struct PlayerSettings {
   int effectsVolume;            // percent of the game's own effect volumes
 };
 
-constexpr PlayerSettings kDefaultPlayerSettings = {
-    {200, 208, 203, 205, 17, 31, 30, 32, 28}, {200, 208, 203, 205, 17, 31, 30, 32, 28}, 0, 100, 100};
+constexpr PlayerSettings DefaultPlayerSettings() {
+  PlayerSettings settings{};
+  for (int k = 0; k < kGameKeyCount; ++k)
+    settings.playKeys[k] = settings.menuKeys[k] = kDefaultGameKeys.byKey[k];
+  settings.musicLeadFrames = 0;
+  settings.musicVolume = 100;
+  settings.effectsVolume = 100;
+  return settings;
+}
+constexpr PlayerSettings kDefaultPlayerSettings = DefaultPlayerSettings();
 
 extern PlayerSettings playerSettings;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "os/byte_order.h"
 #include "os/code_page_table.h"
 
 // Every conversion goes through UTF-16. The Unicode forms are converted here, the same on every
@@ -99,7 +100,7 @@ long DecodeUtf16(const uint8_t* in, size_t length, bool bigEndian, char16_t* out
   const size_t units = length / 2;
   for (size_t i = 0; i < units; ++i) {
     const uint8_t* p = in + 2 * i;
-    out[i] = static_cast<char16_t>(bigEndian ? (p[0] << 8 | p[1]) : (p[0] | p[1] << 8));
+    out[i] = static_cast<char16_t>(bigEndian ? ReadBe(p, 2) : ReadLe(p, 2));
   }
   for (size_t i = 0; i < units; ++i) {
     if (IsHighSurrogate(out[i]) && i + 1 < units && IsLowSurrogate(out[i + 1])) {
@@ -115,8 +116,7 @@ long DecodeUtf32(const uint8_t* in, size_t length, char16_t* out, size_t capacit
   if (length % 4 != 0) return -1;
   size_t n = 0;
   for (size_t i = 0; i < length; i += 4) {
-    const uint32_t c = uint32_t{in[i]} | uint32_t{in[i + 1]} << 8 | uint32_t{in[i + 2]} << 16 |
-                       uint32_t{in[i + 3]} << 24;
+    const uint32_t c = ReadLe32(in + i);
     if (c > 0x10FFFF || IsHighSurrogate(c) || IsLowSurrogate(c)) return -1;
     if (!PutCodePoint(c, out, capacity, n)) return -1;
   }
@@ -211,10 +211,7 @@ long Encode(const Charset& set, const char16_t* text, size_t units, uint8_t* out
     case Form::Utf16Be: {
       if (units > capacity / 2) return -1;
       const bool big = set.form == Form::Utf16Be;
-      for (size_t i = 0; i < units; ++i) {
-        out[2 * i + (big ? 1 : 0)] = static_cast<uint8_t>(text[i]);
-        out[2 * i + (big ? 0 : 1)] = static_cast<uint8_t>(text[i] >> 8);
-      }
+      for (size_t i = 0; i < units; ++i) (big ? PutBe : PutLe)(out + 2 * i, text[i], 2);
       return static_cast<long>(2 * units);
     }
     case Form::Utf32Le: {
@@ -222,7 +219,8 @@ long Encode(const Charset& set, const char16_t* text, size_t units, uint8_t* out
       for (size_t i = 0; i < units;) {
         const uint32_t c = NextCodePoint(text, i);
         if (o + 4 > capacity) return -1;
-        for (int k = 0; k < 4; ++k) out[o++] = static_cast<uint8_t>(c >> (8 * k));
+        PutLe(out + o, c, 4);
+        o += 4;
       }
       return static_cast<long>(o);
     }

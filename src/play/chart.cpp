@@ -3,8 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/content_manifest.h"
 #include "os/log.h"
 #include "platform/kit.h"
+#include "play/chart_record.h"
 
 namespace {
 
@@ -28,8 +30,8 @@ void ResetAllRows() {
 // loaded them, so plays do not pile up images. A sheet that failed is tried again next play.
 void LoadSpriteSheets() {
   PlayState& p = gameState.play;
-  if (p.ballCells[0] == -1) LoadImageGrid("load/ball.png", 3, 3, 1, 14, 14, p.ballCells, 0);
-  if (p.holeCells[0] == -1) LoadImageGrid("load/hole.png", 3, 3, 1, 50, 50, p.holeCells, 0);
+  if (p.ballCells[0] == -1) LoadPictureCells(kBallPicture, p.ballCells);
+  if (p.holeCells[0] == -1) LoadPictureCells(kHolePicture, p.holeCells);
 }
 
 // Reads records into rows 0, 1, 2 ... until an end record. A file with no end record in its
@@ -41,9 +43,7 @@ void ReadRows(int file) {
     ReadFileBytes(timeBytes, 4, file);
     // A short read leaves the bytes not copied as they were, and the row's time is 0 from the
     // reset; assembling from zeroed bytes keeps that.
-    const uint32_t time = uint32_t(timeBytes[0]) | uint32_t(timeBytes[1]) << 8 |
-                          uint32_t(timeBytes[2]) << 16 | uint32_t(timeBytes[3]) << 24;
-    chart.rowTime[row] = static_cast<int32_t>(time);
+    chart.rowTime[row] = ChartRecordTime(timeBytes);
     for (int lane = 0; lane < kLaneCount; ++lane)
       ReadFileBytes(&chart.laneFlags[row][lane], 1, file);
     if (chart.rowTime[row] == 0) return;

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/content_manifest.h"
 #include "core/game_state.h"
+#include "os/byte_order.h"
 #include "os/log.h"
 #include "os/os_file.h"
 #include "platform/kit.h"
@@ -34,8 +36,8 @@ int32_t SaveRecordFile() {
   uint8_t bytes[kRecordFileSize];
   uint8_t* p = bytes;
   ForEachRecordValue([&p](int32_t& value, int32_t) {
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) *p++ = static_cast<uint8_t>(v >> shift);
+    PutLe(p, static_cast<uint32_t>(value), 4);
+    p += 4;
   });
   const bool saved = OsMakeFolder(kRecordFolderUtf16) == 0 &&
                      OsReplaceFile(kRecordPathUtf16, bytes, sizeof bytes) == 0;
@@ -49,7 +51,7 @@ int32_t SaveRecordFile() {
 }  // namespace
 
 int32_t LoadRecords() {
-  LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, gameState.result.bestDigits, 0);
+  LoadPictureCells(kDigitPicture, gameState.result.bestDigits);
   OsRemoveReplaceLeftovers(kRecordPathUtf16);
   std::FILE* file = std::fopen(kRecordPath, "rb");
   if (!file) return -1;
@@ -60,8 +62,7 @@ int32_t LoadRecords() {
   const uint8_t* p = bytes;
   int damaged = 0;
   ForEachRecordValue([&p, &damaged](int32_t& value, int32_t most) {
-    value = static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                                 uint32_t{p[3]} << 24);
+    value = static_cast<int32_t>(ReadLe32(p));
     p += 4;
     if (value < 0 || value > most) {
       value = 0;

@@ -1,5 +1,6 @@
 #include "results/result_scene.h"
 
+#include "core/content_manifest.h"
 #include "core/image_cells.h"
 #include "core/player_settings.h"
 #include "platform/kit.h"
@@ -29,9 +30,9 @@ void DrawResultBestScore() {
 
 void LoadResultImages() {
   ResultSceneState& s = gameState.result;
-  LoadImageGrid("load/number.png", 10, 10, 1, 50, 50, s.scoreDigits, 0);
-  LoadImageGrid("load/rank.png", 10, 10, 1, 40, 40, s.gradeImages, 0);
-  LoadImageGrid("load/system1.png", 3, 1, 3, 150, 40, s.resultLabels, 0);
+  LoadPictureCells(kDigitPicture, s.scoreDigits);
+  LoadPictureCells(kRankPicture, s.gradeImages);
+  LoadPictureCells(kResultLabelPicture, s.resultLabels);
 }
 
 void DrawResultBody() {

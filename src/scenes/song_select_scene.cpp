@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/content_manifest.h"
 #include "core/image_cells.h"
 #include "core/player_settings.h"
 #include "platform/kit.h"
@@ -50,10 +51,10 @@ void DrawUnitsDigit(int32_t value, int y) {
 
 void LoadSelectImages() {
   SongSelectState& s = gameState.select;
-  s.songPanel = LoadImageFile("load/selectMusic1.png", 0);
-  LoadImageGrid("load/mininumber.png", 10, 10, 1, 25, 25, s.miniDigits, 0);
-  LoadImageGrid("load/rank.png", 10, 10, 1, 40, 40, s.rankIcons, 0);
-  LoadImageGrid("load/selectlv.png", 2, 1, 2, 200, 50, s.levelImages, 0);
+  s.songPanel = LoadImageFile(kSongPanelPicture.path, 0);
+  LoadPictureCells(kMiniDigitPicture, s.miniDigits);
+  LoadPictureCells(kRankPicture, s.rankIcons);
+  LoadPictureCells(kLevelPicture, s.levelImages);
 }
 
 void UpdateSelectInput() {

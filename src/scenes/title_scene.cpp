@@ -1,5 +1,6 @@
 #include "scenes/title_scene.h"
 
+#include "core/content_manifest.h"
 #include "core/player_settings.h"
 #include "platform/kit.h"
 
@@ -15,8 +16,8 @@ GameScene TitleScene() {
   TitleSceneState& s = gameState.title;
   if (s.titleLoaded == 0) {
     s.titleMusic = LoadSound("load/title.ogg", 3, -1);
-    s.titleImage1 = LoadImageFile("load/title1.png", 0);
-    s.titleImage2 = LoadImageFile("load/title2.png", 0);
+    s.titleImage1 = LoadImageFile(kTitlePicture1.path, 0);
+    s.titleImage2 = LoadImageFile(kTitlePicture2.path, 0);
     SetSoundVolume(ScaledVolume(kMusicVolume, playerSettings.musicVolume), s.titleMusic);
     StartSound(s.titleMusic, 3, 1);  // loops until the title is left
     s.titleLoaded = 1;

@@ -2,8 +2,8 @@
 
 #include <bitset>
 
+#include "core/game_keys.h"
 #include "core/game_state.h"
-#include "core/key_names.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -30,12 +30,12 @@ class KeyRecorder final : public Host {
     const int end = inner_.PumpMessages();
     if (end != 0) return end;
     NoteSongEnd();
-    for (int i = 0; i < kKeyNameCount; ++i) {
-      const int code = kKeyNames[i].scanCode;
+    for (const KeyInfo& key : kKeyTable) {
+      const int code = key.scanCode;
       const bool down = inner_.IsKeyDown(code);
       if (down == held_.test(code)) continue;
       held_.set(code, down);
-      std::fprintf(file_, "%d %c%s\n", presented_, down ? '+' : '-', kKeyNames[i].name);
+      std::fprintf(file_, "%d %c%s\n", presented_, down ? '+' : '-', key.name);
     }
     return 0;
   }

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "core/key_names.h"
+#include "core/game_keys.h"
 
 namespace {
 

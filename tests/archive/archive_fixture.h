@@ -4,27 +4,16 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "archive/archive_key.h"
 #include "archive/archive_reader.h"
 #include "lumaroc-pack/archive_writer.h"
-#include "temp_dir.h"
+#include "os/byte_order.h"
+#include "test_support.h"
 
 using Bytes = std::vector<uint8_t>;
-
-inline Bytes ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 inline void Pack(const std::filesystem::path& dir, const std::filesystem::path& out,
                  PackOptions options = {}) {
@@ -32,14 +21,15 @@ inline void Pack(const std::filesystem::path& dir, const std::filesystem::path& 
   ASSERT_TRUE(PackFolder(dir.string(), out.string(), options, error)) << error;
 }
 
-inline uint64_t Le(const Bytes& b, size_t at, size_t size) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < size; ++i) v |= static_cast<uint64_t>(b[at + i]) << (8 * i);
-  return v;
-}
-
-inline void PutLe(Bytes& b, size_t at, uint64_t v, size_t size) {
-  for (size_t i = 0; i < size; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+// An LZ block: its header (decoded size, encoded size off by encodedSizeDelta, escape byte),
+// then the tokens.
+inline Bytes LzBlock(uint32_t decodedSize, uint8_t escape, const Bytes& tokens, int encodedSizeDelta = 0) {
+  Bytes block(9);
+  PutLe(block.data(), decodedSize, 4);
+  PutLe(block.data() + 4, static_cast<uint32_t>(9 + tokens.size() + encodedSizeDelta), 4);
+  block[8] = escape;
+  block.insert(block.end(), tokens.begin(), tokens.end());
+  return block;
 }
 
 // An archive's header fields, read with the key undone.
@@ -52,13 +42,13 @@ struct RawHeader {
 inline RawHeader ReadHeader(Bytes file, const ArchiveKey& key) {
   ScrambleXor(file.data(), 48, 0, key);
   RawHeader h{};
-  h.version = static_cast<int>(Le(file, 2, 2));
-  h.tableBlockSize = Le(file, 4, 4);
+  h.version = static_cast<int>(ReadLe(file.data() + 2, 2));
+  h.tableBlockSize = ReadLe(file.data() + 4, 4);
   const size_t f = h.version == 6 ? 8 : 4;
-  h.dataStart = Le(file, 8, f);
-  h.nameTable = Le(file, 8 + f, f);
-  h.fileTable = Le(file, 8 + 2 * f, f);
-  h.directoryTable = Le(file, 8 + 3 * f, f);
+  h.dataStart = ReadLe(file.data() + 8, f);
+  h.nameTable = ReadLe(file.data() + 8 + f, f);
+  h.fileTable = ReadLe(file.data() + 8 + 2 * f, f);
+  h.directoryTable = ReadLe(file.data() + 8 + 3 * f, f);
   h.headerSize = h.version == 6 ? 48 : h.version >= 4 ? 28 : 24;
   return h;
 }

@@ -37,7 +37,7 @@ TEST_F(ArchiveReaderTest, EveryVersionLaysOutEntriesAndCompressesAsItShould) {
     PackOptions options;
     options.version = version;
     Pack(src(), out(), options);
-    const Bytes file = ReadAll(out());
+    const Bytes file = ReadBytes(out());
     const RawHeader h = ReadHeader(file, key);
     EXPECT_EQ(h.version, version);
     // Six entries (five at the root, one in SUB) lie between the file and directory tables.
@@ -65,7 +65,7 @@ TEST_F(ArchiveReaderTest, StoredSizeAllOnesReadsUncompressed) {
     options.version = version;
     options.compress = false;
     Pack(src(), out(), options);
-    const Bytes file = ReadAll(out());
+    const Bytes file = ReadBytes(out());
     const RawHeader h = ReadHeader(file, key);
     const Bytes block = ReadBlock(file, h, key);
     const size_t wide = version == 6;
@@ -76,7 +76,7 @@ TEST_F(ArchiveReaderTest, StoredSizeAllOnesReadsUncompressed) {
     EXPECT_FALSE(e.compressed);
     bool sawAllOnes = false;
     for (size_t at = h.fileTable; at < h.directoryTable; at += wide ? 64 : 44) {
-      const uint64_t stored = wide ? Le(block, at + 56, 8) : Le(block, at + 40, 4);
+      const uint64_t stored = wide ? ReadLe(block.data() + at + 56, 8) : ReadLe(block.data() + at + 40, 4);
       sawAllOnes = sawAllOnes || stored == (wide ? ~uint64_t{0} : 0xFFFFFFFFu);
     }
     EXPECT_TRUE(sawAllOnes) << version;
@@ -93,7 +93,7 @@ TEST_F(ArchiveReaderTest, StoredBytesUseTheKeyPositionOfTheirVersion) {
     options.version = version;
     options.compress = false;
     Pack(src(), out(), options);
-    const Bytes file = ReadAll(out());
+    const Bytes file = ReadBytes(out());
     const RawHeader h = ReadHeader(file, key);
     Archive archive(out());
     ArchiveEntry e;
@@ -132,14 +132,14 @@ TEST_F(ArchiveReaderTest, KeysSignatureAndVersionDecideWhetherAnArchiveOpens) {
   const ArchiveKey key = BuiltInArchiveKey();
   for (int version : {7, 8, 0xFFFF}) {
     Pack(src(), out());
-    Bytes file = ReadAll(out());
+    Bytes file = ReadBytes(out());
     ScrambleXor(file.data(), 4, 0, key);
-    PutLe(file, 2, static_cast<uint64_t>(version), 2);
+    PutLe(file.data() + 2, static_cast<uint64_t>(version), 2);
     ScrambleXor(file.data(), 4, 0, key);
-    WriteAll(out(), file);
+    WriteBytes(out(), file);
     EXPECT_FALSE(Archive(out()).ok()) << "version " << version;
   }
-  WriteAll(out(), Bytes{'D', 'X', 6, 0});
+  WriteBytes(out(), Bytes{'D', 'X', 6, 0});
   EXPECT_FALSE(Archive(out()).ok()) << "a plain signature is not a scrambled one and the header is short";
   EXPECT_FALSE(Archive(dir_.path() / "missing.fds").ok());
 }
@@ -246,10 +246,10 @@ TEST_F(ArchiveReaderTest, DamagedArchivesFailWithoutReadingOutOfBounds) {
     PackOptions options;
     options.version = version;
     Pack(src(), out(), options);
-    const Bytes good = ReadAll(out());
+    const Bytes good = ReadBytes(out());
     // The tables come last, so every shortened archive loses part of them.
     for (size_t length = 0; length < good.size(); length += (length < 64 ? 1 : 97)) {
-      WriteAll(out(), Bytes(good.begin(), good.begin() + static_cast<long>(length)));
+      WriteBytes(out(), Bytes(good.begin(), good.begin() + static_cast<long>(length)));
       EXPECT_FALSE(Archive(out()).ok()) << version << " cut at " << length;
     }
     const ArchiveKey key = BuiltInArchiveKey();
@@ -275,10 +275,10 @@ TEST_F(ArchiveReaderTest, DamagedArchivesFailWithoutReadingOutOfBounds) {
     };
     for (const Damage& d : damages) {
       Bytes block = ReadBlock(good, h, key);
-      PutLe(block, d.at, d.value, d.size);
+      PutLe(block.data() + d.at, d.value, d.size);
       Bytes file = good;
       WriteBlock(file, h, block, key);
-      WriteAll(out(), file);
+      WriteBytes(out(), file);
       Archive archive(out());
       ASSERT_EQ(archive.ok(), d.opens) << version << " " << d.name;
       std::string contents;
@@ -289,9 +289,9 @@ TEST_F(ArchiveReaderTest, DamagedArchivesFailWithoutReadingOutOfBounds) {
     for (size_t field : {size_t{3}, size_t{4}}) {
       Bytes file = good;
       ScrambleXor(file.data(), h.headerSize, 0, key);
-      PutLe(file, 8 + (field - 1) * f, 0xFFFFFF00, f);
+      PutLe(file.data() + 8 + (field - 1) * f, 0xFFFFFF00, f);
       ScrambleXor(file.data(), h.headerSize, 0, key);
-      WriteAll(out(), file);
+      WriteBytes(out(), file);
       EXPECT_FALSE(Archive(out()).ok()) << version << " header field " << field;
     }
   }
@@ -300,14 +300,14 @@ TEST_F(ArchiveReaderTest, DamagedArchivesFailWithoutReadingOutOfBounds) {
 TEST_F(ArchiveReaderTest, WalksEndOnFoldersThatPointBackUp) {
   Pack(src(), out());
   const ArchiveKey key = BuiltInArchiveKey();
-  const Bytes good = ReadAll(out());
+  const Bytes good = ReadBytes(out());
   const RawHeader h = ReadHeader(good, key);
   Bytes block = ReadBlock(good, h, key);
   // SUB (the second root entry) now points at the root's own record.
-  PutLe(block, h.fileTable + 64 + 40, 0, 8);
+  PutLe(block.data() + h.fileTable + 64 + 40, 0, 8);
   Bytes file = good;
   WriteBlock(file, h, block, key);
-  WriteAll(out(), file);
+  WriteBytes(out(), file);
   Archive archive(out());
   ASSERT_TRUE(archive.ok());
   int visits = 0;

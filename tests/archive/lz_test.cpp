@@ -7,23 +7,10 @@
 #include <vector>
 
 #include "archive/lz_decode.h"
+#include "archive_fixture.h"
 #include "lumaroc-pack/lz_encode.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Block(uint32_t decodedSize, uint8_t escape, const Bytes& tokens, int encodedSizeDelta = 0) {
-  Bytes b(9);
-  const uint32_t encoded = static_cast<uint32_t>(9 + tokens.size() + encodedSizeDelta);
-  for (int i = 0; i < 4; ++i) {
-    b[i] = static_cast<uint8_t>(decodedSize >> (8 * i));
-    b[4 + i] = static_cast<uint8_t>(encoded >> (8 * i));
-  }
-  b[8] = escape;
-  b.insert(b.end(), tokens.begin(), tokens.end());
-  return b;
-}
 
 // Decodes into a buffer with a guard zone after DecodedSize, which must stay untouched.
 int64_t Decode(const Bytes& block, Bytes& out, size_t capacity) {
@@ -83,7 +70,7 @@ TEST(DecodeLz, Tokens) {
        {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'a', 'b', 'c', 'd', 'h', 'i', 'j', 'k', 'l', 'm', 'n'}},
   };
   for (const Case& c : cases) {
-    const Bytes block = Block(static_cast<uint32_t>(c.expected.size()), c.escape, c.tokens);
+    const Bytes block = LzBlock(static_cast<uint32_t>(c.expected.size()), c.escape, c.tokens);
     Bytes out;
     EXPECT_EQ(Decode(block, out, c.expected.size()), static_cast<int64_t>(c.expected.size())) << c.name;
     EXPECT_EQ(out, c.expected) << c.name;
@@ -93,7 +80,7 @@ TEST(DecodeLz, Tokens) {
 }
 
 TEST(DecodeLz, WithoutDestinationReturnsTheHeaderSize) {
-  const Bytes block = Block(12345, 0xF0, {'a'});
+  const Bytes block = LzBlock(12345, 0xF0, {'a'});
   EXPECT_EQ(DecodeLz(block.data(), block.size(), nullptr, 0), 12345);
 }
 
@@ -122,7 +109,7 @@ TEST(DecodeLz, RefusesMalformedBlocks) {
       {"nothing decoded for a nonzero size", 5, {}, 0, 5},
   };
   for (const Case& c : cases) {
-    const Bytes block = Block(c.decodedSize, 0xF0, c.tokens, c.encodedSizeDelta);
+    const Bytes block = LzBlock(c.decodedSize, 0xF0, c.tokens, c.encodedSizeDelta);
     Bytes out;
     EXPECT_EQ(Decode(block, out, c.capacity), -1) << c.name;
     if (c.decodedSize <= c.capacity) {
@@ -162,7 +149,7 @@ TEST(DecodeLz, MatchesTheByteByByteDefinitionOnRandomTokens) {
       tokens.push_back(static_cast<uint8_t>(distance - 1));
       produced += v + 4;
     }
-    const Bytes block = Block(static_cast<uint32_t>(produced), esc, tokens);
+    const Bytes block = LzBlock(static_cast<uint32_t>(produced), esc, tokens);
     Bytes out;
     ASSERT_EQ(Decode(block, out, produced), static_cast<int64_t>(produced)) << round;
     ASSERT_EQ(out, ReferenceDecode(block)) << round;

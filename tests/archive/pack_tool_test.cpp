@@ -50,7 +50,7 @@ TEST_F(PackToolTest, CreateListCatAndExtract) {
   const std::filesystem::path out = dir_.path() / "unpacked" / "here";
   ASSERT_EQ(RunPack("extract " + archive() + " " + out.string()).status, 0);
   for (const char* name : {"b.txt", "A/Deep.txt", "曲.txt"}) {
-    EXPECT_EQ(ReadAll(out / name), ReadAll(src() / name)) << name;
+    EXPECT_EQ(ReadBytes(out / name), ReadBytes(src() / name)) << name;
   }
   EXPECT_TRUE(std::filesystem::is_directory(out / "Empty"));
 }
@@ -73,7 +73,7 @@ TEST_F(PackToolTest, KeysAndOptions) {
   EXPECT_TRUE(OneErrorLine(RunPack("create --store-ext a/b " + archive() + " " + src().string())));
 
   ASSERT_EQ(RunPack("create --no-scramble --version 5 --codepage 1200 " + archive() + " " + src().string()).status, 0);
-  const Bytes file = ReadAll(archive());
+  const Bytes file = ReadBytes(archive());
   EXPECT_EQ(file[0], 'D');
   EXPECT_EQ(file[2], 5);
   EXPECT_EQ(RunPack("cat " + archive() + " 曲.txt").out, "song");
@@ -99,7 +99,7 @@ TEST_F(PackToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
   options.compress = false;
   for (const std::string& bad : {std::string(".."), std::string("a/"), std::string("a\\")}) {
     Pack(src(), archive(), options);
-    Bytes file = ReadAll(archive());
+    Bytes file = ReadBytes(archive());
     // Rename the folder xx in the cased names only; the lookup form stays.
     const RawHeader h = ReadHeader(file, options.key);
     Bytes block = ReadBlock(file, h, options.key);
@@ -113,7 +113,7 @@ TEST_F(PackToolTest, ExtractRefusesNamesThatLeaveTheFolder) {
     }
     ASSERT_TRUE(renamed);
     WriteBlock(file, h, block, options.key);
-    WriteAll(archive(), file);
+    WriteBytes(archive(), file);
     const std::filesystem::path out = dir_.path() / "out";
     const CommandRun run = RunPack("extract " + archive() + " " + out.string());
     EXPECT_TRUE(OneErrorLine(run)) << bad << ": " << run.err;
@@ -131,28 +131,28 @@ struct Damage {
 };
 
 size_t RootEntry(const RawHeader& h, const Bytes& block, size_t index) {
-  return h.fileTable + Le(block, h.directoryTable + 24, 8) + 64 * index;
+  return h.fileTable + ReadLe(block.data() + h.directoryTable + 24, 8) + 64 * index;
 }
 
 // The root's entries in name order: A (a folder holding Deep.txt), Empty, b.txt, 曲.txt.
 const Damage kDamages[] = {
     {"a folder leading back to the root",
-     [](Bytes&, const RawHeader& h, Bytes& block) { PutLe(block, RootEntry(h, block, 0) + 40, 0, 8); }},
+     [](Bytes&, const RawHeader& h, Bytes& block) { PutLe(block.data() + RootEntry(h, block, 0) + 40, 0, 8); }},
     {"a folder leading to itself",
      [](Bytes&, const RawHeader& h, Bytes& block) {
-       const uint64_t a = Le(block, RootEntry(h, block, 0) + 40, 8);
-       const size_t deep = h.fileTable + Le(block, h.directoryTable + a + 24, 8);
-       PutLe(block, deep + 8, 0x10, 8);
-       PutLe(block, deep + 40, a, 8);
+       const uint64_t a = ReadLe(block.data() + RootEntry(h, block, 0) + 40, 8);
+       const size_t deep = h.fileTable + ReadLe(block.data() + h.directoryTable + a + 24, 8);
+       PutLe(block.data() + deep + 8, 0x10, 8);
+       PutLe(block.data() + deep + 40, a, 8);
      }},
     {"a folder record past the block",
-     [](Bytes&, const RawHeader& h, Bytes& block) { PutLe(block, RootEntry(h, block, 0) + 40, 0x10000, 8); }},
+     [](Bytes&, const RawHeader& h, Bytes& block) { PutLe(block.data() + RootEntry(h, block, 0) + 40, 0x10000, 8); }},
     {"a file's data past the end",
-     [](Bytes&, const RawHeader& h, Bytes& block) { PutLe(block, RootEntry(h, block, 2) + 40, 0x7FFFFFF0, 8); }},
+     [](Bytes&, const RawHeader& h, Bytes& block) { PutLe(block.data() + RootEntry(h, block, 2) + 40, 0x7FFFFFF0, 8); }},
     {"the file table outside the block",
      [](Bytes& file, const RawHeader&, Bytes&) {
        ScrambleXor(file.data(), 48, 0, BuiltInArchiveKey());
-       PutLe(file, 24, 0xFFFFFF00, 8);
+       PutLe(file.data() + 24, 0xFFFFFF00, 8);
        ScrambleXor(file.data(), 48, 0, BuiltInArchiveKey());
      }},
     {"version 7",
@@ -167,12 +167,12 @@ const Damage kDamages[] = {
 // says what is wrong; nothing is printed and nothing is left behind.
 TEST_F(PackToolTest, FilesThatAreNoWholeArchive) {
   Pack(src(), archive());
-  const Bytes good = ReadAll(archive());
+  const Bytes good = ReadBytes(archive());
   const std::filesystem::path bad = dir_.path() / "bad";
   std::filesystem::create_directories(bad / "folder");
-  WriteAll(bad / "empty.fds", {});
-  WriteAll(bad / "header-cut.fds", Bytes(good.begin(), good.begin() + 10));
-  WriteAll(bad / "cut.fds", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+  WriteBytes(bad / "empty.fds", "");
+  WriteBytes(bad / "header-cut.fds", Bytes(good.begin(), good.begin() + 10));
+  WriteBytes(bad / "cut.fds", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
   const std::string noise = NoiseBytes(1 << 20, 11);
   WriteBytes(bad / "random.fds", noise);
   const RawHeader h = ReadHeader(good, BuiltInArchiveKey());
@@ -181,7 +181,7 @@ TEST_F(PackToolTest, FilesThatAreNoWholeArchive) {
     Bytes block = ReadBlock(file, h, BuiltInArchiveKey());
     kDamages[i].apply(file, h, block);
     WriteBlock(file, h, block, BuiltInArchiveKey());
-    WriteAll(bad / ("damage" + std::to_string(i) + ".fds"), file);
+    WriteBytes(bad / ("damage" + std::to_string(i) + ".fds"), file);
   }
   const std::string cut = std::to_string(good.size() / 2), whole = std::to_string(good.size());
   const std::string tables = "its folder tables are damaged";
@@ -204,7 +204,7 @@ TEST_F(PackToolTest, FilesThatAreNoWholeArchive) {
       {"damage4.fds", "its header is damaged"},
       {"damage5.fds", "archive version 7, past the 6 this reader knows"},
   };
-  const std::vector<std::string> before = TreeOf(dir_.path().string());
+  const std::vector<std::string> before = TreeOf(dir_.path());
   for (const Case& c : cases) {
     const std::string path = (bad / c.file).string();
     for (const std::string& command : {"list " + path, "cat " + path + " b.txt",
@@ -218,7 +218,7 @@ TEST_F(PackToolTest, FilesThatAreNoWholeArchive) {
       EXPECT_EQ(ToolErrorProblem(run.err, "lumaroc-pack"), "") << command << "\n" << run.err;
       EXPECT_EQ(run.err.rfind("lumaroc-pack: " + path + ": " + c.message, 0), 0u) << command << "\n" << run.err;
       EXPECT_EQ(run.out, "") << command;
-      EXPECT_EQ(TreeOf(dir_.path().string()), before) << command;
+      EXPECT_EQ(TreeOf(dir_.path()), before) << command;
     }
   }
 }
@@ -258,13 +258,13 @@ TEST_F(PackToolTest, CreateFailuresLeaveNoArchive) {
       {src().string() + " " + src().string(), src().string() + ": is a folder, not an archive to write"},
       {(dir_.path() / "no" / "x.fds").string() + " " + src().string(), "x.fds: cannot be written"},
   };
-  const std::vector<std::string> before = TreeOf(dir_.path().string());
+  const std::vector<std::string> before = TreeOf(dir_.path());
   for (const Case& c : cases) {
     const CommandRun run = RunPack("create " + c.args);
     EXPECT_EQ(run.status, 1) << c.args;
     EXPECT_EQ(ToolErrorProblem(run.err, "lumaroc-pack"), "") << c.args << "\n" << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
-    EXPECT_EQ(TreeOf(dir_.path().string()), before) << c.args;
+    EXPECT_EQ(TreeOf(dir_.path()), before) << c.args;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "test_support.h"
@@ -13,11 +12,6 @@ using art::ArtStyle;
 using art::LoadArtStyle;
 
 const std::string kStylePath = std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt";
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 }  // namespace
 
@@ -32,7 +26,7 @@ TEST(ArtStyle, ReadsTheProjectStyle) {
 
 // Each fault in an otherwise good file is refused with a message that points at it.
 TEST(ArtStyle, RefusesFaultyFiles) {
-  const std::string good = ReadAll(kStylePath);
+  const std::string good = ReadText(kStylePath);
   struct Case {
     const char* what;
     std::string text;
@@ -48,7 +42,7 @@ TEST(ArtStyle, RefusesFaultyFiles) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    WriteText(dir / "style.txt", c.text);
+    WriteBytes(dir / "style.txt", c.text);
     ArtStyle style;
     std::string error;
     EXPECT_FALSE(LoadArtStyle(dir / "style.txt", &style, &error)) << c.what;

@@ -25,15 +25,15 @@ TEST(ContentTool, ReportsFaultsAndLeavesNothingBehind) {
   TempDir dir;
   const std::string style = ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/art/style.txt");
   MakeDirs(dir / "bad-style/art");
-  WriteText(dir / "bad-style/art/style.txt", "colour.ink = black\n");
+  WriteBytes(dir / "bad-style/art/style.txt", "colour.ink = black\n");
   MakeDirs(dir / "no-style");
   // A good style but no scores: the pictures are made before the music is found missing.
   MakeDirs(dir / "no-music/art");
   MakeDirs(dir / "no-music/music");
-  WriteText(dir / "no-music/art/style.txt", style);
+  WriteBytes(dir / "no-music/art/style.txt", style);
   MakeDirs(dir / "kept");
   MakeDirs(dir / "charts");
-  WriteText(dir / "file.txt", "x");
+  WriteBytes(dir / "file.txt", "x");
   const std::vector<std::string> before = TreeOf(dir.path());
 
   struct Case {
@@ -80,7 +80,7 @@ TEST(ContentTool, HelpNamesTheBuiltInSource) {
 // --charts writes the text charts the committed ones are: the scores make them.
 TEST(ContentTool, ChartsAloneAreTheCommittedOnes) {
   TempDir dir;
-  const CommandRun run = Content("--charts " + dir.path());
+  const CommandRun run = Content("--charts " + dir.path().string());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   for (int n = 0; n < 5; ++n) {

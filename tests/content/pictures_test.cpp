@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/content_manifest.h"
+#include "os/byte_order.h"
 #include "test_support.h"
 
 namespace {
@@ -17,15 +18,6 @@ using art::Drawing;
 using art::PictureFile;
 using art::Rgba;
 using art::Typeface;
-
-// The pictures the game loads and the sizes its loads cut them at; {0, 0} for the single
-// pictures, whose sizes are ours to choose and are checked against the screen below.
-const std::map<std::string, std::pair<int, int>> kCutSizes = {
-    {"selectMusic1.png", {0, 0}}, {"mininumber.png", {250, 25}}, {"rank.png", {400, 40}},
-    {"selectlv.png", {200, 100}}, {"ball.png", {42, 14}},        {"hole.png", {150, 50}},
-    {"number.png", {500, 50}},    {"system1.png", {150, 120}},   {"title1.png", {0, 0}},
-    {"title2.png", {0, 0}},
-};
 
 class Pictures : public ::testing::Test {
  protected:
@@ -37,7 +29,7 @@ class Pictures : public ::testing::Test {
   }
   static Drawing Draw(const std::string& name) {
     for (const PictureFile& file : art::PictureFiles())
-      if (file.name == name) return file.draw(style, face);
+      if (PictureFileName(file.entry) == name) return file.draw(style, face);
     ADD_FAILURE() << "no picture " << name;
     return Drawing(0, 0);
   }
@@ -70,22 +62,23 @@ std::vector<uint32_t> Cell(const Drawing& p, int x0, int y0, int w, int h) {
 
 }  // namespace
 
-// Every file the game loads is written, with the size its load cuts, as an RGBA PNG, and the
-// same sources give the same bytes.
+// Every picture the game loads is written, with the size its load cuts, as an RGBA PNG, and
+// the same sources give the same bytes. The sizes of the pictures shown whole are ours to
+// choose; they are checked against the screen below.
 TEST_F(Pictures, WritesEveryFileAtItsCutSizeTheSameEachTime) {
   TempDir first, second;
   std::string error;
   ASSERT_TRUE(art::WritePictures(first.path(), style, face, &error)) << error;
   ASSERT_TRUE(art::WritePictures(second.path(), style, face, &error)) << error;
-  for (const auto& [name, size] : kCutSizes) {
+  for (const PictureEntry& picture : kPictureEntries) {
+    const std::string name = PictureFileName(picture);
     const std::vector<uint8_t> png = ReadBytes(first / name);
     ASSERT_GE(png.size(), 26u) << name;
-    const int width = png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19];
-    const int height = png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23];
+    const uint64_t width = ReadBe(png.data() + 16, 4), height = ReadBe(png.data() + 20, 4);
     EXPECT_EQ(png[25], 6) << name << " is not RGBA";
-    if (size.first > 0) {
-      EXPECT_EQ(width, size.first) << name;
-      EXPECT_EQ(height, size.second) << name;
+    if (picture.count > 0) {
+      EXPECT_EQ(width, static_cast<uint64_t>(picture.across * picture.cellWidth)) << name;
+      EXPECT_EQ(height, static_cast<uint64_t>(picture.down * picture.cellHeight)) << name;
     }
     EXPECT_EQ(png, ReadBytes(second / name)) << name << " differs between two runs";
   }

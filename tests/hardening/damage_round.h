@@ -14,10 +14,10 @@
 inline void ExpectPlayThroughDamage(const std::string& what,
                                     const std::function<void(const std::string& load)>& damage) {
   TempDir dir;
-  WriteContentSet(dir / "load");
+  WriteContentSet(dir.path().string());
   MakeDirs(dir / "data");
   damage(dir / "load");
-  const GameRound round = PlayRound(dir.path(), 1, 2);
+  const GameRound round = PlayRound(dir.path().string(), 1, 2);
   EXPECT_EQ(round.sim.exitCode, 0) << what;
   EXPECT_EQ(round.playedSong, 1) << what;
   EXPECT_TRUE(round.reachedResult) << what;

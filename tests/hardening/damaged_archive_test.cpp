@@ -31,7 +31,7 @@ class DamagedArchive : public ::testing::Test {
     options.version = version;
     options.key = FallbackArchiveKey();
     Pack(dir_.path() / "src", out(), options);
-    return ReadAll(out());
+    return ReadBytes(out());
   }
 
   // Where the entry of a path's last component sits in the table block.
@@ -42,8 +42,8 @@ class DamagedArchive : public ::testing::Test {
                       file.begin() + static_cast<long>(h.nameTable + h.tableBlockSize));
     const size_t entrySize = h.version == 6 ? 64 : h.version >= 2 ? 44 : 40;
     for (size_t field = h.fileTable; field + entrySize <= h.directoryTable; field += entrySize) {
-      const uint64_t record = Le(block, field, 4);
-      const uint64_t units = Le(block, record, 2);
+      const uint64_t record = ReadLe(block.data() + field, 4);
+      const uint64_t units = ReadLe(block.data() + record, 2);
       if (name == reinterpret_cast<const char*>(&block[record + 4 + 4 * units])) {
         at.field = field;
         return at;
@@ -80,10 +80,10 @@ TEST_F(DamagedArchive, SizesAndLzHeadersThatLieRefuseTheFileOnly) {
     const size_t dataField = version == 6 ? 40 : 32;
     const EntryAt score = Find(good, h, "score_0.sco");
     const size_t entry = h.nameTable + score.field;
-    const uint64_t dataSize = Le(good, entry + sizeField, wide);
-    const uint64_t storedSize = Le(good, entry + storedField, wide);
+    const uint64_t dataSize = ReadLe(good.data() + entry + sizeField, wide);
+    const uint64_t storedSize = ReadLe(good.data() + entry + storedField, wide);
     ASSERT_LT(storedSize, dataSize) << "the chart is stored coded";
-    const size_t lz = h.dataStart + Le(good, entry + dataField, wide);
+    const size_t lz = h.dataStart + ReadLe(good.data() + entry + dataField, wide);
     struct Edit {
       size_t at;
       size_t size;
@@ -112,8 +112,8 @@ TEST_F(DamagedArchive, SizesAndLzHeadersThatLieRefuseTheFileOnly) {
     };
     for (const Case& c : cases) {
       Bytes file = good;
-      for (const Edit& edit : c.edits) PutLe(file, edit.at, edit.value, edit.size);
-      WriteAll(out(), file);
+      for (const Edit& edit : c.edits) PutLe(file.data() + edit.at, edit.value, edit.size);
+      WriteBytes(out(), file);
       Archive archive(out());
       ASSERT_TRUE(archive.ok()) << version << " " << c.name;
       std::string contents;
@@ -133,7 +133,7 @@ TEST_F(DamagedArchive, NameRecordsWithoutTheirZeroByte) {
     Bytes noZeros = good;
     for (size_t i = h.nameTable; i < h.nameTable + h.fileTable; ++i)
       if (noZeros[i] == 0) noZeros[i] = 'Z';
-    WriteAll(out(), noZeros);
+    WriteBytes(out(), noZeros);
     {
       Archive archive(out());
       ASSERT_TRUE(archive.ok()) << version;
@@ -146,10 +146,10 @@ TEST_F(DamagedArchive, NameRecordsWithoutTheirZeroByte) {
     for (uint64_t units : {uint64_t{0}, uint64_t{1}, uint64_t{0xFFFF}}) {
       Bytes file = good;
       const size_t blockEnd = h.nameTable + h.tableBlockSize;
-      PutLe(file, h.nameTable + raw.field, h.tableBlockSize - 4, wide);
-      PutLe(file, blockEnd - 4, units, 2);
-      PutLe(file, blockEnd - 2, 0x4141, 2);
-      WriteAll(out(), file);
+      PutLe(file.data() + h.nameTable + raw.field, h.tableBlockSize - 4, wide);
+      PutLe(file.data() + blockEnd - 4, units, 2);
+      PutLe(file.data() + blockEnd - 2, 0x4141, 2);
+      WriteBytes(out(), file);
       Archive archive(out());
       if (!archive.ok()) continue;  // the record overwrote the root's: refusing is fine too
       std::string contents;
@@ -182,14 +182,14 @@ TEST_F(DamagedArchive, HeaderFieldsOutOfRangeRefuseTheArchive) {
     };
     for (const Case& c : cases) {
       Bytes file = good;
-      PutLe(file, c.at, c.value, c.size);
-      WriteAll(out(), file);
+      PutLe(file.data() + c.at, c.value, c.size);
+      WriteBytes(out(), file);
       EXPECT_FALSE(Archive(out()).ok()) << version << " " << c.name;
     }
     // A data area that starts past the file leaves the table readable and every file refused.
     Bytes file = good;
-    PutLe(file, 8, good.size() + 100, f);
-    WriteAll(out(), file);
+    PutLe(file.data() + 8, good.size() + 100, f);
+    WriteBytes(out(), file);
     Archive archive(out());
     ASSERT_TRUE(archive.ok()) << version;
     EXPECT_EQ(ReadEverything(archive), 0) << version;

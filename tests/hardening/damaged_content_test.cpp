@@ -58,10 +58,11 @@ void ExpectWholeRound(const GameRound& round, int song, int level, const std::st
 
 class DamagedContent : public ::testing::TestWithParam<ContentFile> {
  protected:
-  static void SetUpTestSuite() { WriteContentSet(Pristine() + "/load"); }
+  static void SetUpTestSuite() { WriteContentSet(Pristine()); }
   static const std::string& Pristine() {
-    static TempDir dir;
-    return dir.path();
+    static const TempDir dir;
+    static const std::string path = dir.path().string();
+    return path;
   }
   // A game folder with the pristine content and an empty data/.
   static void MakeGameFolder(const std::string& dir) {
@@ -74,9 +75,9 @@ TEST_F(DamagedContent, TheWholeSetPlaysEveryRowGreatFromTheFolderAndTheArchive) 
   for (bool packed : {false, true}) {
     for (const auto& [song, level] : {std::pair{0, 1}, std::pair{4, 2}}) {
       TempDir dir;
-      MakeGameFolder(dir.path());
-      if (packed) PackLoadFolder(dir.path());
-      const GameRound round = PlayRound(dir.path(), song, level);
+      MakeGameFolder(dir.path().string());
+      if (packed) PackLoadFolder(dir.path().string());
+      const GameRound round = PlayRound(dir.path().string(), song, level);
       ExpectWholeRound(round, song, level, packed ? "archive" : "folder");
       EXPECT_EQ(round.sim.records.bestScore[song][level], 6 * 500) << "every row Great";
       EXPECT_EQ(round.sim.records.bestGrade[song][level], 9);
@@ -89,13 +90,13 @@ TEST_P(DamagedContent, TheGamePlaysThroughEachDamage) {
   for (bool packed : {false, true}) {
     for (size_t d = 0; d < std::size(kDamages); ++d) {
       TempDir dir;
-      MakeGameFolder(dir.path());
+      MakeGameFolder(dir.path().string());
       const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>()(file.name) + d);
       DamageFile(dir / ("load/" + file.name), kDamages[d], seed);
-      if (packed) PackLoadFolder(dir.path());
+      if (packed) PackLoadFolder(dir.path().string());
       const int song = file.song >= 0 ? file.song : static_cast<int>(d) % kSongCount;
       const int level = 1 + static_cast<int>(d) % 2;
-      ExpectWholeRound(PlayRound(dir.path(), song, level), song, level,
+      ExpectWholeRound(PlayRound(dir.path().string(), song, level), song, level,
                        file.name + " " + kDamageNames[d] + (packed ? " in load.fds" : " in load/"));
     }
   }
@@ -115,11 +116,11 @@ TEST_F(DamagedContent, TheArchiveAndTheRecordFileDamagedEachWay) {
   for (const char* target : {"load.fds", "data/record.rec"}) {
     for (size_t d = 0; d < std::size(kDamages); ++d) {
       TempDir dir;
-      MakeGameFolder(dir.path());
-      PackLoadFolder(dir.path());
+      MakeGameFolder(dir.path().string());
+      PackLoadFolder(dir.path().string());
       WriteBytes(dir / "data/record.rec", std::vector<uint8_t>(80, 0x5A));
       DamageFile(dir / target, kDamages[d], static_cast<uint32_t>(d) * 7919u);
-      ExpectWholeRound(PlayRound(dir.path(), 2, 1), 2, 1,
+      ExpectWholeRound(PlayRound(dir.path().string(), 2, 1), 2, 1,
                        std::string(target) + " " + kDamageNames[d]);
     }
   }

@@ -19,9 +19,10 @@ inline void PrintTo(const ContentFile& file, std::ostream* out) { *out << file.n
 // The 10 pictures, title.ogg, the 5 previews, the 5 musics and the 5 charts.
 const std::vector<ContentFile>& ContentFiles();
 
-// Writes every content file into dir (made when missing): solid pictures of the sizes the game
-// cuts, one-second sounds, and charts of a few rows within the music of both key sets.
-void WriteContentSet(const std::string& dir);
+// Writes every content file into gameFolder/load (made when missing): solid pictures of the
+// sizes the game cuts, one-second sounds, and charts of a few rows within the music of both key
+// sets.
+void WriteContentSet(const std::string& gameFolder);
 
 // A run from the title to one play and back to the song select.
 struct GameRound {
@@ -31,7 +32,7 @@ struct GameRound {
   bool reachedResult = false;
   bool backToSelect = false;  // a song select frame followed the result
 };
-// Runs the game in dir with a key script that plays song at level with the autoplay; the run
-// stops at the first song select frame after the result, or after kRoundFrameCap frames.
+// Runs the game in dir, steered by a MenuDriver to a play of song at level; the run stops at
+// the first song select frame after the result, or after kRoundFrameCap frames.
 constexpr int kRoundFrameCap = 4000;
 GameRound PlayRound(const std::string& dir, int song, int level);

@@ -10,15 +10,6 @@
 
 namespace {
 
-Bytes LzBlock(uint32_t decodedSize, const Bytes& tokens) {
-  Bytes block(9);
-  PutLe(block, 0, decodedSize, 4);
-  PutLe(block, 4, 9 + tokens.size(), 4);
-  block[8] = 0xF0;
-  block.insert(block.end(), tokens.begin(), tokens.end());
-  return block;
-}
-
 TEST(HangGuard, LzTokensThatYieldTheLeastStillEnd) {
   constexpr size_t kTokens = 1 << 20;
   struct Case {
@@ -34,7 +25,7 @@ TEST(HangGuard, LzTokensThatYieldTheLeastStillEnd) {
     Bytes tokens = c.first;
     for (size_t i = 0; i < kTokens; ++i) tokens.insert(tokens.end(), c.token.begin(), c.token.end());
     const size_t decoded = c.first.size() + kTokens * c.yield;
-    const Bytes block = LzBlock(static_cast<uint32_t>(decoded), tokens);
+    const Bytes block = LzBlock(static_cast<uint32_t>(decoded), 0xF0, tokens);
     Bytes out(decoded);
     ASSERT_EQ(DecodeLz(block.data(), block.size(), out.data(), out.size()),
               static_cast<int64_t>(decoded))
@@ -51,29 +42,29 @@ TEST(HangGuard, ArchiveFoldersThatPointAtThemselves) {
   options.key = FallbackArchiveKey();  // unscrambled, so that the test edits bytes in place
   const std::filesystem::path out = dir.path() / "out.fds";
   Pack(dir.path() / "src", out, options);
-  Bytes file = ReadAll(out);
+  Bytes file = ReadBytes(out);
   const RawHeader h = ReadHeader(file, FallbackArchiveKey());
   const size_t block = h.nameTable;
   const size_t root = block + h.directoryTable;
   // The root's parent is the root; SUB (the root's only folder) is its own parent and its own
   // only subfolder's target.
-  PutLe(file, root + 8, 0, 8);
+  PutLe(file.data() + root + 8, 0, 8);
   size_t sub = 0;
-  const size_t rootCount = Le(file, root + 16, 8), rootFirst = Le(file, root + 24, 8);
+  const size_t rootCount = ReadLe(file.data() + root + 16, 8), rootFirst = ReadLe(file.data() + root + 24, 8);
   for (size_t i = 0; i < rootCount; ++i) {
     const size_t entry = block + h.fileTable + rootFirst + 64 * i;
-    if (Le(file, entry + 8, 8) & 0x10) sub = entry;
+    if (ReadLe(file.data() + entry + 8, 8) & 0x10) sub = entry;
   }
   ASSERT_NE(sub, 0u);
-  const uint64_t subRecord = Le(file, sub + 40, 8);
-  PutLe(file, block + h.directoryTable + subRecord + 8, subRecord, 8);
-  const size_t subCount = Le(file, block + h.directoryTable + subRecord + 16, 8);
+  const uint64_t subRecord = ReadLe(file.data() + sub + 40, 8);
+  PutLe(file.data() + block + h.directoryTable + subRecord + 8, subRecord, 8);
+  const size_t subCount = ReadLe(file.data() + block + h.directoryTable + subRecord + 16, 8);
   // SUB's own entries gain a folder named like itself: raw.bin becomes a folder that is SUB.
   ASSERT_EQ(subCount, 1u);
-  const size_t raw = block + h.fileTable + Le(file, block + h.directoryTable + subRecord + 24, 8);
-  PutLe(file, raw + 8, 0x10, 8);
-  PutLe(file, raw + 40, subRecord, 8);
-  WriteAll(out, file);
+  const size_t raw = block + h.fileTable + ReadLe(file.data() + block + h.directoryTable + subRecord + 24, 8);
+  PutLe(file.data() + raw + 8, 0x10, 8);
+  PutLe(file.data() + raw + 40, subRecord, 8);
+  WriteBytes(out, file);
 
   Archive archive(out);
   ASSERT_TRUE(archive.ok());

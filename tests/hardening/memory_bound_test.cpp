@@ -127,7 +127,7 @@ std::string WriteArchive(const TempDir& dir, const std::string& name,
   MakeDirs(source);
   std::string text;
   while (text.size() < 20000) text += "up down left right " + std::to_string(text.size());
-  WriteText(source + "/big.bin", text);
+  WriteBytes(source + "/big.bin", text);
   PackOptions options;
   options.key = FallbackArchiveKey();
   const std::string path = dir / name;

@@ -4,36 +4,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "autoplay.h"
+#include "core/game_state.h"
+#include "menu_driver.h"
 #include "platform/headless_host.h"
 #include "platform/kit_internal.h"
-#include "core/game_state.h"
-#include "core/key_press.h"
 #include "process_probe.h"
 #include "shell/game.h"
-
-namespace {
-
-// Keys of a player that wants song `song` at level `level`: one key on even frames, none on odd
-// ones, so that every press is a fresh one.
-uint32_t PlayerKeys(int frame, int song, int level) {
-  if (frame % 2 != 0) return 0;
-  const SongSelectState& s = gameState.select;
-  switch (gameState.currentScene) {
-    case SceneSelect:
-      if (s.selectState == SelectStepChoosing && s.wheelOffset == 0 && s.cursorSong != song)
-        return KeyBitDown;
-      if (s.selectState == SelectStepLevelBox && s.chosenLevel != level) return KeyBitDown;
-      return s.wheelOffset == 0 ? uint32_t{KeyBitEnter} : 0u;
-    case ScenePlay:
-      return 0;
-    default:
-      return KeyBitEnter;  // the title and the result
-  }
-}
-
-}  // namespace
 
 SoakRun RunSoak(const std::string& dir, int plays) {
   SoakRun run;
@@ -44,7 +24,9 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   if (error) return run;
   const auto start = std::chrono::steady_clock::now();
 
-  ResetAutoplay();
+  std::vector<PlayChoice> choices;
+  for (int p = 0; p < plays; ++p) choices.push_back({p % kSongCount, 1 + p / kSongCount % 2});
+  MenuDriver driver(std::move(choices));
   UseHeadlessHost();
   SetHeadlessFrameLimit(-1);
   // Room for every figure first, so that they do not count their own growth.
@@ -54,11 +36,9 @@ SoakRun RunSoak(const std::string& dir, int plays) {
   HeadlessHooks hooks;
   hooks.beginFrame = [&](int frame) {
     sceneOfFrame = gameState.currentScene;
-    uint32_t bits = PlayerKeys(frame, played % kSongCount, 1 + played / kSongCount % 2);
-    if (gameState.currentScene == ScenePlay) bits |= AutoplayKeys();
+    const uint32_t keys = driver.KeysForFrame(frame);
     ReleaseAllHeadlessKeys();
-    for (int k = 0; k < kGameKeyCount; ++k)
-      if (bits & (1u << k)) SetHeadlessKey(keyScanCodes[k], true);
+    HoldGameKeys(keys);
   };
   hooks.presented = [&](int, const uint32_t*) {
     if (sceneOfFrame != SceneResult || gameState.currentScene != SceneSelect) return;

@@ -25,10 +25,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   } else {
-    WriteContentSet(dir / "load");
+    WriteContentSet(dir.path().string());
   }
   MakeDirs(dir / "data");
-  const SoakRun run = RunSoak(dir.path(), plays);
+  const SoakRun run = RunSoak(dir.path().string(), plays);
   std::printf("play\theap_bytes\trss_bytes\tlive_images\tlive_sounds\n");
   for (const SoakSample& s : run.samples)
     if (s.play == 1 || s.play % 50 == 0 || s.play == plays)

@@ -14,9 +14,9 @@ namespace {
 
 TEST(Soak, TwentyPlaysInOneRunHoldMemoryAndHandlesFlat) {
   TempDir dir;
-  WriteContentSet(dir / "load");
+  WriteContentSet(dir.path().string());
   MakeDirs(dir / "data");
-  const SoakRun run = RunSoak(dir.path(), 20);
+  const SoakRun run = RunSoak(dir.path().string(), 20);
   ASSERT_EQ(run.exitCode, 0);
   ASSERT_EQ(run.samples.size(), 20u);
   const SoakSample& first = run.samples.front();

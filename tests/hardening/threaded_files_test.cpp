@@ -55,7 +55,7 @@ class ThreadedFiles : public ::testing::Test {
                    330.0 + 110 * i, 0.4);
     }
     for (int i = 0; i < kSmallFiles; ++i)
-      WriteText(dir_ / ("load/small_" + std::to_string(i) + ".txt"), SmallContents(i));
+      WriteBytes(dir_ / ("load/small_" + std::to_string(i) + ".txt"), SmallContents(i));
     // As the game's content is packed: the sounds stored as they are, the rest coded.
     PackOptions options;
     options.storedExtensions = {"ogg"};

@@ -6,23 +6,11 @@
 #include <vector>
 
 #include "os/os_file.h"
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 
 std::u16string Utf16Of(const std::filesystem::path& path) { return path.generic_u16string(); }
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
 
 TEST(OsFile, TheGameFolderHoldsThisProgramWhateverTheWorkingDirectory) {
   char16_t folder[4096];
@@ -62,19 +50,19 @@ TEST(OsFile, ReplaceFileWritesANewFileOrReplacesAnOldOneWhole) {
   const std::filesystem::path target = dir.path() / "record.rec";
   const std::u16string path = Utf16Of(target);
   ASSERT_EQ(OsReplaceFile(path.c_str(), "first", 5), 0);
-  EXPECT_EQ(Contents(target), "first");
+  EXPECT_EQ(ReadText(target), "first");
   ASSERT_EQ(OsReplaceFile(path.c_str(), "second!", 7), 0);
-  EXPECT_EQ(Contents(target), "second!");
+  EXPECT_EQ(ReadText(target), "second!");
   ASSERT_EQ(OsReplaceFile(path.c_str(), "", 0), 0);
-  EXPECT_EQ(Contents(target), "");
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"record.rec"}) << "no temporary file left";
+  EXPECT_EQ(ReadText(target), "");
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"record.rec"}) << "no temporary file left";
 }
 
 TEST(OsFile, AFailedReplaceLeavesNoTemporaryFile) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "taken");
   EXPECT_EQ(OsReplaceFile(Utf16Of(dir.path() / "taken").c_str(), "x", 1), -1) << "a folder in the way";
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"taken"});
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"taken"});
   EXPECT_EQ(OsReplaceFile(Utf16Of(dir.path() / "missing" / "f").c_str(), "x", 1), -1) << "no folder";
 }
 

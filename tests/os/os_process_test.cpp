@@ -5,7 +5,7 @@
 
 #include "os/os_file.h"
 #include "os/os_process.h"
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ TEST(AutoplayTest, EveryRowIsGreatOnBothLevels) {
     WriteChart(dir / "load/score_0.sco", rows);
     WriteSineOgg(dir / "load/music_0.ogg", 9 * 44100, 0, 0);
     SimOptions options;
-    options.dir = dir.path();
+    options.dir = dir.path().string();
     options.autoplay = true;
     options.frames = 100000;
     int greats = 0, others = 0;

@@ -2,25 +2,12 @@
 #include <cstring>
 
 #include "play/chart.h"
+#include "play/chart_record.h"
 #include "play_fixture.h"
 #include "core/game_state.h"
 
 namespace {
 
-// One 24-byte record: the time's four bytes, then the twenty lane bytes.
-std::vector<uint8_t> Record(int32_t time, std::vector<std::pair<int, uint8_t>> lanes = {}) {
-  std::vector<uint8_t> bytes(24, 0);
-  const uint32_t t = static_cast<uint32_t>(time);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(t >> (8 * i));
-  for (auto [lane, value] : lanes) bytes[4 + lane] = value;
-  return bytes;
-}
-
-std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
-  std::vector<uint8_t> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 bool RowIsReset(int row) {
   const ChartTable& chart = gameState.play.chartTable;
@@ -47,13 +34,13 @@ class ChartTest : public PlayTest {
 };
 
 TEST_F(ChartTest, ReadsRecordsThroughTheEndRecordAndFindsTheTwoLowestLanes) {
-  const std::vector<uint8_t> file = Join({
+  const std::vector<uint8_t> file = Joined({
       {0xA8, 0xFD, 0xFF, 0xFF, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-      Record(50, {{0, 2}, {3, 255}, {7, 0}}),
-      Record(60, {{12, 1}}),
-      Record(70, {{19, 1}, {2, 1}}),
-      Record(0, {{4, 1}, {6, 1}}),  // the end record: its lanes are read into its row
-      Record(80, {{1, 1}}),         // never read
+      ChartRecord(50, {{0, 2}, {3, 255}, {7, 0}}),
+      ChartRecord(60, {{12, 1}}),
+      ChartRecord(70, {{19, 1}, {2, 1}}),
+      ChartRecord(0, {{4, 1}, {6, 1}}),  // the end record: its lanes are read into its row
+      ChartRecord(80, {{1, 1}}),         // never read
   });
   EXPECT_EQ(Load(3, file, 2), 0);
   EXPECT_STREQ(gameState.play.chartPaths[3], "load/score_3.sco");
@@ -73,7 +60,9 @@ TEST_F(ChartTest, ReadsRecordsThroughTheEndRecordAndFindsTheTwoLowestLanes) {
     EXPECT_EQ(gameState.play.chartTable.laneCodes[row][1], rows[row].code1);
     EXPECT_EQ(gameState.play.chartTable.flightCodes[row][0], -1);
     EXPECT_EQ(gameState.play.chartTable.posX[row], -99);
-    EXPECT_EQ(std::memcmp(gameState.play.chartTable.laneFlags[row], &file[row * 24 + 4], 20), 0);
+    EXPECT_EQ(std::memcmp(gameState.play.chartTable.laneFlags[row],
+                          &file[row * kChartRecordSize + 4], kLaneCount),
+              0);
   }
   EXPECT_EQ(FirstRowNotReset(5), -1);
 }
@@ -85,12 +74,12 @@ TEST_F(ChartTest, ShortFilesKeepWhatWasRead) {
     int32_t time0;
     int code0, code1;
   };
-  std::vector<uint8_t> cutLanes = Record(100, {{0, 1}, {2, 1}, {5, 1}});
+  std::vector<uint8_t> cutLanes = ChartRecord(100, {{0, 1}, {2, 1}, {5, 1}});
   cutLanes.resize(4 + 3);  // lanes 0-2 only
   const Case cases[] = {
       {"empty file", {}, 0, -1, -1},
-      {"empty chart", Record(0, {{3, 1}}), 0, 3, -1},
-      {"no end record", Record(100, {{2, 1}}), 100, 2, -1},
+      {"empty chart", ChartRecord(0, {{3, 1}}), 0, 3, -1},
+      {"no end record", ChartRecord(100, {{2, 1}}), 100, 2, -1},
       {"lanes cut short", cutLanes, 100, 0, 2},
       {"time cut short", {0x05, 0x01}, 0x0105, -1, -1},
   };
@@ -144,14 +133,14 @@ TEST_F(ChartTest, AMissingChartLeavesTheTableResetAndStillLoadsTheSprites) {
 TEST_F(ChartTest, SpriteSheetsLoadOnceAndServeEveryLaterPlay) {
   CallCapture calls;
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  const std::vector<std::string> loads = calls.Calls("LoadImageGrid");
+  const std::vector<std::string> loads = calls.Log().LinesNamed("LoadImageGrid");
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads[0].rfind("LoadImageGrid \"load/ball.png\" 3 3 1 14 14", 0), 0u) << loads[0];
   EXPECT_EQ(loads[1].rfind("LoadImageGrid \"load/hole.png\" 3 3 1 50 50", 0), 0u) << loads[1];
   const int ball = gameState.play.ballCells[1], hole = gameState.play.holeCells[0];
 
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  EXPECT_EQ(calls.Calls("LoadImageGrid").size(), 2u);
+  EXPECT_EQ(calls.Log().LinesNamed("LoadImageGrid").size(), 2u);
   EXPECT_EQ(gameState.play.ballCells[1], ball);
   EXPECT_EQ(gameState.play.holeCells[0], hole);
 }
@@ -160,22 +149,22 @@ TEST_F(ChartTest, ASheetThatFailedIsTriedAgainNextPlay) {
   std::remove("load/hole.png");
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
   EXPECT_EQ(gameState.play.holeCells[0], -1);
-  WriteSolidPng("load/hole.png", 150, 50, 0xFF0000FF);
+  WriteSolidPicture(".", kHolePicture, 0xFF0000FF);
   CallCapture calls;
   ASSERT_EQ(Load(0, ChartBytes({})), 0);
-  EXPECT_EQ(calls.Calls("LoadImageGrid").size(), 1u);
+  EXPECT_EQ(calls.Log().LinesNamed("LoadImageGrid").size(), 1u);
   EXPECT_NE(gameState.play.holeCells[0], -1);
 }
 
 TEST_F(ChartTest, AChartWithoutAnEndRecordStopsAtTheLastRowOfTheTable) {
-  std::vector<uint8_t> file = Record(1, {{0, 1}});  // row 0: lane 0 alone
+  std::vector<uint8_t> file = ChartRecord(1, {{0, 1}});  // row 0: lane 0 alone
   for (int i = 1; i < kChartRows; ++i) {
-    const auto record = Record(1 + i, {{i % 8, 1}});
+    const auto record = ChartRecord(1 + i, {{i % 8, 1}});
     file.insert(file.end(), record.begin(), record.end());
   }
   // Records beyond the table, with bytes that would show up in row 0 if written past row 999.
   for (int i = 0; i < 5; ++i) {
-    const auto record = Record(0x01010101, {{0, 1}, {1, 1}, {2, 1}, {3, 1}});
+    const auto record = ChartRecord(0x01010101, {{0, 1}, {1, 1}, {2, 1}, {3, 1}});
     file.insert(file.end(), record.begin(), record.end());
   }
   EXPECT_EQ(Load(0, file), 0);

@@ -94,7 +94,7 @@ TEST_F(FlightTest, EachCodeMovesTheSharedPositionAndDrawsItsOwnNote) {
     EXPECT_EQ(gameState.play.chartTable.posX[0], c.x);
     EXPECT_EQ(gameState.play.chartTable.posY[0], c.y);
     Fly(-189, -180);
-    EXPECT_EQ(calls.Calls("DrawImageRotated").size(), size_t(11 * c.drawsPerFrame));
+    EXPECT_EQ(calls.Log().LinesNamed("DrawImageRotated").size(), size_t(11 * c.drawsPerFrame));
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(FlightTest, ANoteReachesItsTargetOnTimeAndLeavesAt494) {
   EXPECT_EQ(xAfter[T + 64], -99);
   EXPECT_EQ(gameState.play.chartTable.flightCodes[0][0], -1);
   EXPECT_EQ(gameState.play.chartTable.posY[0], -99);
-  const std::vector<std::string> draws = calls.Calls("DrawImageRotated");
+  const std::vector<std::string> draws = calls.Log().LinesNamed("DrawImageRotated");
   ASSERT_EQ(draws.size(), 254u);  // clocks T-190 to T+63
   EXPECT_EQ(draws.front(), "DrawImageRotated 241 240 1 0.017444444444444446 img:load/ball.png#1 1 0");
   EXPECT_EQ(draws.back(), "DrawImageRotated 494 240 1 0.017444444444444446 img:load/ball.png#1 1 0");
@@ -148,7 +148,7 @@ TEST_F(FlightTest, TheSecondKeySetHasItsOwnCellOnLevel2Only) {
     SetRow(0, 0, {c.lane});
     CallCapture calls;
     Fly(-190, -190);
-    EXPECT_EQ(calls.Calls("DrawImageRotated"), std::vector<std::string>{c.draw});
+    EXPECT_EQ(calls.Log().LinesNamed("DrawImageRotated"), std::vector<std::string>{c.draw});
   }
 }
 

@@ -207,8 +207,8 @@ TEST_F(EffectTest, AHitShowsFiveFramesOfEffectInWhichNoKeyIsLookedAt) {
   EXPECT_EQ(gameState.scoreTally.pointsEarned, 500);
   EXPECT_EQ(gameState.playKeys.pressedBits, uint32_t(KeyBitA));  // not updated since the hit
   const std::string effect = "DrawImageRotated 50 240 1 0.017444444444444446 img:load/hole.png#2 1 0";
-  EXPECT_EQ(calls.Calls("DrawImageRotated"), std::vector<std::string>(5, effect));
-  EXPECT_EQ(calls.Calls("DrawCircleShape").size(), 5u * 8);
+  EXPECT_EQ(calls.Log().LinesNamed("DrawImageRotated"), std::vector<std::string>(5, effect));
+  EXPECT_EQ(calls.Log().LinesNamed("DrawCircleShape").size(), 5u * 8);
 
   // The first frame after the effect sees Down, held since the effect, at this frame's clock;
   // A, pressed again within the effect and still held, was never seen released.
@@ -219,7 +219,7 @@ TEST_F(EffectTest, AHitShowsFiveFramesOfEffectInWhichNoKeyIsLookedAt) {
   EXPECT_EQ(gameState.play.lastJudgement, JudgementGood);  // d = 20 - 11
   EXPECT_EQ(gameState.scoreTally.pointsEarned, 500 + 301);
   EXPECT_EQ(gameState.scoreTally.pointsPossible, 1000);
-  EXPECT_EQ(after.Calls("DrawImageRotated"),
+  EXPECT_EQ(after.Log().LinesNamed("DrawImageRotated"),
             std::vector<std::string>{
                 "DrawImageRotated 240 430 1 0.017444444444444446 img:load/hole.png#0 1 0"});
 }
@@ -241,7 +241,7 @@ TEST_F(EffectTest, TheEffectComesFirstThenTheDiscs) {
       "DrawCircleShape 240 50 11 #FFFFFF 1 1",
       "DrawCircleShape 240 430 11 #FFFFFF 1 1",
   };
-  EXPECT_EQ(calls.Lines(), expected);
+  EXPECT_EQ(calls.Log().Lines(), expected);
 }
 
 TEST_F(EffectTest, AllGreatEarnsEveryPointAndAllGoodThreeFifths) {

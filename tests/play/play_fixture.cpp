@@ -1,45 +1,19 @@
 #include "play_fixture.h"
 
 #include <filesystem>
-#include <sstream>
 
-#include "platform/call_log.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "play/play_scene.h"
 #include "scenes/song_select_scene.h"
 #include "shell/game.h"
 
-CallCapture::CallCapture() {
-  file_ = std::tmpfile();
-  SetCallLogFile(file_);
-}
-
-CallCapture::~CallCapture() {
-  SetCallLogFile(nullptr);
-  std::fclose(file_);
-}
-
-std::vector<std::string> CallCapture::Lines() {
-  std::vector<std::string> lines;
-  std::istringstream in(TextWritten(file_));
-  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(' ') + 1));
-  return lines;
-}
-
-std::vector<std::string> CallCapture::Calls(const std::string& name) {
-  std::vector<std::string> calls;
-  for (const std::string& line : Lines())
-    if (line.compare(0, name.size() + 1, name + " ") == 0 || line == name) calls.push_back(line);
-  return calls;
-}
-
 void PlayTest::SetUp() {
   savedDir_ = std::filesystem::current_path().string();
   std::filesystem::current_path(dir.path());
   MakeDirs("load");
-  WriteSolidPng("load/ball.png", 42, 14, 0xFFFF0000);
-  WriteSolidPng("load/hole.png", 150, 50, 0xFF0000FF);
+  WriteSolidPicture(".", kBallPicture, 0xFFFF0000);
+  WriteSolidPicture(".", kHolePicture, 0xFF0000FF);
   ResetProgramState();
   UseHeadlessHost();
   ASSERT_EQ(InitPlatform(), 0);

@@ -11,30 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "play/chart.h"
+#include "call_log_reader.h"
 #include "core/key_press.h"
+#include "play/chart.h"
+#include "scan_codes.h"
 #include "sim.h"
 #include "test_support.h"
-
-// Scan codes of the game's keys, by key number.
-constexpr int kUp = keyScanCodes[0], kDown = keyScanCodes[1], kLeft = keyScanCodes[2],
-              kRight = keyScanCodes[3], kW = keyScanCodes[4], kS = keyScanCodes[5],
-              kA = keyScanCodes[6], kD = keyScanCodes[7], kEnter = keyScanCodes[8];
-
-// Every kit call made while it lives, one line each without the frame number.
-class CallCapture {
- public:
-  CallCapture();
-  ~CallCapture();
-  CallCapture(const CallCapture&) = delete;
-  CallCapture& operator=(const CallCapture&) = delete;
-  std::vector<std::string> Lines();
-  // The lines whose call name is `name`.
-  std::vector<std::string> Calls(const std::string& name);
-
- private:
-  FILE* file_ = nullptr;
-};
 
 class PlayTest : public ::testing::Test {
  protected:

@@ -2,8 +2,7 @@
 // order of a frame, and plays one after another.
 #include "play/play_scene.h"
 
-
-#include <fstream>
+#include <algorithm>
 
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
@@ -21,22 +20,13 @@ struct FrameState {
   ScoreTally tally;
 };
 
-std::vector<std::string> LogOfFrame(const std::string& path, int frame) {
-  std::ifstream in(path);
-  std::vector<std::string> calls;
-  const std::string prefix = std::to_string(frame) + " ";
-  for (std::string line; std::getline(in, line);)
-    if (line.compare(0, prefix.size(), prefix) == 0) calls.push_back(line.substr(prefix.size()));
-  return calls;
-}
-
 // A sim run of one play in a fresh game folder, keeping the state after every frame.
 class ScenePlayTest : public ::testing::Test {
  protected:
   ScenePlayTest() {
     MakeDirs(dir / "load");
-    WriteSolidPng(dir / "load/ball.png", 42, 14, 0xFFFF0000);
-    WriteSolidPng(dir / "load/hole.png", 150, 50, 0xFF0000FF);
+    WriteSolidPicture(dir.path().string(), kBallPicture, 0xFFFF0000);
+    WriteSolidPicture(dir.path().string(), kHolePicture, 0xFF0000FF);
   }
   void Music(double seconds) {
     WriteSineOgg(dir / "load/music_0.ogg", static_cast<int64_t>(seconds * 44100), 0, 0);
@@ -44,7 +34,7 @@ class ScenePlayTest : public ::testing::Test {
   void Chart(const std::vector<ChartRow>& rows) { WriteChart(dir / "load/score_0.sco", rows); }
   SimPlay Run(int level = 1, const std::string& keys = "") {
     SimOptions options;
-    options.dir = dir.path();
+    options.dir = dir.path().string();
     options.keysText = keys;
     options.callsFile = dir / "calls.txt";
     options.frames = 100000;
@@ -57,6 +47,8 @@ class ScenePlayTest : public ::testing::Test {
     EXPECT_TRUE(play.result.ok) << play.result.error;
     return play;
   }
+  // The call log of the last Run.
+  CallLog Calls() const { return CallLog(ReadText(dir / "calls.txt")); }
   // Key script lines pressing `key` for the one frame whose judgement runs at play clock `clock`.
   static std::string PressAt(int32_t clock, const char* key) {
     const int frame = clock + 601;
@@ -78,16 +70,16 @@ TEST_F(ScenePlayTest, LeadInMusicAndClosingCountDown) {
 
   // The frame whose spawning and judgement ran at play clock 0 starts the music.
   EXPECT_EQ(frames[601].playClock, 1);
-  const std::vector<std::string> start = LogOfFrame(dir / "calls.txt", 601);
+  const std::vector<std::string> start = Calls().Lines(601);
   const std::vector<std::string> music = {"SetSoundVolume 160 snd:load/music_0.ogg",
                                           "StartSound snd:load/music_0.ogg 1 1"};
   EXPECT_NE(std::search(start.begin(), start.end(), music.begin(), music.end()), start.end());
-  std::ifstream log(dir / "calls.txt");
   int starts = 0;
-  for (std::string line; std::getline(log, line);)
-    if (line.find("StartSound snd:load/music_0.ogg") != std::string::npos) {
+  const CallLog log = Calls();
+  for (const LoggedCall& call : log.calls())
+    if (call.line.find("StartSound snd:load/music_0.ogg") != std::string::npos) {
       ++starts;
-      EXPECT_EQ(line.rfind("601 ", 0), 0u) << line;
+      EXPECT_EQ(call.frame, 601) << call.line;
     }
   EXPECT_EQ(starts, 1);
 
@@ -130,7 +122,7 @@ TEST_F(ScenePlayTest, OneFrameDrawsBackdropEffectDiscsNotesAndThePanel) {
   Chart({{-300, {0}}, {-250, {3}}});
   Run(1, PressAt(-300, "UP"));
   // The frame after the Great: the effect runs, row 1 flies right.
-  std::vector<std::string> calls = LogOfFrame(dir / "calls.txt", 302);
+  std::vector<std::string> calls = Calls().Lines(302);
   calls.erase(calls.begin(), std::find(calls.begin(), calls.end(), "ClearScreen"));
   ASSERT_GE(calls.size(), 47u + 17u);
   for (int i = 1; i <= 46; ++i) EXPECT_EQ(calls[i].rfind("DrawRect ", 0), 0u) << calls[i];
@@ -188,7 +180,7 @@ TEST_F(PlaysInARowTest, EachPlayStartsFromNothingAndTheTallyOutlivesThePlay) {
   PlayFrame();
   EXPECT_EQ(gameState.scoreTally.pointsEarned, 0);
   EXPECT_EQ(gameState.scoreTally.pointsPossible, 0);
-  const std::vector<std::string> counts = calls.Calls("DrawTextFormatted");
+  const std::vector<std::string> counts = calls.Log().LinesNamed("DrawTextFormatted");
   ASSERT_EQ(counts.size(), 6u);
   for (int i : {1, 3, 5}) EXPECT_EQ(counts[i].substr(counts[i].size() - 5), "\"  0\"") << counts[i];
 }

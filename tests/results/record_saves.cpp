@@ -60,7 +60,7 @@ KillFigures KillSaves(const KillOptions& options) {
   const std::string record = dir / "data/record.rec";
   RecordTable first, second;
   KillTables(first, second);
-  const std::vector<uint8_t> firstBytes = FileBytesOf(first), secondBytes = FileBytesOf(second);
+  const std::vector<uint8_t> firstBytes = RecordFileBytes(first), secondBytes = RecordFileBytes(second);
   WriteBytes(record, firstBytes);
 
   std::mt19937 random(options.seed);

@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "scenes/title_scene.h"
 #include "shell/game.h"
 #include "core/game_state.h"
+#include "recorded_run.h"
 #include "sim.h"
 #include "test_support.h"
 
@@ -27,44 +26,26 @@ struct Snapshot {
   int32_t cursorSong, wheelOffset, chosenLevel, songIndex, level;
 };
 
-// One logged kit call: its name and its arguments as written.
-struct Call {
-  std::string line;  // as logged, without the frame number
-  std::string name;
-  std::vector<std::string> args;
-};
+using GameRun = RecordedRun<Snapshot>;
 
-struct GameRun {
-  std::vector<Snapshot> frames;
-  std::map<int, std::vector<Call>> calls;  // by frame
-
-  // The calls of one frame with this name.
-  std::vector<Call> Named(int frame, const std::string& name) const {
-    std::vector<Call> found;
-    auto it = calls.find(frame);
-    if (it == calls.end()) return found;
-    for (const Call& c : it->second)
-      if (c.name == name) found.push_back(c);
-    return found;
-  }
-  int FirstFrameOf(GameScene scene) const {
-    for (size_t f = 0; f < frames.size(); ++f)
-      if (frames[f].scene == scene) return static_cast<int>(f);
-    return -1;
-  }
-};
+int FirstFrameOf(const GameRun& run, GameScene scene) {
+  for (size_t f = 0; f < run.frames.size(); ++f)
+    if (run.frames[f].scene == scene) return static_cast<int>(f);
+  return -1;
+}
 
 class GameFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeDirs(dir_ / "load");
     MakeDirs(dir_ / "data");
-    WriteSolidPng(dir_ / "load/title1.png", 120, 60, 0xFFFF0000);
-    WriteSolidPng(dir_ / "load/title2.png", 120, 60, 0xFF0000FF);
-    WriteSolidPng(dir_ / "load/selectMusic1.png", 220, 70, 0xFFE0E0E0);
-    WriteSolidPng(dir_ / "load/mininumber.png", 250, 25, 0xFF202020);
-    WriteSolidPng(dir_ / "load/rank.png", 400, 40, 0xFF804000);
-    WriteSolidPng(dir_ / "load/selectlv.png", 200, 100, 0xFF008080);
+    const std::string game = dir_.path().string();
+    WriteSolidPicture(game, kTitlePicture1, 0xFFFF0000, 120, 60);
+    WriteSolidPicture(game, kTitlePicture2, 0xFF0000FF, 120, 60);
+    WriteSolidPicture(game, kSongPanelPicture, 0xFFE0E0E0, 220, 70);
+    WriteSolidPicture(game, kMiniDigitPicture, 0xFF202020);
+    WriteSolidPicture(game, kRankPicture, 0xFF804000);
+    WriteSolidPicture(game, kLevelPicture, 0xFF008080);
     WriteSineOgg(dir_ / "load/title.ogg", 22050, 440, 0.2);
     for (int song = 0; song < kSongCount; ++song)
       WriteSineOgg(dir_ / ("load/demomusic_" + std::to_string(song) + ".ogg"), 22050, 330, 0.2);
@@ -74,32 +55,18 @@ class GameFolder : public ::testing::Test {
   GameRun RunKeys(const std::string& keys, int frames,
                   const std::function<void(int)>& onFrame = nullptr) {
     GameRun run;
-    GameScene sceneOfFrame = SceneTitle;
     SimOptions options;
-    options.dir = dir_.path();
+    options.dir = dir_.path().string();
     options.keysText = keys;
     options.frames = frames;
-    options.callsFile = dir_ / "calls.txt";
-    options.afterFrame = [&](int f) {
+    options.afterFrame = onFrame;
+    run.Run(options, [](GameScene scene) {
       const SongSelectState& s = gameState.select;
-      run.frames.push_back({sceneOfFrame, gameState.currentScene, gameState.title.titleSlide,
-                            s.selectState, s.cursorSong, s.wheelOffset, s.chosenLevel,
-                            gameState.songSelection.songIndex, gameState.songSelection.level});
-      sceneOfFrame = gameState.currentScene;
-      if (onFrame) onFrame(f);
-    };
-    const SimResult result = RunSim(options);
-    EXPECT_TRUE(result.ok) << result.error;
-    std::ifstream in(dir_ / "calls.txt");
-    for (std::string line; std::getline(in, line);) {
-      std::istringstream words(line);
-      int frame = 0;
-      Call call;
-      words >> frame >> call.name;
-      call.line = line.substr(line.find(' ') + 1);
-      for (std::string w; words >> w;) call.args.push_back(w);
-      run.calls[frame].push_back(call);
-    }
+      return Snapshot{scene, gameState.currentScene, gameState.title.titleSlide, s.selectState,
+                      s.cursorSong, s.wheelOffset, s.chosenLevel,
+                      gameState.songSelection.songIndex, gameState.songSelection.level};
+    });
+    EXPECT_TRUE(run.result.ok) << run.result.error;
     return run;
   }
 
@@ -132,13 +99,13 @@ TEST_F(GameFolder, TitleHonoursEnterOnlyOnceThePicturesRest) {
 
 TEST_F(GameFolder, TitleLoadsOnceDrawsBothPicturesAndStopsItsMusicOnLeaving) {
   const GameRun run = RunKeys("0 +ENTER\n", 82);
-  EXPECT_EQ(run.Named(0, "LoadSound").size(), 1u);
-  EXPECT_EQ(run.Named(1, "LoadSound").size(), 0u);
-  const std::vector<Call> start = run.Named(0, "StartSound");
+  EXPECT_EQ(run.calls.Named(0, "LoadSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(1, "LoadSound").size(), 0u);
+  const std::vector<LoggedCall> start = run.calls.Named(0, "StartSound");
   ASSERT_EQ(start.size(), 1u);
   EXPECT_EQ(start[0].args, (std::vector<std::string>{"snd:load/title.ogg", "3", "1"}));
   for (int f : {0, 40, 80}) {
-    const std::vector<Call> pictures = run.Named(f, "DrawImageRotated");
+    const std::vector<LoggedCall> pictures = run.calls.Named(f, "DrawImageRotated");
     ASSERT_EQ(pictures.size(), 2u) << "frame " << f;
     EXPECT_EQ(pictures[0].args[0], std::to_string(4 * f));
     EXPECT_EQ(pictures[1].args[0], std::to_string(640 - 4 * f));
@@ -146,15 +113,15 @@ TEST_F(GameFolder, TitleLoadsOnceDrawsBothPicturesAndStopsItsMusicOnLeaving) {
     EXPECT_EQ(pictures[0].args[4], "img:load/title1.png#0");
     EXPECT_EQ(pictures[1].args[4], "img:load/title2.png#0");  // the second on top
   }
-  EXPECT_EQ(run.Named(79, "StopSound").size(), 0u);
-  ASSERT_EQ(run.Named(80, "StopSound").size(), 1u);
-  ASSERT_EQ(run.Named(80, "ReleaseSound").size(), 1u);
-  EXPECT_EQ(run.Named(80, "ReleaseSound")[0].args[0], "snd:load/title.ogg");
+  EXPECT_EQ(run.calls.Named(79, "StopSound").size(), 0u);
+  ASSERT_EQ(run.calls.Named(80, "StopSound").size(), 1u);
+  ASSERT_EQ(run.calls.Named(80, "ReleaseSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(80, "ReleaseSound")[0].args[0], "snd:load/title.ogg");
 }
 
 TEST_F(GameFolder, EnterHeldFromTheTitleDoesNotCountInTheSelect) {
   const GameRun run = RunKeys("0 +ENTER\n", 200);
-  ASSERT_EQ(run.FirstFrameOf(SceneSelect), 81);
+  ASSERT_EQ(FirstFrameOf(run, SceneSelect), 81);
   EXPECT_EQ(run.frames[81].songIndex, -1);
   for (int f = 81; f < 200; ++f) {
     EXPECT_EQ(run.frames[f].selectState, SelectStepChoosing) << "frame " << f;
@@ -185,11 +152,11 @@ TEST_F(GameFolder, TheWheelMovesTwelveFramesAndWrapsAround) {
   EXPECT_EQ(run.frames[172].cursorSong, 1);
   EXPECT_EQ(run.frames[172].wheelOffset, 0);
   // The preview of the song being left stops in a step's first frame; the next starts at rest.
-  ASSERT_EQ(run.Named(85, "StopSound").size(), 1u);
-  EXPECT_EQ(run.Named(85, "StopSound")[0].args[0], "snd:load/demomusic_0.ogg");
-  EXPECT_EQ(run.Named(108, "StartSound").size(), 0u);
-  ASSERT_EQ(run.Named(109, "StartSound").size(), 1u);
-  EXPECT_EQ(run.Named(109, "StartSound")[0].args,
+  ASSERT_EQ(run.calls.Named(85, "StopSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(85, "StopSound")[0].args[0], "snd:load/demomusic_0.ogg");
+  EXPECT_EQ(run.calls.Named(108, "StartSound").size(), 0u);
+  ASSERT_EQ(run.calls.Named(109, "StartSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(109, "StartSound")[0].args,
             (std::vector<std::string>{"snd:load/demomusic_3.ogg", "3", "1"}));
 }
 
@@ -211,7 +178,7 @@ TEST_F(GameFolder, TheWheelShowsTheFiveTitlesOnNineRowsAndTheCentreOpaque) {
        std::string("DrawTextFormatted 430 180 #0F0F0F \"") + titles[0] + "\""});
   std::vector<std::string> wheel;
   bool inWheel = false;
-  for (const Call& c : run.calls.at(81)) {
+  for (const LoggedCall& c : run.calls.OfFrame(81)) {
     inWheel = inWheel || c.line == "SetBlend 1 100";
     if (inWheel && c.name != "IsSoundPlaying" && c.name != "SetSoundVolume" &&
         c.name != "StartSound")
@@ -275,12 +242,12 @@ TEST_F(GameFolder, TheLevelBoxNeedsASecondEnterTogglesOnceAndForgetsOnLeftRight)
 TEST_F(GameFolder, TheConfirmingFrameDrawsOnlyTheBackdropWithThePreviewStopped) {
   const GameRun run = RunKeys(kThroughTitle + "83 +ENTER\n84 -ENTER\n85 +ENTER\n86 -ENTER\n", 88);
   ASSERT_EQ(run.frames[86].next, ScenePlay);
-  EXPECT_EQ(run.Named(85, "StopSound").size(), 1u);
-  EXPECT_EQ(run.Named(85, "StopSound")[0].args[0], "snd:load/demomusic_0.ogg");
-  EXPECT_EQ(run.Named(86, "DrawRect").size(), 46u);
+  EXPECT_EQ(run.calls.Named(85, "StopSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(85, "StopSound")[0].args[0], "snd:load/demomusic_0.ogg");
+  EXPECT_EQ(run.calls.Named(86, "DrawRect").size(), 46u);
   for (const char* name : {"DrawImage", "DrawTextFormatted", "SetBlend", "SetTextSize",
                            "StartSound", "DrawImageRotated"})
-    EXPECT_EQ(run.Named(86, name).size(), 0u) << name;
+    EXPECT_EQ(run.calls.Named(86, name).size(), 0u) << name;
 }
 
 TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOne) {
@@ -301,10 +268,10 @@ TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOn
   EXPECT_EQ(run.frames[back].cursorSong, 1);
   EXPECT_EQ(run.frames[back].wheelOffset, 0);
   EXPECT_EQ(run.frames[back].songIndex, -1);
-  EXPECT_EQ(run.Named(back, "LoadSound").size(),
+  EXPECT_EQ(run.calls.Named(back, "LoadSound").size(),
             0u);  // previews are loaded on the first visit only
-  ASSERT_EQ(run.Named(back, "StartSound").size(), 1u);
-  EXPECT_EQ(run.Named(back, "StartSound")[0].args,
+  ASSERT_EQ(run.calls.Named(back, "StartSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(back, "StartSound")[0].args,
             (std::vector<std::string>{"snd:load/demomusic_1.ogg", "3", "1"}));
   int opened = back;
   while (opened + 1 < static_cast<int>(run.frames.size()) && run.frames[opened].selectState != SelectStepLevelBox)
@@ -316,21 +283,21 @@ TEST_F(GameFolder, AfterAPlayTheWheelRestsOnTheSongPlayedAndTheBoxOpensOnLevelOn
 TEST_F(GameFolder, TheFirstSelectFrameLoadsEverythingAndStartsSongZerosPreview) {
   const GameRun run = RunKeys("0 +ENTER\n", 84);
   const int first = 81;
-  EXPECT_EQ(run.Named(first, "LoadSound").size(), 5u);
-  EXPECT_EQ(run.Named(first + 1, "LoadSound").size(), 0u);
-  const std::vector<Call> start = run.Named(first, "StartSound");
+  EXPECT_EQ(run.calls.Named(first, "LoadSound").size(), 5u);
+  EXPECT_EQ(run.calls.Named(first + 1, "LoadSound").size(), 0u);
+  const std::vector<LoggedCall> start = run.calls.Named(first, "StartSound");
   ASSERT_EQ(start.size(), 1u);
   EXPECT_EQ(start[0].args, (std::vector<std::string>{"snd:load/demomusic_0.ogg", "3", "1"}));
-  EXPECT_EQ(run.Named(first + 1, "StartSound").size(), 0u);  // still looping
+  EXPECT_EQ(run.calls.Named(first + 1, "StartSound").size(), 0u);  // still looping
   // Nine wheel panels, the centre panel, two level pictures, two grade icons, two units digits.
-  EXPECT_EQ(run.Named(first, "DrawImage").size(), 9u + 1 + 2 + 2 + 2);
-  EXPECT_EQ(run.Named(first, "DrawTextFormatted").size(), 10u);
+  EXPECT_EQ(run.calls.Named(first, "DrawImage").size(), 9u + 1 + 2 + 2 + 2);
+  EXPECT_EQ(run.calls.Named(first, "DrawTextFormatted").size(), 10u);
 }
 
 // The digit and grade calls of the best records at one level's row, by x.
 std::map<int, std::string> RowAt(const GameRun& run, int frame, int y) {
   std::map<int, std::string> row;
-  for (const Call& c : run.Named(frame, "DrawImage"))
+  for (const LoggedCall& c : run.calls.Named(frame, "DrawImage"))
     if (c.args.size() >= 3 && c.args[1] == std::to_string(y) && std::stoi(c.args[0]) < 300)
       row[std::stoi(c.args[0])] = c.args[2];
   return row;

@@ -46,7 +46,7 @@ TEST(CalibrationTest, TapsTwoFramesLateOnTheHeadlessHostGiveThirtyThree) {
   hooks.beginFrame = [](int frame) {
     // Enter goes down two frames after every beat and up five frames later.
     const int sinceBeat = (frame - 60) % kCalibrationBeatFrames;
-    SetHeadlessKey(keyScanCodes[kEnterKey], frame >= 60 && sinceBeat >= 2 && sinceBeat < 7);
+    SetHeadlessKey(kKeyTable[kEnterKey].scanCode, frame >= 60 && sinceBeat >= 2 && sinceBeat < 7);
   };
   SetHeadlessHooks(hooks);
   testing::internal::CaptureStdout();

@@ -108,7 +108,7 @@ TEST(GameFolderChoice, StaysWhereTheContentIsElseGoesToItsOwnFolder) {
   for (const char* content : {"load.fds", "LOAD.FDS", "load", "Load"}) {
     const std::string entry = dir / content;
     if (std::string(content).find('.') != std::string::npos)
-      WriteText(entry, "");
+      WriteBytes(entry, "");
     else
       MakeDirs(entry);
     const Entered entered = EnterFrom(dir.path(), "");
@@ -126,7 +126,7 @@ TEST(GameFolderChoice, StaysWhereTheContentIsElseGoesToItsOwnFolder) {
 
 TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
   TempDir from, game;
-  WriteText(from / "load.fds", "");
+  WriteBytes(from / "load.fds", "");
   const std::string real = std::filesystem::canonical(game.path()).generic_string();
   Entered entered = EnterFrom(from.path(), game.path());
   EXPECT_EQ(entered.result, 0);

@@ -1,39 +1,27 @@
 // The frame loop as the simulator runs it: start-up order, the backdrop, quitting, stalls.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "call_log_reader.h"
 #include "sim.h"
 #include "test_support.h"
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::string> CallsOfFrame(const std::vector<std::string>& lines, int frame) {
-  std::vector<std::string> calls;
-  const std::string prefix = std::to_string(frame) + " ";
-  for (const std::string& line : lines)
-    if (line.compare(0, prefix.size(), prefix) == 0) calls.push_back(line.substr(prefix.size()));
-  return calls;
-}
+CallLog CallsOf(const SimOptions& options) { return CallLog(ReadText(options.callsFile)); }
 
 TEST(GameLoopTest, StartUpMakesItsSettingsInOrder) {
   TempDir dir;
   SimOptions options;
-  options.dir = dir.path();
+  options.dir = dir.path().string();
   options.frames = 1;
   options.callsFile = dir / "calls.txt";
   ASSERT_TRUE(RunSim(options).ok);
-  const std::vector<std::string> calls = CallsOfFrame(Lines(options.callsFile), 0);
+  const std::vector<std::string> calls = CallsOf(options).Lines(0);
   const std::vector<std::string> expected = {
       "SetLogFileOutput 0",  "SetWindowCaption \"Lumaroc\"", "SetMultipleInstancesAllowed 0",
       "ChangeWindowMode 1",  "InitPlatform",                 "SetScreenMode 640 480 32 60",
@@ -45,7 +33,7 @@ TEST(GameLoopTest, StartUpMakesItsSettingsInOrder) {
 TEST(GameLoopTest, EveryFrameClearsThenDrawsTheBackdropInThreePasses) {
   TempDir dir;
   SimOptions options;
-  options.dir = dir.path();
+  options.dir = dir.path().string();
   options.frames = 3;
   options.callsFile = dir / "calls.txt";
   options.captures = {{2, dir / "frame2.png"}};
@@ -65,9 +53,9 @@ TEST(GameLoopTest, EveryFrameClearsThenDrawsTheBackdropInThreePasses) {
   for (int y = 0; y <= 480; y += 40) expected.push_back(rect(0, y, 640, y + 20, "#2DBE2D"));
   ASSERT_EQ(expected.size(), 47u);
 
-  const std::vector<std::string> lines = Lines(options.callsFile);
+  const CallLog log = CallsOf(options);
   for (int frame = 0; frame < 3; ++frame) {
-    std::vector<std::string> calls = CallsOfFrame(lines, frame);
+    std::vector<std::string> calls = log.Lines(frame);
     auto clear = std::find(calls.begin(), calls.end(), "ClearScreen");
     ASSERT_NE(clear, calls.end()) << "frame " << frame;
     ASSERT_GE(calls.end() - clear, 47);
@@ -89,29 +77,31 @@ TEST(GameLoopTest, EveryFrameClearsThenDrawsTheBackdropInThreePasses) {
 TEST(GameLoopTest, AQuitPendingBeforeTheFirstFrameEndsWithNothingDrawn) {
   TempDir dir;
   SimOptions options;
-  options.dir = dir.path();
+  options.dir = dir.path().string();
   options.frames = 0;
   options.callsFile = dir / "calls.txt";
   const SimResult result = RunSim(options);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.framesRun, 0);
   EXPECT_EQ(result.exitCode, 0);
-  const std::vector<std::string> lines = Lines(options.callsFile);
-  for (const std::string& line : lines) EXPECT_EQ(line.find("ClearScreen"), std::string::npos);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "0 EndPlatform");
+  const CallLog log = CallsOf(options);
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("ClearScreen"), std::string::npos);
+  ASSERT_FALSE(log.calls().empty());
+  EXPECT_EQ(log.calls().back().frame, 0);
+  EXPECT_EQ(log.calls().back().line, "EndPlatform");
 }
 
 TEST(GameLoopTest, AStalledWindowHoldsTheGameAndTheFramesAfterItCatchUp) {
   TempDir dir;
   SimOptions options;
-  options.dir = dir.path();
+  options.dir = dir.path().string();
   options.frames = 60;
   options.keysText = "9 BLUR 3000\n";
   std::vector<int> clock;
   options.traceFile = dir / "trace.txt";
   ASSERT_TRUE(RunSim(options).ok);
-  for (const std::string& line : Lines(options.traceFile)) {
+  std::istringstream trace(ReadText(options.traceFile));
+  for (std::string line; std::getline(trace, line);) {
     const size_t at = line.find("\"ms\":");
     clock.push_back(std::stoi(line.substr(at + 5)));
   }

@@ -7,13 +7,9 @@
 
 #include "platform/headless_host.h"
 #include "core/key_press.h"
+#include "scan_codes.h"
 
 namespace {
-
-constexpr int kUp = 200, kDown = 208, kLeft = 203, kRight = 205, kW = 17, kS = 31, kA = 30,
-              kD = 32, kEnter = 28;
-constexpr int kKeypadUp = 72, kKeypadDown = 80, kKeypadLeft = 75, kKeypadRight = 77,
-              kKeypadEnter = 156;
 
 struct Update {
   std::vector<int> held;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/game_state.h"
-#include "core/key_names.h"
+#include "core/game_keys.h"
 #include "core/player_settings.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/key_names.h"
+#include "core/game_keys.h"
 
 namespace {
 

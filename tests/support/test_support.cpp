@@ -3,44 +3,89 @@
 #include <png.h>
 #include <vorbis/vorbisenc.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+#include <system_error>
 
+#include "os/byte_order.h"
+#include "play/chart_record.h"
 #include "png_file.h"
-#include "temp_folder.h"
 
-TempDir::TempDir() : path_(MakeTempFolder().generic_string()) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeTempFolder() {
+  std::mt19937_64 random(std::random_device{}() ^
+                         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder = base / ("lumaroc-test-" + std::to_string(random() % 1000000000000ull));
+    std::error_code error;
+    if (fs::create_directory(folder, error)) return folder;
+  }
+  throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
+
+}  // namespace
+
+TempDir::TempDir() : path_(MakeTempFolder()), text_(path_.generic_string()) {}
 
 TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::error_code ignored;  // a file the archive cache still holds may keep it on Windows
+  fs::remove_all(path_, ignored);
 }
 
-void MakeDirs(const std::string& path) { std::filesystem::create_directories(path); }
+ScopedWorkingDirectory::ScopedWorkingDirectory(const fs::path& dir) : previous_(fs::current_path()) {
+  fs::current_path(dir);
+}
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+ScopedWorkingDirectory::~ScopedWorkingDirectory() { fs::current_path(previous_); }
+
+void MakeDirs(const fs::path& path) { fs::create_directories(path); }
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool FileExists(const std::string& path) {
+std::string ReadText(const fs::path& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+bool FileExists(const fs::path& path) {
   std::error_code error;
-  return std::filesystem::exists(path, error);
+  return fs::exists(path, error);
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
+  std::vector<uint8_t> all;
+  for (const std::vector<uint8_t>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
 std::string TextWritten(std::FILE* file) {
@@ -61,6 +106,13 @@ void WritePixelsPng(const std::string& path, int width, int height,
 
 void WriteSolidPng(const std::string& path, int width, int height, uint32_t argb) {
   WritePixelsPng(path, width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, argb));
+}
+
+void WriteSolidPicture(const std::string& gameFolder, const PictureEntry& picture, uint32_t argb,
+                       int wholeWidth, int wholeHeight) {
+  const bool whole = picture.count == 0;
+  WriteSolidPng(gameFolder + "/" + picture.path, whole ? wholeWidth : picture.across * picture.cellWidth,
+                whole ? wholeHeight : picture.down * picture.cellHeight, argb);
 }
 
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& argb) {
@@ -143,21 +195,39 @@ void WriteSineOgg(const std::string& path, int64_t frames, double hz, double amp
   std::fclose(file);
 }
 
+std::vector<uint8_t> ChartRecord(int32_t time, const std::vector<std::pair<int, uint8_t>>& laneBytes) {
+  uint8_t lanes[kLaneCount] = {};
+  for (const auto& [lane, value] : laneBytes)
+    if (lane >= 0 && lane < kLaneCount) lanes[lane] = value;
+  std::vector<uint8_t> bytes;
+  AppendChartRecord(bytes, time, lanes);
+  return bytes;
+}
+
 std::vector<uint8_t> ChartBytes(const std::vector<ChartRow>& rows, bool withEnd) {
   std::vector<uint8_t> bytes;
-  auto add = [&](int32_t time, const std::vector<int>& lanes) {
-    const uint32_t t = static_cast<uint32_t>(time);
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t >> (8 * i)));
-    uint8_t flags[20] = {};
-    for (int lane : lanes)
-      if (lane >= 0 && lane < 20) flags[lane] = 1;
-    bytes.insert(bytes.end(), flags, flags + 20);
-  };
-  for (const ChartRow& row : rows) add(row.time, row.lanes);
-  if (withEnd) add(0, {});
+  for (const ChartRow& row : rows) {
+    std::vector<std::pair<int, uint8_t>> set;
+    for (int lane : row.lanes) set.push_back({lane, 1});
+    const std::vector<uint8_t> record = ChartRecord(row.time, set);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  if (withEnd) {
+    const std::vector<uint8_t> end = ChartRecord(0);
+    bytes.insert(bytes.end(), end.begin(), end.end());
+  }
   return bytes;
 }
 
 void WriteChart(const std::string& path, const std::vector<ChartRow>& rows, bool withEnd) {
   WriteBytes(path, ChartBytes(rows, withEnd));
+}
+
+std::vector<uint8_t> RecordFileBytes(const RecordTable& table) {
+  std::vector<uint8_t> bytes;
+  for (int s = 0; s < kSongCount; ++s)
+    for (int32_t value : {table.bestScore[s][1], table.bestScore[s][2], table.bestGrade[s][1],
+                          table.bestGrade[s][2]})
+      AppendLe(bytes, static_cast<uint32_t>(value), 4);
+  return bytes;
 }

@@ -1,11 +1,17 @@
-// Small fixtures the tests make for themselves: a temporary folder, files, PNGs, Ogg files and
-// charts.
+// Small fixtures the tests make for themselves: a temporary folder, files, PNGs, Ogg files,
+// charts and record files.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/content_manifest.h"
+#include "core/game_state.h"
 
 // A fresh folder in the temporary folder, removed with everything in it when the object goes.
 class TempDir {
@@ -14,18 +20,42 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::filesystem::path& path() const { return path_; }
+  // The path of name inside the folder as text, with '/' between the names.
+  std::string operator/(const std::string& name) const { return text_ + "/" + name; }
 
  private:
-  std::string path_;
+  std::filesystem::path path_;
+  std::string text_;
 };
 
-void MakeDirs(const std::string& path);  // like mkdir -p
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-void WriteText(const std::string& path, const std::string& text);
-std::vector<uint8_t> ReadBytes(const std::string& path);  // empty when missing
-bool FileExists(const std::string& path);
+// Runs a test body with the working directory moved to dir, and moves it back.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const std::filesystem::path& dir);
+  ~ScopedWorkingDirectory();
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// A path from UTF-8 text: a narrow string alone is read in the system's code page on Windows.
+inline std::filesystem::path Utf8Path(const std::string& utf8) { return std::filesystem::u8path(utf8); }
+inline std::u16string Utf16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+void MakeDirs(const std::filesystem::path& path);  // like mkdir -p
+// Writes the file whole, making its folder first when missing; throws when it cannot.
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);  // empty when missing
+std::string ReadText(const std::filesystem::path& path);            // ReadBytes as a string
+bool FileExists(const std::filesystem::path& path);
+// The names in a folder, in the order the system lists them.
+std::vector<std::string> FolderNames(const std::filesystem::path& folder);
+// The parts one after another.
+std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts);
 // Everything written to a file opened for update (std::tmpfile) so far; writing goes on at the end.
 std::string TextWritten(std::FILE* file);
 
@@ -34,6 +64,10 @@ void WriteSolidPng(const std::string& path, int width, int height, uint32_t argb
 // A PNG from ARGB pixels.
 void WritePixelsPng(const std::string& path, int width, int height,
                     const std::vector<uint32_t>& argb);
+// A picture the game loads, in one ARGB colour, at its path under gameFolder: at the size its
+// load cuts, or wholeWidth x wholeHeight for a picture shown whole.
+void WriteSolidPicture(const std::string& gameFolder, const PictureEntry& picture, uint32_t argb,
+                       int wholeWidth = 240, int wholeHeight = 60);
 // Decodes a PNG written by WritePngFile-like encoders into ARGB pixels; false when unreadable.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<uint32_t>& argb);
 
@@ -47,6 +81,11 @@ struct ChartRow {
   int32_t time;
   std::vector<int> lanes;
 };
-// The rows as 24-byte records; an end record (time 0, no lanes) follows when withEnd.
+// One chart record with the given lane bytes, of any value (the other lanes 0).
+std::vector<uint8_t> ChartRecord(int32_t time, const std::vector<std::pair<int, uint8_t>>& laneBytes = {});
+// The rows as chart records; an end record (time 0, no lanes) follows when withEnd.
 std::vector<uint8_t> ChartBytes(const std::vector<ChartRow>& rows, bool withEnd = true);
 void WriteChart(const std::string& path, const std::vector<ChartRow>& rows, bool withEnd = true);
+
+// The 80 bytes of the record file for a table, as the game writes them.
+std::vector<uint8_t> RecordFileBytes(const RecordTable& table);

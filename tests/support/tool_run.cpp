@@ -5,36 +5,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <system_error>
 
 #include "input_file.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 CommandRun RunCommand(const std::string& command) {
-  char pattern[] = "/tmp/lumaroc-run-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const fs::path scratch = pattern;
-  const std::string out = (scratch / "out").string(), err = (scratch / "err").string();
+  const TempDir scratch;
+  const std::string out = scratch / "out", err = scratch / "err";
   const int raw = std::system(("{ " + command + "; } >" + out + " 2>" + err).c_str());
   CommandRun run;
   run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadText(out);
   run.err = ReadText(err);
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
   return run;
 }
 
@@ -66,7 +51,7 @@ std::string NoiseBytes(size_t count, uint32_t seed) {
   return bytes;
 }
 
-std::vector<std::string> TreeOf(const std::string& dir) {
+std::vector<std::string> TreeOf(const fs::path& dir) {
   std::vector<std::string> paths;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,4 @@ std::string ToolErrorProblem(const std::string& err, const std::string& tool, si
 std::string NoiseBytes(size_t count, uint32_t seed);
 
 // Every path under dir, relative to it, in order: what a run left there.
-std::vector<std::string> TreeOf(const std::string& dir);
+std::vector<std::string> TreeOf(const std::filesystem::path& dir);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chart_file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -113,13 +114,6 @@ TEST(ChartLint, AtMost999NoteRows) {
   EXPECT_TRUE(Lines(Linted(text)).empty());
 }
 
-std::vector<uint8_t> Record(int32_t time, std::vector<std::pair<int, uint8_t>> lanes) {
-  std::vector<uint8_t> r(24, 0);
-  for (int k = 0; k < 4; ++k) r[k] = static_cast<uint8_t>(static_cast<uint32_t>(time) >> (8 * k));
-  for (auto [lane, value] : lanes) r[4 + lane] = value;
-  return r;
-}
-
 TEST(ChartRecords, CompileReadAndDumpGiveTheRowsBack) {
   Chart chart = Parsed("@-600 up\n@-300 a\n@70000 down 12\n@1234567 right w\n");
   ASSERT_FALSE(chartfile::HasErrors(chart));
@@ -137,26 +131,21 @@ TEST(ChartRecords, CompileReadAndDumpGiveTheRowsBack) {
 }
 
 TEST(ChartRecords, DamagedFilesAreReported) {
-  auto join = [](std::vector<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> out;
-    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-  };
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     size_t rows;
     std::vector<std::string> findings;
   };
-  std::vector<uint8_t> cut = join({Record(50, {{0, 1}}), Record(80, {{1, 1}})});
+  std::vector<uint8_t> cut = Joined({ChartRecord(50, {{0, 1}}), ChartRecord(80, {{1, 1}})});
   cut.resize(24 + 10);
   const std::vector<Case> cases = {
-      {"no end record", join({Record(50, {{0, 1}})}), 1, {"2:warning"}},
+      {"no end record", Joined({ChartRecord(50, {{0, 1}})}), 1, {"2:warning"}},
       {"record cut short", cut, 1, {"2:error"}},
-      {"bytes after the end", join({Record(50, {{0, 1}}), Record(0, {}), Record(60, {})}), 1, {"3:warning"}},
-      {"lane byte 2 and 255 count as clear", join({Record(50, {{0, 1}, {1, 2}, {2, 255}}), Record(0, {})}), 1,
+      {"bytes after the end", Joined({ChartRecord(50, {{0, 1}}), ChartRecord(0, {}), ChartRecord(60, {})}), 1, {"3:warning"}},
+      {"lane byte 2 and 255 count as clear", Joined({ChartRecord(50, {{0, 1}, {1, 2}, {2, 255}}), ChartRecord(0, {})}), 1,
        {"1:warning", "1:warning"}},
-      {"end record with lanes", join({Record(0, {{3, 1}})}), 0, {"1:warning"}},
+      {"end record with lanes", Joined({ChartRecord(0, {{3, 1}})}), 0, {"1:warning"}},
       {"empty file", {}, 0, {"1:warning"}},
   };
   for (const Case& c : cases) {
@@ -168,8 +157,8 @@ TEST(ChartRecords, DamagedFilesAreReported) {
   // Lint on records numbers rows by record: the third record repeats the second's time, and the
   // fourth has no lane set at all (only a byte of 2), a row that can never be hit or missed.
   Chart chart;
-  chartfile::ReadChartRecords(join({Record(50, {{0, 1}}), Record(80, {{1, 1}}), Record(80, {{2, 1}}),
-                                    Record(120, {{3, 2}}), Record(0, {})}),
+  chartfile::ReadChartRecords(Joined({ChartRecord(50, {{0, 1}}), ChartRecord(80, {{1, 1}}), ChartRecord(80, {{2, 1}}),
+                                    ChartRecord(120, {{3, 2}}), ChartRecord(0, {})}),
                               &chart);
   chartfile::LintChart(&chart);
   EXPECT_EQ(Lines(chart), (std::vector<std::string>{"4:warning", "3:error", "4:error"}));

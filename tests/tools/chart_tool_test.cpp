@@ -14,7 +14,7 @@ CommandRun Tool(const std::string& args) { return RunCommand(std::string(LUMAROC
 
 TEST(ChartTool, CompileThenDumpGivesTheRowsBack) {
   TempDir dir;
-  WriteText(dir / "a.chart", "title test\nbpm 120\noffset 0\n1 up\n2 left s\n@200 d\n");
+  WriteBytes(dir / "a.chart", "title test\nbpm 120\noffset 0\n1 up\n2 left s\n@200 d\n");
   CommandRun compile = Tool("compile " + (dir / "a.chart") + " " + (dir / "a.sco"));
   EXPECT_EQ(compile.status, 0) << compile.err;
   EXPECT_EQ(compile.err, "");
@@ -30,7 +30,7 @@ TEST(ChartTool, CompileThenDumpGivesTheRowsBack) {
 TEST(ChartTool, CompileRefusesWhatLintRejects) {
   TempDir dir;
   const std::string chart = dir / "bad.chart";
-  WriteText(chart, "@50 up\n@60 w\n");
+  WriteBytes(chart, "@50 up\n@60 w\n");
   CommandRun compile = Tool("compile " + chart + " " + (dir / "bad.sco"));
   EXPECT_EQ(compile.status, 1);
   EXPECT_EQ(compile.err.rfind("lumaroc-chart: " + chart + ":2: ", 0), 0u) << compile.err;
@@ -62,7 +62,7 @@ TEST(ChartTool, BadCommandsAndMissingFilesFail) {
   CommandRun missing = Tool("dump " + (dir / "none.sco"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "lumaroc-chart: " + (dir / "none.sco") + ": no such file\n");
-  WriteText(dir / "ok.chart", "@50 up\n");
+  WriteBytes(dir / "ok.chart", "@50 up\n");
   CommandRun unwritable = Tool("compile " + (dir / "ok.chart") + " " + (dir / "no/such/dir/x.sco"));
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
@@ -78,16 +78,16 @@ namespace {
 TEST(ChartTool, BadCommandLinesAndBadFiles) {
   TempDir dir;
   MakeDirs(dir / "folder");
-  WriteText(dir / "empty.sco", "");
-  WriteText(dir / "empty.chart", "");
-  WriteText(dir / "good.chart", "@50 up\n@80 left\n");
+  WriteBytes(dir / "empty.sco", "");
+  WriteBytes(dir / "empty.chart", "");
+  WriteBytes(dir / "good.chart", "@50 up\n@80 left\n");
   std::vector<uint8_t> cut = ChartBytes({{50, {0}}, {80, {2}}});
   cut.resize(24 + 10);
   WriteBytes(dir / "cut.sco", cut);
   const std::string noise = NoiseBytes(1 << 20, 7);
-  WriteText(dir / "random.sco", noise);
-  WriteText(dir / "random.chart", noise);
-  WriteText(dir / "binary.chart", "title x\n@50 up\x01\x02\x1b[2J\n");
+  WriteBytes(dir / "random.sco", noise);
+  WriteBytes(dir / "random.chart", noise);
+  WriteBytes(dir / "binary.chart", "title x\n@50 up\x01\x02\x1b[2J\n");
   const std::vector<std::string> before = TreeOf(dir.path());
 
   struct Case {

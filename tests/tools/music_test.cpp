@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,11 +26,6 @@ Song MustParse(const std::string& text) {
   std::string error;
   EXPECT_TRUE(music::ParseScore(text, &song, &error)) << error;
   return song;
-}
-
-std::string ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A small song with everything that rings on: a long pad, plucks, FM bells, noise drums, delay
@@ -263,22 +256,23 @@ Song ContentSong(int n) {
   Song song;
   std::string error;
   const std::string path = std::string(LUMAROC_CONTENT_SOURCE) + "/music/song_" + std::to_string(n) + ".score";
-  EXPECT_TRUE(music::ParseScore(ReadFileText(path), &song, &error)) << path << ": " << error;
+  EXPECT_TRUE(music::ParseScore(ReadText(path), &song, &error)) << path << ": " << error;
   return song;
 }
 
 TEST(Charts, CommittedChartsAreTheOnesTheScoresMake) {
   TempDir dir;
+  const std::string folder = dir.path().string();
   std::string error;
-  ASSERT_TRUE(music::WriteCharts(std::string(LUMAROC_CONTENT_SOURCE) + "/music", dir.path(), &error)) << error;
+  ASSERT_TRUE(music::WriteCharts(std::string(LUMAROC_CONTENT_SOURCE) + "/music", folder, &error)) << error;
   for (int n = 0; n < kSongs; ++n) {
     const std::string name = "/chart_" + std::to_string(n) + ".chart";
-    EXPECT_EQ(ReadFileText(dir.path() + name), ReadFileText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts" + name))
+    EXPECT_EQ(ReadText(folder + name), ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts" + name))
         << name << " is stale: lumaroc-content --charts content/charts refreshes it";
   }
-  ASSERT_TRUE(music::CompileCharts(dir.path(), dir.path(), &error)) << error;
+  ASSERT_TRUE(music::CompileCharts(folder, folder, &error)) << error;
   chartfile::Chart chart;
-  chartfile::ParseChartText(ReadFileText(dir / "chart_3.chart"), &chart);
+  chartfile::ParseChartText(ReadText(dir / "chart_3.chart"), &chart);
   EXPECT_EQ(ReadBytes(dir / "score_3.sco"), chartfile::ChartRecords(chart));
 }
 
@@ -325,11 +319,12 @@ TEST(Charts, SongChartsArePlayableAndFollowTheMusic) {
 
 TEST(Music, MissingScoresAreReported) {
   TempDir dir;
+  const std::string folder = dir.path().string();
   std::string report, error;
-  EXPECT_FALSE(music::RenderMusicContent(dir / "none", dir.path(), dir.path(), &report, &error));
+  EXPECT_FALSE(music::RenderMusicContent(dir / "none", folder, folder, &report, &error));
   EXPECT_EQ(error, dir / "none/title.score" + ": no such file");
-  WriteText(dir / "song_0.score", "tempo 999\n");
-  EXPECT_FALSE(music::WriteCharts(dir.path(), dir.path(), &error));
+  WriteBytes(dir / "song_0.score", "tempo 999\n");
+  EXPECT_FALSE(music::WriteCharts(folder, folder, &error));
   EXPECT_EQ(error, dir / "song_0.score" + ": line 1: tempo must give whole samples per beat (e.g. 100 120 144 150 180)");
 }
 

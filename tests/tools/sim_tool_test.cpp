@@ -11,7 +11,8 @@ namespace {
 
 // Runs the tool from dir, with a lock folder of its own.
 CommandRun Sim(const TempDir& dir, const std::string& args) {
-  return RunCommand("cd " + dir.path() + " && XDG_RUNTIME_DIR=" + dir.path() + " " +
+  const std::string folder = dir.path().string();
+  return RunCommand("cd " + folder + " && XDG_RUNTIME_DIR=" + folder + " " +
                     std::string(LUMAROC_SIM_TOOL) + " " + args);
 }
 
@@ -21,11 +22,11 @@ const char kToSelect[] = "0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n";
 TEST(SimTool, BadCommandLinesAndBadFiles) {
   TempDir dir;
   MakeDirs(dir / "game");
-  WriteText(dir / "select.keys", kToSelect);
-  WriteText(dir / "no-enter.keys", "0 +DOWN\n2 -DOWN\n");
-  WriteText(dir / "bad.keys", "0 +ENTER\n5 +SPACE\n");
-  WriteText(dir / "random.keys", NoiseBytes(1 << 20, 5));
-  WriteText(dir / "file.txt", "x");
+  WriteBytes(dir / "select.keys", kToSelect);
+  WriteBytes(dir / "no-enter.keys", "0 +DOWN\n2 -DOWN\n");
+  WriteBytes(dir / "bad.keys", "0 +ENTER\n5 +SPACE\n");
+  WriteBytes(dir / "random.keys", NoiseBytes(1 << 20, 5));
+  WriteBytes(dir / "file.txt", "x");
   const std::vector<std::string> before = TreeOf(dir.path());
 
   struct Case {
@@ -82,7 +83,7 @@ TEST(SimTool, AFolderWithoutContentIsReportedAndRuns) {
 TEST(SimTool, PathsAreRelativeToTheWorkingFolder) {
   TempDir dir;
   MakeDirs(dir / "game/load");
-  WriteText(dir / "select.keys", kToSelect);
+  WriteBytes(dir / "select.keys", kToSelect);
   const CommandRun run =
       Sim(dir, "--dir game --keys select.keys --trace t.jsonl --calls c.txt --capture 90:f.png");
   ASSERT_EQ(run.status, 0) << run.err;

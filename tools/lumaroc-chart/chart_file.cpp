@@ -10,13 +10,9 @@
 namespace chartfile {
 namespace {
 
-constexpr int kRecordSize = 4 + kLaneCount;
 // Rows closer than this cannot both be played: a hit blocks judgement for the next four frames
 // and the key must be seen released in between.
 constexpr int kMinRowGap = 6;
-// A press looks for rows due up to 15 frames ahead first, so a later row of the same direction
-// (modulo 4, as level 1 plays it) within 15 frames would take the earlier row's press.
-constexpr int kMinSameDirectionGap = 16;
 
 const char* const kLaneNames[8] = {"up", "down", "left", "right", "w", "s", "a", "d"};
 const char* const kDirectionNames[4] = {"up", "down", "left", "right"};
@@ -163,19 +159,17 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
       Add(chart, number, false, "the file ends without an end record");
       break;
     }
-    if (bytes.size() - at < static_cast<size_t>(kRecordSize)) {
+    if (bytes.size() - at < static_cast<size_t>(kChartRecordSize)) {
       Add(chart, number, true,
           "record cut short at byte " + std::to_string(bytes.size()) + " (a record is " +
-              std::to_string(kRecordSize) + " bytes)");
+              std::to_string(kChartRecordSize) + " bytes)");
       break;
     }
     const uint8_t* p = bytes.data() + at;
-    at += kRecordSize;
+    at += kChartRecordSize;
     Row row;
     row.line = number;
-    row.time = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                    static_cast<uint32_t>(p[2]) << 16 |
-                                    static_cast<uint32_t>(p[3]) << 24);
+    row.time = ChartRecordTime(p);
     for (int i = 0; i < kLaneCount; ++i) {
       row.lanes[i] = p[4 + i];
       if (p[4 + i] > 1)
@@ -206,9 +200,10 @@ void LintChart(Chart* chart) {
           "more than " + std::to_string(kMaxNoteRows) + " note rows: this and later rows are never read");
     }
     if (row.time == 0) Add(chart, row.line, true, "a time of 0 ends the chart here");
-    if (i == 0 && row.time < kEarliestTime) {
+    if (i == 0 && row.time < kEarliestRowTime) {
       Add(chart, row.line, true,
-          "first time " + std::to_string(row.time) + " is below -410: no row ever spawns");
+          "first time " + std::to_string(row.time) + " is below " +
+              std::to_string(kEarliestRowTime) + ": no row ever spawns");
     }
     if (i > 0) {
       int64_t gap = static_cast<int64_t>(row.time) - rows[i - 1].time;
@@ -247,7 +242,8 @@ void LintChart(Chart* chart) {
             std::string(kDirectionNames[dir]) + " again " +
                 std::to_string(static_cast<int64_t>(row.time) - lastTime[dir]) +
                 " frames after line " + std::to_string(lastLine[dir]) +
-                ": its note would take that row's press (same direction needs 16 frames)");
+                ": its note would take that row's press (same direction needs " +
+                std::to_string(kMinSameDirectionGap) + " frames)");
       }
     }
     for (size_t k = 0; k < played; ++k) {
@@ -268,15 +264,10 @@ bool HasErrors(const Chart& chart) {
 
 std::vector<uint8_t> ChartRecords(const Chart& chart) {
   std::vector<uint8_t> bytes;
-  bytes.reserve((chart.rows.size() + 1) * kRecordSize);
-  auto put = [&bytes](int32_t time, const uint8_t* lanes) {
-    uint32_t t = static_cast<uint32_t>(time);
-    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(t >> (8 * k)));
-    bytes.insert(bytes.end(), lanes, lanes + kLaneCount);
-  };
-  for (const Row& row : chart.rows) put(row.time, row.lanes);
+  bytes.reserve((chart.rows.size() + 1) * kChartRecordSize);
+  for (const Row& row : chart.rows) AppendChartRecord(bytes, row.time, row.lanes);
   const uint8_t none[kLaneCount] = {};
-  put(0, none);
+  AppendChartRecord(bytes, 0, none);
   return bytes;
 }
 

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "play/chart_record.h"
+
 namespace chartfile {
 
-constexpr int kLaneCount = 20;      // lane bytes per record
-constexpr int kMaxNoteRows = 999;   // the game's table holds 1000 records, the end record included
-constexpr int kEarliestTime = -410; // a row spawns 190 frames early, and the play starts at -600
+// A press looks for rows due up to 15 frames ahead first, so a later row of the same direction
+// (modulo 4, as level 1 plays it) within 15 frames would take the earlier row's press.
+constexpr int kMinSameDirectionGap = 16;
 
 // One chart row: where it came from (text line, or record number from 1), its time in frames
 // from the music's first sample, and its lane bytes as stored (1 = set, anything else clear).

@@ -302,16 +302,16 @@ Drawing DrawResultLabels(const ArtStyle& style, const Typeface& face) {
 }  // namespace
 
 const std::vector<PictureFile>& PictureFiles() {
-  static const std::vector<PictureFile> files = {{"title1.png", DrawTitleEmblem},
-                                                 {"title2.png", DrawTitleWord},
-                                                 {"selectMusic1.png", DrawSongPanel},
-                                                 {"mininumber.png", DrawMiniDigits},
-                                                 {"rank.png", DrawRanks},
-                                                 {"selectlv.png", DrawLevels},
-                                                 {"ball.png", DrawBalls},
-                                                 {"hole.png", DrawHoles},
-                                                 {"number.png", DrawDigits},
-                                                 {"system1.png", DrawResultLabels}};
+  static const std::vector<PictureFile> files = {{kTitlePicture1, DrawTitleEmblem},
+                                                 {kTitlePicture2, DrawTitleWord},
+                                                 {kSongPanelPicture, DrawSongPanel},
+                                                 {kMiniDigitPicture, DrawMiniDigits},
+                                                 {kRankPicture, DrawRanks},
+                                                 {kLevelPicture, DrawLevels},
+                                                 {kBallPicture, DrawBalls},
+                                                 {kHolePicture, DrawHoles},
+                                                 {kDigitPicture, DrawDigits},
+                                                 {kResultLabelPicture, DrawResultLabels}};
   return files;
 }
 
@@ -320,8 +320,8 @@ bool WritePictures(const std::string& dir, const ArtStyle& style, const Typeface
   for (const PictureFile& file : PictureFiles()) {
     const Drawing picture = file.draw(style, face);
     const std::vector<uint32_t> argb = picture.ToArgb();
-    if (!WritePngFile(dir + "/" + file.name, picture.width, picture.height, argb.data(), true,
-                      *error))
+    if (!WritePngFile(dir + "/" + PictureFileName(file.entry), picture.width, picture.height,
+                      argb.data(), true, *error))
       return false;
   }
   return true;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "archive/code_page.h"
+#include "input_file.h"
 #include "lz_encode.h"
+#include "os/byte_order.h"
 #include "os/os_file.h"
 #include "os/utf.h"
 
@@ -35,10 +37,6 @@ struct Layout {
 Layout LayoutOf(int version) {
   if (version == 6) return {true, 48, 64, 32};
   return {false, version >= 4 ? size_t{28} : size_t{24}, version >= 2 ? size_t{44} : size_t{40}, 16};
-}
-
-void PutLe(std::vector<uint8_t>& out, size_t at, uint64_t value, size_t size) {
-  for (size_t i = 0; i < size; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 bool ReadTree(Node& node, bool storeTimes, int depth, std::string& error) {
@@ -68,18 +66,6 @@ bool ReadTree(Node& node, bool storeTimes, int depth, std::string& error) {
   std::sort(node.children.begin(), node.children.end(),
             [](const Node& a, const Node& b) { return a.name < b.name; });
   return true;
-}
-
-bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    in.seekg(0, std::ios::end);
-    bytes.resize(static_cast<size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  if (!in) error = path.string() + ": cannot be read";
-  return static_cast<bool>(in);
 }
 
 class ArchiveBuilder {
@@ -121,8 +107,8 @@ bool ArchiveBuilder::AddName(const std::string& utf8, uint64_t& offset, std::str
   const size_t foldedBytes = size_t{folded.unitCount} * 4;
   const size_t size = 4 + foldedBytes + length + unit;
   names_.resize(names_.size() + (size + 3) / 4 * 4);
-  PutLe(names_, offset, folded.unitCount, 2);
-  PutLe(names_, offset + 2, folded.byteSum, 2);
+  PutLe(names_.data() + offset, folded.unitCount, 2);
+  PutLe(names_.data() + offset + 2, folded.byteSum, 2);
   std::memcpy(names_.data() + offset + 4, folded.bytes, foldedBytes);
   std::memcpy(names_.data() + offset + 4 + foldedBytes, bytes, length);
   return true;
@@ -143,8 +129,9 @@ bool ArchiveBuilder::StoredAsItIs(const Node& node) const {
 
 bool ArchiveBuilder::AddFile(const Node& node, uint64_t& dataOffset, uint64_t& dataSize,
                              uint64_t& storedSize, bool& compressed, std::string& error) {
-  std::vector<uint8_t> contents;
-  if (!ReadFileBytes(node.path, contents, error)) return false;
+  std::string bytes;
+  if (!ReadInputFile(node.path, &bytes, &error)) return false;
+  std::vector<uint8_t> contents(bytes.begin(), bytes.end());
   if (!layout_.wide && contents.size() > 0xFFFFFFFEu) {
     error = node.path.string() + ": too large for version " + std::to_string(options_.version);
     return false;
@@ -192,23 +179,23 @@ bool ArchiveBuilder::Build(const Node& root, std::vector<uint8_t>& archive, std:
       if (!compressed) storedSize = ~uint64_t{0};
       const uint64_t attributes = child.directory ? 0x10 : 0x20;
       if (layout_.wide) {
-        PutLe(e, 0, nameOffset, 8);
-        PutLe(e, 8, attributes, 8);
-        PutLe(e, 16, child.fileTime, 8);
-        PutLe(e, 24, child.fileTime, 8);
-        PutLe(e, 32, child.fileTime, 8);
-        PutLe(e, 40, dataOffset, 8);
-        PutLe(e, 48, dataSize, 8);
-        PutLe(e, 56, storedSize, 8);
+        PutLe(e.data(), nameOffset, 8);
+        PutLe(e.data() + 8, attributes, 8);
+        PutLe(e.data() + 16, child.fileTime, 8);
+        PutLe(e.data() + 24, child.fileTime, 8);
+        PutLe(e.data() + 32, child.fileTime, 8);
+        PutLe(e.data() + 40, dataOffset, 8);
+        PutLe(e.data() + 48, dataSize, 8);
+        PutLe(e.data() + 56, storedSize, 8);
       } else {
-        PutLe(e, 0, nameOffset, 4);
-        PutLe(e, 4, attributes, 4);
-        PutLe(e, 8, child.fileTime, 8);
-        PutLe(e, 16, child.fileTime, 8);
-        PutLe(e, 24, child.fileTime, 8);
-        PutLe(e, 32, dataOffset, 4);
-        PutLe(e, 36, dataSize, 4);
-        if (options_.version >= 2) PutLe(e, 40, storedSize, 4);
+        PutLe(e.data(), nameOffset, 4);
+        PutLe(e.data() + 4, attributes, 4);
+        PutLe(e.data() + 8, child.fileTime, 8);
+        PutLe(e.data() + 16, child.fileTime, 8);
+        PutLe(e.data() + 24, child.fileTime, 8);
+        PutLe(e.data() + 32, dataOffset, 4);
+        PutLe(e.data() + 36, dataSize, 4);
+        if (options_.version >= 2) PutLe(e.data() + 40, storedSize, 4);
       }
       files.insert(files.end(), e.begin(), e.end());
     }
@@ -217,10 +204,10 @@ bool ArchiveBuilder::Build(const Node& root, std::vector<uint8_t>& archive, std:
   std::vector<uint8_t> records(folders.size() * layout_.recordSize);
   for (size_t f = 0; f < folders.size(); ++f) {
     const size_t at = f * layout_.recordSize;
-    PutLe(records, at, f == 0 ? ~uint64_t{0} : f, field);  // not read: the folder's number
-    PutLe(records, at + field, parentRecord[f], field);
-    PutLe(records, at + 2 * field, folders[f]->children.size(), field);
-    PutLe(records, at + 3 * field, firstEntry[f], field);
+    PutLe(records.data() + at, f == 0 ? ~uint64_t{0} : f, field);  // not read: the folder's number
+    PutLe(records.data() + at + field, parentRecord[f], field);
+    PutLe(records.data() + at + 2 * field, folders[f]->children.size(), field);
+    PutLe(records.data() + at + 3 * field, firstEntry[f], field);
   }
 
   std::vector<uint8_t> block = names_;
@@ -236,15 +223,15 @@ bool ArchiveBuilder::Build(const Node& root, std::vector<uint8_t>& archive, std:
   ScrambleXor(block.data(), block.size(), options_.version >= 5 ? 0 : nameTableOffset, options_.key);
 
   std::vector<uint8_t> header(layout_.headerSize);
-  PutLe(header, 0, 0x5844, 2);
-  PutLe(header, 2, static_cast<uint64_t>(options_.version), 2);
-  PutLe(header, 4, block.size(), 4);
+  PutLe(header.data(), 0x5844, 2);
+  PutLe(header.data() + 2, static_cast<uint64_t>(options_.version), 2);
+  PutLe(header.data() + 4, block.size(), 4);
   const size_t wideField = layout_.wide ? 8 : 4;
-  PutLe(header, 8, dataStart_, wideField);
-  PutLe(header, 8 + wideField, nameTableOffset, wideField);
-  PutLe(header, 8 + 2 * wideField, fileTableOffset, wideField);
-  PutLe(header, 8 + 3 * wideField, directoryTableOffset, wideField);
-  if (options_.version >= 4) PutLe(header, 8 + 4 * wideField, static_cast<uint64_t>(codePage_), wideField);
+  PutLe(header.data() + 8, dataStart_, wideField);
+  PutLe(header.data() + 8 + wideField, nameTableOffset, wideField);
+  PutLe(header.data() + 8 + 2 * wideField, fileTableOffset, wideField);
+  PutLe(header.data() + 8 + 3 * wideField, directoryTableOffset, wideField);
+  if (options_.version >= 4) PutLe(header.data() + 8 + 4 * wideField, static_cast<uint64_t>(codePage_), wideField);
   ScrambleXor(header.data(), header.size(), 0, options_.key);
 
   archive = std::move(header);

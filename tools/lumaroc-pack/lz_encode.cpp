@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "os/byte_order.h"
+
 namespace {
 
 constexpr size_t kMinMatch = 4;
@@ -103,10 +105,6 @@ class MatchFinder {
   size_t inserted_ = 0;
 };
 
-void PutLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 void EmitMatch(std::vector<uint8_t>& out, uint8_t escape, size_t length, size_t distance) {
   const size_t v = length - kMinMatch;
   const size_t d = distance - 1;
@@ -116,7 +114,7 @@ void EmitMatch(std::vector<uint8_t>& out, uint8_t escape, size_t length, size_t 
   out.push_back(escape);
   out.push_back(static_cast<uint8_t>(code));
   if (v >= 32) out.push_back(static_cast<uint8_t>(v >> 5));
-  for (size_t i = 0; i <= sizeCode; ++i) out.push_back(static_cast<uint8_t>(d >> (8 * i)));
+  AppendLe(out, d, sizeCode + 1);
 }
 
 }  // namespace
@@ -188,8 +186,8 @@ std::vector<uint8_t> EncodeLz(const uint8_t* data, size_t size) {
     }
   }
   if (out.size() > 0xFFFFFFFFu) return {};
-  PutLe32(out.data(), static_cast<uint32_t>(size));
-  PutLe32(out.data() + 4, static_cast<uint32_t>(out.size()));
+  PutLe(out.data(), size, 4);
+  PutLe(out.data() + 4, out.size(), 4);
   out[8] = escape;
   return out;
 }

@@ -1,6 +1,9 @@
 #include "autoplay.h"
 
+#include "core/game_keys.h"
+#include "core/player_settings.h"
 #include "core/game_state.h"
+#include "platform/headless_host.h"
 #include "play/chart.h"
 #include "play/judgement.h"
 
@@ -52,4 +55,11 @@ uint32_t AutoplayKeys() {
   // A key counts only when the last update saw it released; otherwise let it go this frame.
   const int direction = DirectionFor(best, level);
   return gameState.playKeys.armed[direction] ? 1u << direction : 0;
+}
+
+void HoldGameKeys(uint32_t bits) {
+  const int* codes =
+      gameState.currentScene == ScenePlay ? playerSettings.playKeys : playerSettings.menuKeys;
+  for (int k = 0; k < kGameKeyCount; ++k)
+    if (bits & kKeyTable[k].bit) SetHeadlessKey(codes[k], true);
 }

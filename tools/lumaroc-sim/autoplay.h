@@ -8,3 +8,8 @@ void ResetAutoplay();
 // The game keys (KeyBit values) to hold in the frame about to run; called once a frame while the
 // play scene is current, before the frame runs.
 uint32_t AutoplayKeys();
+
+// Holds the game keys of bits (KeyBit values) on the headless host, on the keys the player gave
+// them where the game asks for them now: the play keys in a play, the menu keys elsewhere. The
+// other keys stay as they are.
+void HoldGameKeys(uint32_t bits);

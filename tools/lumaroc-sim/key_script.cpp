@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "core/key_names.h"
+#include "core/game_keys.h"
 #include "input_file.h"
 #include "shell/settings.h"
 

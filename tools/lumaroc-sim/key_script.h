@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/key_names.h"  // ScanCodeOfKeyName: the names a script uses
+#include "core/game_keys.h"  // ScanCodeOfKeyName: the names a script uses
 #include <vector>
 
 struct KeyEvent {

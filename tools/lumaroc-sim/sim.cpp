@@ -3,15 +3,14 @@
 #include <bitset>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "autoplay.h"
 #include "core/game_state.h"
-#include "core/key_press.h"
 #include "core/player_settings.h"
+#include "input_file.h"
 #include "key_script.h"
 #include "os/log.h"
 #include "platform/call_log.h"
@@ -84,24 +83,13 @@ std::string TraceLine(int frame) {
   return s.str();
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 }  // namespace
 
 SimResult RunSim(const SimOptions& options) {
   SimResult result;
   std::string script = options.keysText;
-  if (!options.keysFile.empty() && !ReadWholeFile(options.keysFile, script)) {
-    result.error = options.keysFile + ": cannot read the key script";
+  if (!options.keysFile.empty() && !ReadInputFile(options.keysFile, &script, &result.error))
     return result;
-  }
   std::vector<KeyEvent> events;
   PlayerSettings player = kDefaultPlayerSettings;
   if (!ParseKeyScript(script, events, result.error) ||
@@ -155,15 +143,11 @@ SimResult RunSim(const SimOptions& options) {
       // The music ends where it ended in the recorded play, whatever this host's clock says.
       if (e.songEnd && gameState.play.musicHandle != -1) StopSound(gameState.play.musicHandle);
     }
-    std::bitset<256> held = scriptHeld;
-    if (options.autoplay && gameState.currentScene == ScenePlay) {
-      const uint32_t bits = AutoplayKeys();
-      for (int k = 0; k < kGameKeyCount; ++k)
-        if (bits & (1u << k)) held.set(static_cast<size_t>(playerSettings.playKeys[k]));
-    }
     ReleaseAllHeadlessKeys();
-    for (size_t code = 0; code < held.size(); ++code)
-      if (held.test(code)) SetHeadlessKey(static_cast<int>(code), true);
+    for (size_t code = 0; code < scriptHeld.size(); ++code)
+      if (scriptHeld.test(code)) SetHeadlessKey(static_cast<int>(code), true);
+    if (options.autoplay && gameState.currentScene == ScenePlay) HoldGameKeys(AutoplayKeys());
+    if (options.gameKeys) HoldGameKeys(options.gameKeys(frame));
     sceneOfFrame = gameState.currentScene;
   };
   hooks.presented = [&](int frame, const uint32_t* argb) {

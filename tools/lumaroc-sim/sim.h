@@ -14,6 +14,9 @@ struct SimOptions {
   std::string keysFile;   // key script file; empty: none
   std::string keysText;   // key script text, used when keysFile is empty
   bool autoplay = false;
+  // The game keys (KeyBit values) to hold in each frame besides the script's, asked before the
+  // frame runs (a MenuDriver's, say).
+  std::function<uint32_t(int frame)> gameKeys;
   int frames = -1;        // stop after this many frames; -1: see RunSim
   std::string traceFile;  // JSON object a line after each presented frame
   std::string callsFile;  // every kit call

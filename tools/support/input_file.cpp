@@ -31,11 +31,12 @@ size_t PrintableLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-std::string InputFileProblem(const std::string& path) {
+std::string InputFileProblem(const fs::path& path) {
   std::error_code ec;
   const fs::file_type type = fs::status(path, ec).type();
-  if (type == fs::file_type::not_found) return Printable(path, path.size()) + ": no such file";
-  if (type == fs::file_type::directory) return Printable(path, path.size()) + ": is a folder, not a file";
+  const std::string name = path.u8string();
+  if (type == fs::file_type::not_found) return Printable(name, name.size()) + ": no such file";
+  if (type == fs::file_type::directory) return Printable(name, name.size()) + ": is a folder, not a file";
   return "";
 }
 
@@ -47,10 +48,10 @@ std::string InputFolderProblem(const std::string& path) {
          (type == fs::file_type::not_found ? ": no such folder" : ": not a folder");
 }
 
-bool ReadInputFile(const std::string& path, std::string* bytes, std::string* error) {
+bool ReadInputFile(const fs::path& path, std::string* bytes, std::string* error) {
   *error = InputFileProblem(path);
   if (!error->empty()) return false;
-  const std::string name = Printable(path, path.size());
+  const std::string name = Printable(path.u8string(), std::string::npos);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     *error = name + ": cannot be read (" + std::strerror(errno) + ")";

@@ -2,17 +2,18 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 // "" when something that is not a folder is at path, else what is wrong, after the path:
 // "PATH: no such file" or "PATH: is a folder, not a file".
-std::string InputFileProblem(const std::string& path);
+std::string InputFileProblem(const std::filesystem::path& path);
 // "" when path is a folder, else "PATH: no such folder" or "PATH: not a folder".
 std::string InputFolderProblem(const std::string& path);
 
 // Reads the file at path whole. False with *error naming the file and what is wrong with it:
 // "PATH: no such file", "PATH: is a folder, not a file" or "PATH: cannot be read (REASON)".
-bool ReadInputFile(const std::string& path, std::string* bytes, std::string* error);
+bool ReadInputFile(const std::filesystem::path& path, std::string* bytes, std::string* error);
 
 // The bytes as a terminal may show them: printable ASCII and well-formed UTF-8 as they are,
 // every other byte as \xNN; past limit characters the rest is cut to "...".

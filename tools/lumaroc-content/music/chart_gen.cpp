@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <set>
 
+#include "chart_file.h"
+
 namespace music {
 namespace {
 
-constexpr int kSameDirectionGap = 16;  // a same-direction row within 15 frames takes the press
-constexpr int kMaxRows = 999;
+using chartfile::kMinSameDirectionGap;
 
 enum Dir { Up = 0, Down = 1, Left = 2, Right = 3 };
-const char* const kLaneNames[8] = {"up", "down", "left", "right", "w", "s", "a", "d"};
 
 struct Candidate {
   int32_t frame = 0;
@@ -66,7 +66,7 @@ struct Row {
 
 class DirectionPicker {
  public:
-  bool Free(int dir, int32_t frame) const { return frame - last_[dir] >= kSameDirectionGap; }
+  bool Free(int dir, int32_t frame) const { return frame - last_[dir] >= kMinSameDirectionGap; }
   void Use(int dir, int32_t frame) { last_[dir] = frame; }
   // The first free direction of the preferred order, then of the rest; -1 when all are taken.
   int Pick(const std::vector<int>& preferred, int32_t frame) const {
@@ -105,7 +105,7 @@ std::string MakeChartText(const Song& song, const std::string& source) {
   });
   std::set<int32_t> taken;
   for (const Candidate& choice : all) {
-    if (static_cast<int>(taken.size()) == kMaxRows) break;
+    if (static_cast<int>(taken.size()) == kMaxNoteRows) break;
     int32_t f = choice.frame;
     auto next = taken.lower_bound(f - song.chartGap + 1);
     if (next != taken.end() && *next < f + song.chartGap) continue;
@@ -132,8 +132,8 @@ std::string MakeChartText(const Song& song, const std::string& source) {
   for (size_t i = 0; i < rows.size(); ++i) {
     Row& row = rows[i];
     const bool hasArrow = row.arrow.note >= 0, hasKey = row.key.note >= 0;
-    const bool roomy = (i == 0 || row.frame - rows[i - 1].frame >= kSameDirectionGap) &&
-                       (i + 1 == rows.size() || rows[i + 1].frame - row.frame >= kSameDirectionGap);
+    const bool roomy = (i == 0 || row.frame - rows[i - 1].frame >= kMinSameDirectionGap) &&
+                       (i + 1 == rows.size() || rows[i + 1].frame - row.frame >= kMinSameDirectionGap);
     int keyDir = -1, arrowDir = -1;
     if (hasKey && (!hasArrow || row.key.strength >= row.arrow.strength || roomy)) {
       const Note& n = notes[row.key.note];
@@ -191,7 +191,7 @@ std::string MakeChartText(const Song& song, const std::string& source) {
     char line[96];
     std::snprintf(line, sizeof line, "@%d", row.frame);
     std::string out = line;
-    for (int lane : row.lanes) out += std::string(" ") + kLaneNames[lane];
+    for (int lane : row.lanes) out += " " + chartfile::LaneName(lane);
     std::snprintf(line, sizeof line, "  # bar %lld beat %g", static_cast<long long>(row.step / barSteps + 1),
                   1.0 + static_cast<double>(row.step % barSteps) / song.stepsPerBeat);
     text += out + line + "\n";
