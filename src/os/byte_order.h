@@ -20,6 +20,7 @@ inline uint64_t ReadBe(const uint8_t* p, size_t size) {
 }
 
 inline uint32_t ReadLe32(const uint8_t* p) { return static_cast<uint32_t>(ReadLe(p, 4)); }
+inline uint32_t ReadBe32(const uint8_t* p) { return static_cast<uint32_t>(ReadBe(p, 4)); }
 
 // The low `size` bytes of value at p.
 inline void PutLe(uint8_t* p, uint64_t value, size_t size) {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "os/byte_order.h"
+
 namespace {
 
 constexpr size_t kSignatureSize = 8;
@@ -11,10 +13,6 @@ constexpr size_t kChunkHeader = 8;  // a chunk's length and type, before its dat
 constexpr size_t kChunkFrame = 12;  // the header and the CRC after the data
 // Deflate makes at most 1032 bytes of each byte it is given: 258 bytes from a two-bit match.
 constexpr uint64_t kMaxInflation = 1032;
-
-uint32_t ReadBe32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 // libpng reserves a chunk's announced length before it reads the chunk, so one damaged length in
 // a small file would cost up to two gigabytes. Every chunk it reads before the picture's data

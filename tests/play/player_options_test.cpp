@@ -3,31 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "call_log_reader.h"
 #include "core/game_state.h"
 #include "play_fixture.h"
 
 namespace {
 
-// The call log by frame, each frame's lines without their number.
-std::map<int, std::vector<std::string>> CallsByFrame(const std::string& path) {
-  std::map<int, std::vector<std::string>> frames;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    const size_t space = line.find(' ');
-    frames[std::stoi(line.substr(0, space))].push_back(line.substr(space + 1));
-  }
-  return frames;
-}
-
-int FrameOfCall(const std::map<int, std::vector<std::string>>& frames, const std::string& call) {
-  for (const auto& [frame, calls] : frames)
-    for (const std::string& line : calls)
-      if (line == call) return frame;
+// The frame of the first call logged as `call`; -1 when there is none.
+int FrameOfCall(const CallLog& log, const std::string& call) {
+  for (const LoggedCall& c : log.calls())
+    if (c.line == call) return c.frame;
   return -1;
 }
 
@@ -36,8 +24,8 @@ class PlayerOptionsTest : public ::testing::Test {
   PlayerOptionsTest() {
     MakeDirs(dir / "load");
     MakeDirs(dir / "data");
-    WriteSolidPng(dir / "load/ball.png", 42, 14, 0xFFFF0000);
-    WriteSolidPng(dir / "load/hole.png", 150, 50, 0xFF0000FF);
+    WriteSolidPicture(dir.path().string(), kBallPicture, 0xFFFF0000);
+    WriteSolidPicture(dir.path().string(), kHolePicture, 0xFF0000FF);
     for (int song : {0, 2}) {
       WriteSineOgg(dir / ("load/music_" + std::to_string(song) + ".ogg"), 44100, 0, 0);
       WriteChart(dir / ("load/score_" + std::to_string(song) + ".sco"), {{-300, {0}}, {-250, {3}}});
@@ -75,8 +63,7 @@ TEST_F(PlayerOptionsTest, OffsetMovesOnlyTheMusicStart) {
   } cases[] = {{"100", 6}, {"-50", -3}};
   for (const auto& c : cases) {
     Play(std::string("# settings: offset=") + c.offset + "\n" + keys, "moved.txt");
-    auto plain = CallsByFrame(dir / "plain.txt");
-    auto moved = CallsByFrame(dir / "moved.txt");
+    const CallLog plain(ReadText(dir / "plain.txt")), moved(ReadText(dir / "moved.txt"));
     const std::string start = "StartSound snd:load/music_0.ogg 1 1";
     ASSERT_EQ(FrameOfCall(plain, start), 601);
     EXPECT_EQ(FrameOfCall(moved, start), 601 - c.frames) << c.offset;
@@ -84,18 +71,21 @@ TEST_F(PlayerOptionsTest, OffsetMovesOnlyTheMusicStart) {
     EXPECT_EQ(std::vector<int32_t>(greats.begin(), greats.begin() + 640),
               std::vector<int32_t>(plainGreats.begin(), plainGreats.begin() + 640));
     EXPECT_EQ(greats[640], 2);
+    // A frame's calls but those about the music, which starts elsewhere.
+    const auto withoutMusic = [](const CallLog& log, int frame) {
+      std::vector<std::string> calls = log.Lines(frame);
+      calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                 [](const std::string& line) {
+                                   return line.rfind("StartSound", 0) == 0 ||
+                                          line.rfind("SetSoundVolume", 0) == 0 ||
+                                          line.rfind("IsSoundPlaying", 0) == 0;
+                                 }),
+                  calls.end());
+      return calls;
+    };
     for (int frame = 1; frame < 640; ++frame) {
-      for (auto* log : {&plain, &moved}) {
-        std::vector<std::string>& calls = (*log)[frame];
-        calls.erase(std::remove_if(calls.begin(), calls.end(),
-                                   [](const std::string& line) {
-                                     return line.rfind("StartSound", 0) == 0 ||
-                                            line.rfind("SetSoundVolume", 0) == 0 ||
-                                            line.rfind("IsSoundPlaying", 0) == 0;
-                                   }),
-                    calls.end());
-      }
-      ASSERT_EQ(plain[frame], moved[frame]) << c.offset << " frame " << frame;
+      ASSERT_EQ(withoutMusic(plain, frame), withoutMusic(moved, frame))
+          << c.offset << " frame " << frame;
     }
   }
 }
@@ -163,7 +153,7 @@ TEST_F(PlayerOptionsTest, EscapeInAPlayStopsItsMusicAndReturnsToItsSong) {
   EXPECT_EQ(gameState.select.selectState, SelectStepChoosing);
   EXPECT_EQ(gameState.play.playClock, kClockAtRest);
   EXPECT_EQ(gameState.play.musicHandle, -1);
-  auto calls = CallsByFrame(dir / "calls.txt");
+  const CallLog calls(ReadText(dir / "calls.txt"));
   EXPECT_EQ(FrameOfCall(calls, "StopSound snd:load/music_2.ogg"), 800);
   // Nothing was recorded: no result, no record file.
   EXPECT_FALSE(FileExists(dir / "data/record.rec"));

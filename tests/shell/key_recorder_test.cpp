@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/game_state.h"
 #include "core/game_keys.h"
+#include "core/game_state.h"
 #include "core/player_settings.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
@@ -26,17 +24,10 @@ namespace {
 void MakeGameFolder(const std::string& dir) {
   MakeDirs(dir + "/load");
   MakeDirs(dir + "/data");
-  WriteSolidPng(dir + "/load/ball.png", 42, 14, 0xFFFF0000);
-  WriteSolidPng(dir + "/load/hole.png", 150, 50, 0xFF0000FF);
+  WriteSolidPicture(dir, kBallPicture, 0xFFFF0000);
+  WriteSolidPicture(dir, kHolePicture, 0xFF0000FF);
   WriteSineOgg(dir + "/load/music_0.ogg", 44100 * 5, 0, 0);
   WriteChart(dir + "/load/score_0.sco", {{-300, {0}}, {-200, {3}}, {-100, {12}}});
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 struct Press {

@@ -178,24 +178,20 @@ bool ArchiveBuilder::Build(const Node& root, std::vector<uint8_t>& archive, std:
       }
       if (!compressed) storedSize = ~uint64_t{0};
       const uint64_t attributes = child.directory ? 0x10 : 0x20;
-      if (layout_.wide) {
-        PutLe(e.data(), nameOffset, 8);
-        PutLe(e.data() + 8, attributes, 8);
-        PutLe(e.data() + 16, child.fileTime, 8);
-        PutLe(e.data() + 24, child.fileTime, 8);
-        PutLe(e.data() + 32, child.fileTime, 8);
-        PutLe(e.data() + 40, dataOffset, 8);
-        PutLe(e.data() + 48, dataSize, 8);
-        PutLe(e.data() + 56, storedSize, 8);
-      } else {
-        PutLe(e.data(), nameOffset, 4);
-        PutLe(e.data() + 4, attributes, 4);
-        PutLe(e.data() + 8, child.fileTime, 8);
-        PutLe(e.data() + 16, child.fileTime, 8);
-        PutLe(e.data() + 24, child.fileTime, 8);
-        PutLe(e.data() + 32, dataOffset, 4);
-        PutLe(e.data() + 36, dataSize, 4);
-        if (options_.version >= 2) PutLe(e.data() + 40, storedSize, 4);
+      // The fields one after another: offsets and sizes as wide as the version's, the three
+      // times 8 bytes in every version; an entry too short for the stored size has none.
+      const size_t wide = layout_.wide ? 8 : 4;
+      const struct {
+        uint64_t value;
+        size_t size;
+      } fields[] = {{nameOffset, wide},     {attributes, wide},     {child.fileTime, 8},
+                    {child.fileTime, 8},    {child.fileTime, 8},    {dataOffset, wide},
+                    {dataSize, wide},       {storedSize, wide}};
+      size_t at = 0;
+      for (const auto& field : fields) {
+        if (at + field.size > e.size()) break;
+        PutLe(e.data() + at, field.value, field.size);
+        at += field.size;
       }
       files.insert(files.end(), e.begin(), e.end());
     }
