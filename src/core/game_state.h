@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/key_press.h"
+#include "core/player_settings.h"
 
 using GameScene = int32_t;
 constexpr GameScene SceneTitle = 0;
@@ -135,5 +136,7 @@ struct GameState {
   SongSelectState select;
   PlayState play;
   ResultSceneState result;
+  // Read from the settings file once at start-up; the reset between runs leaves it alone.
+  PlayerSettings settings = kDefaultPlayerSettings;
 };
 extern GameState gameState;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-PlayerSettings playerSettings = kDefaultPlayerSettings;
-
 int ScaledVolume(int volume, int percent) {
   if (percent >= 100) return volume;
   if (percent <= 0) return 0;

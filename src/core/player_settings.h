@@ -23,8 +23,6 @@ constexpr PlayerSettings DefaultPlayerSettings() {
 }
 constexpr PlayerSettings kDefaultPlayerSettings = DefaultPlayerSettings();
 
-extern PlayerSettings playerSettings;
-
 // The game's own volume (0-255) played at `percent` of its loudness: 100 leaves it as it is, 0 is
 // silence.
 int ScaledVolume(int volume, int percent);

@@ -138,7 +138,7 @@ void DrawTargetDiscs() {
 }  // namespace
 
 Judgement JudgeNotes() {
-  UpdateKeyPressState(gameState.playKeys, playerSettings.playKeys);
+  UpdateKeyPressState(gameState.playKeys, gameState.settings.playKeys);
   if (gameState.playKeys.pressedBits != 0) {
     const Judgement hit = SearchHit();
     if (hit != JudgementNone) return hit;

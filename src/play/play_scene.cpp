@@ -18,9 +18,9 @@ constexpr int kMusicVolume = 160;
 // earlier or later as the player's audio offset asks.
 int32_t UpdateSongMusic() {
   PlayState& p = gameState.play;
-  const int32_t startFrame = -playerSettings.musicLeadFrames;
+  const int32_t startFrame = -gameState.settings.musicLeadFrames;
   if (p.musicFrame == startFrame) {
-    SetSoundVolume(ScaledVolume(kMusicVolume, playerSettings.musicVolume), p.musicHandle);
+    SetSoundVolume(ScaledVolume(kMusicVolume, gameState.settings.musicVolume), p.musicHandle);
     StartSound(p.musicHandle, 1, 1);
   }
   const bool ended =

@@ -74,7 +74,7 @@ GameScene ResultScene() {
   DrawResultBody();
   if (s.resultState == ResultStepGraded) {
     DrawImageStretched(380, 320, 460, 400, CellOrNone(s.gradeImages, 10, s.playGrade), 1);
-    if (s.resultFrame > kLeaveFrame && IsKeyDown(playerSettings.menuKeys[kEnterKey]) != 0) {
+    if (s.resultFrame > kLeaveFrame && IsKeyDown(gameState.settings.menuKeys[kEnterKey]) != 0) {
       s.resultFrame = 0;
       s.shownScore = 0;
       s.resultState = ResultStepNextVisit;

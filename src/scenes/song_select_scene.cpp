@@ -59,7 +59,7 @@ void LoadSelectImages() {
 
 void UpdateSelectInput() {
   SongSelectState& s = gameState.select;
-  UpdateKeyPressState(gameState.selectKeys, playerSettings.menuKeys);
+  UpdateKeyPressState(gameState.selectKeys, gameState.settings.menuKeys);
   const uint32_t bits = gameState.selectKeys.pressedBits;
   if (s.wheelOffset != 0) {
     s.wheelOffset += s.wheelOffset > 0 ? kWheelSpeed : -kWheelSpeed;
@@ -106,7 +106,7 @@ void UpdatePreview() {
   if (s.wheelOffset == 0) {
     // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
     if (IsSoundPlaying(preview) == 0) {
-      SetSoundVolume(ScaledVolume(kPreviewVolume, playerSettings.musicVolume), preview);
+      SetSoundVolume(ScaledVolume(kPreviewVolume, gameState.settings.musicVolume), preview);
       StartSound(preview, 3, 1);
     }
   } else {

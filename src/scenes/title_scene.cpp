@@ -18,7 +18,7 @@ GameScene TitleScene() {
     s.titleMusic = LoadSound("load/title.ogg", 3, -1);
     s.titleImage1 = LoadImageFile(kTitlePicture1.path, 0);
     s.titleImage2 = LoadImageFile(kTitlePicture2.path, 0);
-    SetSoundVolume(ScaledVolume(kMusicVolume, playerSettings.musicVolume), s.titleMusic);
+    SetSoundVolume(ScaledVolume(kMusicVolume, gameState.settings.musicVolume), s.titleMusic);
     StartSound(s.titleMusic, 3, 1);  // loops until the title is left
     s.titleLoaded = 1;
   }
@@ -28,7 +28,7 @@ GameScene TitleScene() {
   DrawTextFormatted(250, 270, white, "PUSH ENTER KEY");
   DrawTextFormatted(250, 310, white, "  GAME START");
   // Enter is a held key here, not a fresh press, and counts only once the pictures rest.
-  if (IsKeyDown(playerSettings.menuKeys[kEnterKey]) != 0 && s.titleSlide == kRestSlide) {
+  if (IsKeyDown(gameState.settings.menuKeys[kEnterKey]) != 0 && s.titleSlide == kRestSlide) {
     StopSound(s.titleMusic);
     ReleaseSound(s.titleMusic);
     return SceneSelect;

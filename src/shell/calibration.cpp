@@ -44,9 +44,9 @@ bool CalibratedOffset(const std::vector<int>& tapFrames, int firstBeat, int& off
 int RunCalibration() {
   if (StartKit() != 0) return -1;
   const int click = LoadSound("load/click.ogg", 3, -1);
-  SetSoundVolume(ScaledVolume(255, playerSettings.effectsVolume), click);
+  SetSoundVolume(ScaledVolume(255, gameState.settings.effectsVolume), click);
 
-  const int tapKey = playerSettings.menuKeys[kEnterKey];
+  const int tapKey = gameState.settings.menuKeys[kEnterKey];
   const int lastFrame = kFirstBeat + kCalibrationBeats * kCalibrationBeatFrames;
   // Taps count from half a beat before the first beat that is not only heard.
   const int firstTap = kFirstBeat + kHeardBeats * kCalibrationBeatFrames - kCalibrationBeatFrames / 2;

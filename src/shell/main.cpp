@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/player_settings.h"
+#include "core/game_state.h"
 #include "os/os_stop.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumaroc: %s\n", error.c_str());
     return 2;
   }
-  playerSettings = settings.player;
+  gameState.settings = settings.player;
   SetSdlPresentation({settings.scale, settings.fullscreen});
   // A stop request ends the game between frames, as closing its window does, so that a play on
   // the result screen is still recorded.

@@ -57,7 +57,7 @@ TEST(KeyRecorderTest, TheSimulatorReplaysARecordedSessionToTheSameRecordFile) {
   const std::string log = played / "run.keys";
   {
     UseHeadlessHost();
-    playerSettings = settings.player;
+    gameState.settings = settings.player;
     std::unique_ptr<Host> recorder = StartKeyRecorder(CurrentHost(), log, PlaySettingsWords(settings), error);
     ASSERT_NE(recorder, nullptr) << error;
     HeadlessHooks hooks;
@@ -79,7 +79,7 @@ TEST(KeyRecorderTest, TheSimulatorReplaysARecordedSessionToTheSameRecordFile) {
     EXPECT_EQ(RunGame(), 0);
     std::filesystem::current_path(home);
     UseHeadlessHost();
-    playerSettings = kDefaultPlayerSettings;
+    gameState.settings = kDefaultPlayerSettings;
   }
   const std::string keys = ReadText(log);
   EXPECT_NE(keys.find("# settings: offset=50 key.up=J"), std::string::npos) << keys;

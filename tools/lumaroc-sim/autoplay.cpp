@@ -59,7 +59,7 @@ uint32_t AutoplayKeys() {
 
 void HoldGameKeys(uint32_t bits) {
   const int* codes =
-      gameState.currentScene == ScenePlay ? playerSettings.playKeys : playerSettings.menuKeys;
+      gameState.currentScene == ScenePlay ? gameState.settings.playKeys : gameState.settings.menuKeys;
   for (int k = 0; k < kGameKeyCount; ++k)
     if (bits & kKeyTable[k].bit) SetHeadlessKey(codes[k], true);
 }

@@ -130,7 +130,7 @@ SimResult RunSim(const SimOptions& options) {
 
   ResetAutoplay();
   UseHeadlessHost();
-  playerSettings = player;
+  gameState.settings = player;
   SetLogSink(options.log ? stderr : nullptr);
   SetCallLogFile(calls.get());
   SetHeadlessFrameLimit(options.frames >= 0 ? options.frames : kSimFrameCap);
@@ -174,7 +174,7 @@ SimResult RunSim(const SimOptions& options) {
   result.finalScene = gameState.currentScene;
   result.records = gameState.recordTable;
   SetHeadlessHooks({});
-  playerSettings = kDefaultPlayerSettings;
+  gameState.settings = kDefaultPlayerSettings;
   SetCallLogFile(nullptr);
   SetLogSink(nullptr);
   result.ok = captureError.empty();
