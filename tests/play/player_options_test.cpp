@@ -34,7 +34,7 @@ class PlayerOptionsTest : public ::testing::Test {
   // One play of song 0 with these keys; the great count after every frame.
   SimPlay Play(const std::string& keys, const std::string& calls) {
     SimOptions options;
-    options.dir = dir.path();
+    options.dir = dir.text();
     options.keysText = keys;
     options.callsFile = dir / calls;
     options.frames = 100000;
@@ -135,7 +135,7 @@ TEST_F(PlayerOptionsTest, RemappedMenuKeysLeadThroughTheWholeGame) {
       "100 +SPACEBAR\n102 -SPACEBAR\n"
       "110 +K\n112 -K\n140 +DOWN\n142 -DOWN\n140 +K\n142 -K\n"
       "170 +ENTER\n172 -ENTER\n180 +SPACEBAR\n182 -SPACEBAR\n190 +SPACEBAR\n192 -SPACEBAR\n";
-  const WholeRun run = RunWhole(dir.path(), keys, 260);
+  const WholeRun run = RunWhole(dir.text(), keys, 260);
   EXPECT_EQ(run.scenes[99], SceneTitle);
   EXPECT_EQ(run.scenes[100], SceneSelect);
   EXPECT_EQ(run.cursor[180], 2);
@@ -145,7 +145,7 @@ TEST_F(PlayerOptionsTest, RemappedMenuKeysLeadThroughTheWholeGame) {
 }
 
 TEST_F(PlayerOptionsTest, EscapeInAPlayStopsItsMusicAndReturnsToItsSong) {
-  const WholeRun run = RunWhole(dir.path(), std::string(kToSong2) + "800 +ESCAPE\n802 -ESCAPE\n", 900);
+  const WholeRun run = RunWhole(dir.text(), std::string(kToSong2) + "800 +ESCAPE\n802 -ESCAPE\n", 900);
   EXPECT_EQ(run.result.framesRun, 900);
   EXPECT_EQ(run.scenes[799], ScenePlay);
   EXPECT_EQ(run.scenes[800], SceneSelect);
@@ -161,20 +161,20 @@ TEST_F(PlayerOptionsTest, EscapeInAPlayStopsItsMusicAndReturnsToItsSong) {
   for (int frame = 800; frame < 900; ++frame) ASSERT_NE(run.scenes[frame], SceneResult) << frame;
 
   // A second play after it starts from its lead-in.
-  const WholeRun again = RunWhole(dir.path(), std::string(kToSong2) + "800 +ESCAPE\n802 -ESCAPE\n"
+  const WholeRun again = RunWhole(dir.text(), std::string(kToSong2) + "800 +ESCAPE\n802 -ESCAPE\n"
                                       "850 +ENTER\n852 -ENTER\n860 +ENTER\n862 -ENTER\n", 1000);
   EXPECT_EQ(again.scenes[899], ScenePlay);
 }
 
 TEST_F(PlayerOptionsTest, EscapeOnTheTitleOrTheSongSelectEndsTheGame) {
-  const WholeRun title = RunWhole(dir.path(), "5 +ESCAPE\n", 500);
+  const WholeRun title = RunWhole(dir.text(), "5 +ESCAPE\n", 500);
   EXPECT_EQ(title.result.framesRun, 5);
   EXPECT_EQ(title.result.exitCode, 0);
-  const WholeRun select = RunWhole(dir.path(), "100 +ENTER\n102 -ENTER\n150 +ESCAPE\n", 500);
+  const WholeRun select = RunWhole(dir.text(), "100 +ENTER\n102 -ENTER\n150 +ESCAPE\n", 500);
   EXPECT_EQ(select.result.framesRun, 150);
   EXPECT_EQ(select.result.exitCode, 0);
   // Held from the title on, Escape counts once: the game ends on the title.
-  const WholeRun held = RunWhole(dir.path(), "0 +ESCAPE\n", 500);
+  const WholeRun held = RunWhole(dir.text(), "0 +ESCAPE\n", 500);
   EXPECT_EQ(held.result.framesRun, 0);
 }
 

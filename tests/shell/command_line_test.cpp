@@ -84,7 +84,7 @@ struct Entered {
   std::string told;
 };
 
-Entered EnterFrom(const std::string& from, const std::string& dir) {
+Entered EnterFrom(const std::filesystem::path& from, const std::string& dir) {
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(from);
   testing::internal::CaptureStderr();
@@ -128,13 +128,13 @@ TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
   TempDir from, game;
   WriteBytes(from / "load.fds", "");
   const std::string real = std::filesystem::canonical(game.path()).generic_string();
-  Entered entered = EnterFrom(from.path(), game.path());
+  Entered entered = EnterFrom(from.path(), game.text());
   EXPECT_EQ(entered.result, 0);
   EXPECT_EQ(entered.folder, real);
   EXPECT_EQ(entered.told, "lumaroc: no game content (load.fds or a load folder) in " + real + "\n");
 
   MakeDirs(game / "load");
-  entered = EnterFrom(from.path(), game.path());
+  entered = EnterFrom(from.path(), game.text());
   EXPECT_EQ(entered.folder, real);
   EXPECT_EQ(entered.told, "");
 

@@ -37,8 +37,8 @@ struct Press {
 
 TEST(KeyRecorderTest, TheSimulatorReplaysARecordedSessionToTheSameRecordFile) {
   TempDir played, replayed;
-  MakeGameFolder(played.path());
-  MakeGameFolder(replayed.path());
+  MakeGameFolder(played.text());
+  MakeGameFolder(replayed.text());
   // Remapped keys and an offset, as a player's settings file would give them.
   Settings settings;
   ASSERT_EQ(ApplySetting(settings, "key.up", "J"), "");
@@ -88,7 +88,7 @@ TEST(KeyRecorderTest, TheSimulatorReplaysARecordedSessionToTheSameRecordFile) {
 
   std::vector<GameScene> replayedScenes;
   SimOptions options;
-  options.dir = replayed.path();
+  options.dir = replayed.text();
   options.keysFile = log;
   options.afterFrame = [&](int) { replayedScenes.push_back(gameState.currentScene); };
   const SimResult result = RunSim(options);

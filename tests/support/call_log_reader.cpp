@@ -8,6 +8,8 @@
 CallLog::CallLog(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    // A log written on Windows in text mode ends its lines in "\r\n".
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream words(line);
     LoggedCall call;
     words >> call.frame >> call.name;

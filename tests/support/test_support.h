@@ -21,6 +21,8 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
+  // The folder's path as text, with '/' between the names.
+  const std::string& text() const { return text_; }
   // The path of name inside the folder as text, with '/' between the names.
   std::string operator/(const std::string& name) const { return text_ + "/" + name; }
 

@@ -262,7 +262,7 @@ Song ContentSong(int n) {
 
 TEST(Charts, CommittedChartsAreTheOnesTheScoresMake) {
   TempDir dir;
-  const std::string folder = dir.path().string();
+  const std::string folder = dir.text();
   std::string error;
   ASSERT_TRUE(music::WriteCharts(std::string(LUMAROC_CONTENT_SOURCE) + "/music", folder, &error)) << error;
   for (int n = 0; n < kSongs; ++n) {
@@ -319,7 +319,7 @@ TEST(Charts, SongChartsArePlayableAndFollowTheMusic) {
 
 TEST(Music, MissingScoresAreReported) {
   TempDir dir;
-  const std::string folder = dir.path().string();
+  const std::string folder = dir.text();
   std::string report, error;
   EXPECT_FALSE(music::RenderMusicContent(dir / "none", folder, folder, &report, &error));
   EXPECT_EQ(error, dir / "none/title.score" + ": no such file");
