@@ -77,8 +77,8 @@ template <typename Out>
 constexpr bool kWrites = std::is_pointer_v<Out>;
 
 // The fast loop keeps this far from the ends. Input: the 64 bytes a search for escape bytes
-// covers, and a token (at most 6 bytes) read whole at any of them. Output: a literal run (under
-// 64 bytes) and a short match after it, each stored in whole 16-byte chunks.
+// covers, and a token (at most 6 bytes) read whole at any of them. Output: 64 bytes of literals
+// stored at once, and after a run of under 64 bytes a short match stored as 32.
 constexpr size_t kInputMargin = 72;
 constexpr size_t kOutputMargin = 96;
 
@@ -126,20 +126,8 @@ class EscapeFinder {
 #endif
 };
 
-// Copies n bytes, n under 64, in 16-byte chunks: up to 15 bytes past n are written too.
-inline void CopyRun(uint8_t* op, const uint8_t* ip, size_t n) {
-  std::memcpy(op, ip, 16);
-  if (n > 16) {
-    std::memcpy(op + 16, ip + 16, 16);
-    if (n > 32) {
-      std::memcpy(op + 32, ip + 32, 16);
-      std::memcpy(op + 48, ip + 48, 16);
-    }
-  }
-}
-
 // Decodes while both ends are at least their margin away, with each token's fields read whole
-// and short runs and matches copied in whole chunks. The escape bytes of 64 input bytes are
+// and runs and short matches copied in whole chunks. The escape bytes of 64 input bytes are
 // found at once and the tokens within them taken from the mask, so that finding the next token
 // costs a shift rather than a fresh search. Stops near the ends with ip and op at a token's start
 // for the careful loop; false on a malformed token.
@@ -159,15 +147,15 @@ bool RunTokensFast(const uint8_t*& ip, const uint8_t* const iend, uint8_t escape
     // taken, which may equal the escape byte) are shifted out.
     const size_t offset = static_cast<size_t>(ip - base);
     const uint64_t ahead = offset < 64 ? mask >> offset : 0;
+    // The run's first 64 bytes are copied whole, whatever its length: no branch on it.
+    if constexpr (kWrites<Out>) std::memcpy(op, ip, 64);
     size_t run;
     if (ahead != 0) {
       run = static_cast<size_t>(__builtin_ctzll(ahead));
-      if constexpr (kWrites<Out>) CopyRun(op, ip, run);
     } else {
       // None left in the mask: the run goes on past its 64 bytes, searched (and copied) 64 at a
       // time.
       const size_t rest = offset < 64 ? 64 - offset : 0;
-      if constexpr (kWrites<Out>) std::memcpy(op, ip, 64);
       ip += rest;
       op += rest;
       for (;;) {
