@@ -47,17 +47,19 @@ std::vector<fs::path> CorpusFiles(int argc, char** argv) {
 }
 
 // Seconds of one pass of decode over every sample, timed over at least a tenth of a second of
-// passes.
+// passes. The output buffer is sized once for the largest sample: growing it between samples
+// would zero-fill bytes inside the timing and add the same cost to every decoder.
 template <typename Decode>
 double SecondsPerPass(const std::vector<Sample>& samples, Decode decode) {
   using Clock = std::chrono::steady_clock;
-  Bytes out;
+  size_t largest = 0;
+  for (const Sample& s : samples) largest = std::max(largest, s.raw.size());
+  Bytes out(largest + 1);
   int passes = 0;
   const auto start = Clock::now();
   double elapsed = 0;
   do {
     for (const Sample& s : samples) {
-      out.resize(s.raw.size() + 1);
       if (!decode(s, out)) {
         std::fprintf(stderr, "lz_bench: %s did not decode\n", s.name.c_str());
         std::exit(1);
@@ -128,11 +130,11 @@ int main(int argc, char** argv) {
   std::printf("BENCH\tDecodeLz decoding\t%.0f\tMB/s\tinflate %.0f MB/s, LZ4 %.0f MB/s\n", mb / oursTime,
               mb / zlibTime, mb / lz4Time);
   std::printf("BENCH\tDecodeLz speed / inflate\t%.2f\tx\taim at least 3\n", zlibTime / oursTime);
-  std::printf("BENCH\tDecodeLz speed / LZ4 decoding\t%.2f\tx\taim at least 0.5\n", lz4Time / oursTime);
+  std::printf("BENCH\tDecodeLz speed / LZ4 decoding\t%.2f\tx\taim at least 0.8\n", lz4Time / oursTime);
   std::printf("BENCH\tMeasureLz, the size check before an archive decodes\t%.0f\tMB/s\t\n", mb / measureTime);
   std::printf("BENCH\tarchive decoding with its size check / DecodeLz alone\t%.2f\tx\t\n",
               (measureTime + oursTime) / oursTime);
-  std::printf("BENCH\tlumaroc-pack coded size / LZ4HC max\t%.3f\tx\taim at most 1 (LZ4HC %zu, ours %zu bytes)\n",
+  std::printf("BENCH\tlumaroc-pack coded size / LZ4HC max\t%.3f\tx\taim at most 0.9 (LZ4HC %zu, ours %zu bytes)\n",
               static_cast<double>(ours) / lz4, lz4, ours);
   std::printf("BENCH\tlumaroc-pack coded size / zlib -9\t%.3f\tx\tpeer (zlib %zu bytes of %zu)\n",
               static_cast<double>(ours) / zlib, zlib, raw);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kDistanceMask[3] = {0xFF, 0xFFFF, 0xFFFFFF};
-
 // Copies a match whose source starts distance bytes back. Wide chunks are safe while each chunk's
 // source lies wholly in bytes already written, that is while the chunk is no wider than the
 // distance; the last chunk may write up to 15 bytes past the match, so wide copies need that
@@ -36,60 +34,6 @@ inline void CopyMatch(uint8_t* op, size_t distance, size_t length, const uint8_t
   } else {
     for (size_t i = 0; i < length; ++i) op[i] = src[i];
   }
-}
-
-// The output of a run over the tokens: a byte pointer into the destination while decoding, or a
-// count of bytes while only measuring. Both go through the same loop, with the same checks in the
-// same order, so that measuring accepts exactly the blocks decoding does.
-template <typename Out>
-constexpr bool kWrites = std::is_pointer_v<Out>;
-
-// Copies literals from ip to op a word at a time up to the first escape byte, while both buffers
-// have room for a whole word (the word's bytes past the escape are overwritten later). Returns
-// true with ip at the escape byte, or false where a buffer's end is too near for another word.
-template <typename Out>
-inline bool CopyLiteralWords(const uint8_t*& ip, const uint8_t* iend, Out& op, const Out oend,
-                             uint8_t escape) {
-#if defined(__SSE2__)
-  const __m128i escapes = _mm_set1_epi8(static_cast<char>(escape));
-  // Two 16-byte words a step: long runs, such as the stretches of a sound no match shortens,
-  // go at the speed of a copy. The last 31 bytes of a buffer go a smaller word at a time.
-  while (iend - ip >= 32 && oend - op >= 32) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ip + 16));
-    if constexpr (kWrites<Out>) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(op), a);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(op + 16), b);
-    }
-    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, escapes))) |
-                           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, escapes))) << 16;
-    if (found != 0) {
-      const size_t n = static_cast<size_t>(__builtin_ctz(found));
-      ip += n;
-      op += n;
-      return true;
-    }
-    ip += 32;
-    op += 32;
-  }
-#endif
-  const uint64_t escapes8 = 0x0101010101010101ull * escape;
-  while (iend - ip >= 8 && oend - op >= 8) {
-    uint64_t v;
-    std::memcpy(&v, ip, 8);
-    if constexpr (kWrites<Out>) std::memcpy(op, &v, 8);
-    const uint64_t x = v ^ escapes8;
-    const uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-    if (zero != 0) {
-      const size_t n = static_cast<size_t>(__builtin_ctzll(zero) >> 3);
-      ip += n;
-      op += n;
-      return true;
-    }
-    ip += 8;
-    op += 8;
-  }
-  return false;
 }
 
 // The token an escape byte starts, each of its bytes checked against the block's end: a match,
@@ -123,55 +67,160 @@ inline bool ReadEscapeToken(const uint8_t*& ip, const uint8_t* iend, uint8_t esc
   return true;
 }
 
+// The output of a run over the tokens: a byte pointer into the destination while decoding, or a
+// count of bytes while only measuring. Both go through the same loops, with the same checks in the
+// same order, so that measuring accepts exactly the blocks decoding does.
+template <typename Out>
+constexpr bool kWrites = std::is_pointer_v<Out>;
+
+// The fast loop keeps this far from the ends. Input: the 64 bytes a search for escape bytes
+// covers, and a token (at most 6 bytes) read whole at any of them. Output: 64 bytes of literals
+// stored at once, and after a run of under 64 bytes a short match stored as 32.
+constexpr size_t kInputMargin = 72;
+constexpr size_t kOutputMargin = 96;
+
+// The escape bytes among the 64 bytes at p, as a bit mask (bit i for p[i]); while decoding a long
+// literal run, the 64 bytes are stored at op on the way (those past an escape byte are
+// overwritten by the tokens that follow).
+class EscapeFinder {
+ public:
+#if defined(__SSE2__)
+  explicit EscapeFinder(uint8_t escape) : escapes_(_mm_set1_epi8(static_cast<char>(escape))) {}
+  template <typename Out>
+  uint64_t CopyAndFind64(const uint8_t* p, Out op) const {
+    const __m128i v0 = Load(p), v1 = Load(p + 16), v2 = Load(p + 32), v3 = Load(p + 48);
+    if constexpr (kWrites<Out>) {
+      Store(op, v0);
+      Store(op + 16, v1);
+      Store(op + 32, v2);
+      Store(op + 48, v3);
+    }
+    const __m128i h0 = _mm_cmpeq_epi8(v0, escapes_), h1 = _mm_cmpeq_epi8(v1, escapes_);
+    const __m128i h2 = _mm_cmpeq_epi8(v2, escapes_), h3 = _mm_cmpeq_epi8(v3, escapes_);
+    // Most 64-byte stretches of a long run hold no escape byte: one test says so.
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3))) == 0) return 0;
+    return Bits(h0) | Bits(h1) << 16 | Bits(h2) << 32 | Bits(h3) << 48;
+  }
+
+ private:
+  static __m128i Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static void Store(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+  static uint64_t Bits(__m128i hits) { return static_cast<uint32_t>(_mm_movemask_epi8(hits)); }
+
+  __m128i escapes_;
+#else
+  explicit EscapeFinder(uint8_t escape) : escape_(escape) {}
+  template <typename Out>
+  uint64_t CopyAndFind64(const uint8_t* p, Out op) const {
+    if constexpr (kWrites<Out>) std::memcpy(op, p, 64);
+    uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(p[i] == escape_) << i;
+    return mask;
+  }
+
+ private:
+  uint8_t escape_;
+#endif
+};
+
+// Decodes while both ends are at least their margin away, with each token's fields read whole
+// and runs and short matches copied in whole chunks. The escape bytes of 64 input bytes are
+// found at once and the tokens within them taken from the mask, so that finding the next token
+// costs a shift rather than a fresh search. Stops near the ends with ip and op at a token's start
+// for the careful loop; false on a malformed token.
+template <typename Out>
+bool RunTokensFast(const uint8_t*& ip, const uint8_t* const iend, uint8_t escape, const Out start,
+                   Out& op, const Out oend) {
+  if (static_cast<size_t>(iend - ip) <= kInputMargin || static_cast<size_t>(oend - op) <= kOutputMargin) {
+    return true;
+  }
+  const uint8_t* const ilimit = iend - kInputMargin;
+  const Out olimit = oend - kOutputMargin;
+  const EscapeFinder finder(escape);
+  const uint8_t* base = ip;  // the mask covers the 64 bytes from base
+  uint64_t mask = finder.CopyAndFind64(ip, op);
+  while (ip <= ilimit && op <= olimit) {
+    // A literal run reaches to the next escape byte. Bits below ip (the bytes of tokens already
+    // taken, which may equal the escape byte) are shifted out.
+    const size_t offset = static_cast<size_t>(ip - base);
+    const uint64_t ahead = offset < 64 ? mask >> offset : 0;
+    // The run's first 64 bytes are copied whole, whatever its length: no branch on it.
+    if constexpr (kWrites<Out>) std::memcpy(op, ip, 64);
+    size_t run;
+    if (ahead != 0) {
+      run = static_cast<size_t>(__builtin_ctzll(ahead));
+    } else {
+      // None left in the mask: the run goes on past its 64 bytes, searched (and copied) 64 at a
+      // time.
+      const size_t rest = offset < 64 ? 64 - offset : 0;
+      ip += rest;
+      op += rest;
+      for (;;) {
+        if (ip > ilimit || op > olimit) return true;
+        mask = finder.CopyAndFind64(ip, op);
+        if (mask != 0) break;
+        ip += 64;
+        op += 64;
+      }
+      base = ip;
+      run = static_cast<size_t>(__builtin_ctzll(mask));
+    }
+    ip += run;
+    op += run;
+
+    // An escaped literal or a match; ip has the margin's room for its fields and op room for a
+    // 32-byte store.
+    unsigned code = ip[1];
+    if (code == escape) {
+      if constexpr (kWrites<Out>) *op = escape;
+      ++op;
+      ip += 2;
+      continue;
+    }
+    code -= code > escape;
+    const unsigned sizeCode = code & 3;
+    if (sizeCode == 3) return false;  // no archive uses a fourth field size
+    const unsigned hasX = (code >> 2) & 1;
+    const size_t length = ((code >> 3) | (static_cast<size_t>(ip[2]) << 5 & (size_t{0} - hasX))) + 4;
+    ip += 2 + hasX;
+    uint32_t field;
+    std::memcpy(&field, ip, 4);
+    const size_t distance = (field & (0xFFFFFFu >> (16 - 8 * sizeCode))) + 1;
+    ip += sizeCode + 1;
+    if ((distance > static_cast<size_t>(op - start)) | (length > static_cast<size_t>(oend - op))) {
+      return false;
+    }
+    if constexpr (kWrites<Out>) {
+      if (distance >= 16 && length <= 32) {
+        std::memcpy(op, op - distance, 16);
+        std::memcpy(op + 16, op + 16 - distance, 16);
+      } else {
+        CopyMatch(op, distance, length, oend);
+      }
+    }
+    op += length;
+  }
+  return true;
+}
+
 // Runs over the tokens from ip to iend, the output from start to oend; true when they fill it
-// exactly.
+// exactly. Near the ends every byte of a token is checked against the input's end and copies
+// keep to the output's.
 template <typename Out>
 bool RunTokens(const uint8_t* ip, const uint8_t* const iend, uint8_t escape, const Out start,
                const Out oend) {
   Out op = start;
+  if (!RunTokensFast(ip, iend, escape, start, op, oend)) return false;
   while (ip < iend) {
-    // A literal run reaches to the next escape byte: a word at a time, then near the end of a
-    // buffer with memchr.
-    if (!CopyLiteralWords(ip, iend, op, oend, escape)) {
-      const size_t inLeft = static_cast<size_t>(iend - ip);
-      const auto* next = static_cast<const uint8_t*>(std::memchr(ip, escape, inLeft));
-      const size_t run = next == nullptr ? inLeft : static_cast<size_t>(next - ip);
-      if (run > static_cast<size_t>(oend - op)) return false;
-      if constexpr (kWrites<Out>) std::memcpy(op, ip, run);
-      op += run;
-      ip += run;
-      if (ip == iend) break;
-    }
+    const size_t inLeft = static_cast<size_t>(iend - ip);
+    const auto* next = static_cast<const uint8_t*>(std::memchr(ip, escape, inLeft));
+    const size_t run = next == nullptr ? inLeft : static_cast<size_t>(next - ip);
+    if (run > static_cast<size_t>(oend - op)) return false;
+    if constexpr (kWrites<Out>) std::memcpy(op, ip, run);
+    op += run;
+    ip += run;
+    if (ip == iend) break;
 
-    // ip is at an escape byte: an escaped literal or a match. Away from the input's end a
-    // token's fields are read without checking each byte against it.
-    if (iend - ip >= 8) {
-      unsigned code = ip[1];
-      if (code == escape) {
-        if (op == oend) return false;
-        if constexpr (kWrites<Out>) *op = escape;
-        ++op;
-        ip += 2;
-        continue;
-      }
-      code -= code > escape;
-      const unsigned sizeCode = code & 3;
-      if (sizeCode == 3) return false;  // no archive uses a fourth field size
-      const unsigned hasX = (code >> 2) & 1;
-      const size_t length = ((code >> 3) | (hasX ? static_cast<size_t>(ip[2]) << 5 : 0)) + 4;
-      ip += 2 + hasX;
-      uint32_t field;  // the distance field and what follows; ip has 8 bytes of room
-      std::memcpy(&field, ip, 4);
-      const size_t distance = (field & kDistanceMask[sizeCode]) + 1;
-      ip += sizeCode + 1;
-      if (distance > static_cast<size_t>(op - start) || length > static_cast<size_t>(oend - op) ||
-          ip > iend) {
-        return false;
-      }
-      if constexpr (kWrites<Out>) CopyMatch(op, distance, length, oend);
-      op += length;
-      continue;
-    }
     EscapeToken token;
     if (!ReadEscapeToken(ip, iend, escape, token)) return false;
     if (token.distance > static_cast<size_t>(op - start) ||

@@ -2,6 +2,7 @@
 // MeasureLz accepts and refuses exactly the blocks DecodeLz does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -154,6 +155,80 @@ TEST(DecodeLz, MatchesTheByteByByteDefinitionOnRandomTokens) {
     ASSERT_EQ(Decode(block, out, produced), static_cast<int64_t>(produced)) << round;
     ASSERT_EQ(out, ReferenceDecode(block)) << round;
     ASSERT_EQ(MeasureLz(block.data(), block.size()), static_cast<int64_t>(produced)) << round;
+  }
+}
+
+// A random valid token stream of the shapes a long block holds: literal runs of 0 to 199 bytes
+// (escaped literals among them), matches with one-, two- and three-byte distance fields reaching
+// anywhere back, lengths on both sides of the extra length byte. Appends to tokens and returns
+// the decoded size.
+size_t RandomLongTokens(std::mt19937& rng, uint8_t esc, size_t atLeast, Bytes& tokens) {
+  size_t produced = 0;
+  while (produced < atLeast) {
+    const size_t run = produced == 0 ? 1 + rng() % 200 : rng() % 200;
+    for (size_t i = 0; i < run; ++i) {
+      const uint8_t b = rng() % 16 == 0 ? esc : static_cast<uint8_t>(rng());
+      tokens.push_back(b);
+      if (b == esc) tokens.push_back(esc);
+    }
+    produced += run;
+    const size_t reach[3] = {256, 65536, size_t{1} << 24};
+    const unsigned sizeCode = rng() % 3;
+    const size_t maxDistance = std::min(produced, reach[sizeCode]);
+    const size_t distance = 1 + (rng() % 2 == 0 ? rng() % std::min<size_t>(maxDistance, 40) : rng() % maxDistance);
+    const size_t v = rng() % 4 == 0 ? rng() % 600 : rng() % 32;
+    unsigned code = static_cast<unsigned>((v & 31) << 3 | (v >= 32 ? 4 : 0) | sizeCode);
+    if (code >= esc) ++code;
+    tokens.push_back(esc);
+    tokens.push_back(static_cast<uint8_t>(code));
+    if (v >= 32) tokens.push_back(static_cast<uint8_t>(v >> 5));
+    for (unsigned k = 0; k <= sizeCode; ++k) tokens.push_back(static_cast<uint8_t>((distance - 1) >> (8 * k)));
+    produced += v + 4;
+  }
+  return produced;
+}
+
+TEST(DecodeLz, MatchesTheByteByByteDefinitionOnLongBlocks) {
+  // Far from both ends the decoder takes whole chunks at a time; these blocks keep it there for
+  // thousands of tokens, with field bytes that equal the escape byte and tokens on every offset.
+  std::mt19937 rng(13);
+  for (int round = 0; round < 40; ++round) {
+    const uint8_t esc = static_cast<uint8_t>(rng());
+    Bytes tokens;
+    const size_t produced = RandomLongTokens(rng, esc, 20000 + rng() % 20000, tokens);
+    const Bytes block = LzBlock(static_cast<uint32_t>(produced), esc, tokens);
+    Bytes out;
+    ASSERT_EQ(Decode(block, out, produced), static_cast<int64_t>(produced)) << round;
+    ASSERT_EQ(out, ReferenceDecode(block)) << round;
+    ASSERT_EQ(MeasureLz(block.data(), block.size()), static_cast<int64_t>(produced)) << round;
+  }
+}
+
+TEST(DecodeLz, RefusesMalformedTokensFarFromTheEnds) {
+  // A bad token after a long valid stretch and before another, where the decoder reads fields
+  // whole; DecodedSize leaves 1000 bytes after the stretch.
+  struct Case {
+    const char* name;
+    Bytes token;
+  };
+  const Case cases[] = {
+      {"distance field of size 3", {0xF0, 0x03, 0x00, 0x00, 0x00}},
+      {"match before the output's start", {0xF0, 0x02, 0xFF, 0xFF, 0xFF}},
+      {"match past DecodedSize", {0xF0, 0x04, 0x80, 0x00}},  // 4100 bytes
+  };
+  std::mt19937 rng(17);
+  Bytes head, tail;
+  const size_t headSize = RandomLongTokens(rng, 0xF0, 5000, head);
+  RandomLongTokens(rng, 0xF0, 5000, tail);
+  const uint32_t decodedSize = static_cast<uint32_t>(headSize + 1000);
+  for (const Case& c : cases) {
+    Bytes tokens = head;
+    tokens.insert(tokens.end(), c.token.begin(), c.token.end());
+    tokens.insert(tokens.end(), tail.begin(), tail.end());
+    const Bytes block = LzBlock(decodedSize, 0xF0, tokens);
+    Bytes out;
+    EXPECT_EQ(Decode(block, out, decodedSize), -1) << c.name;
+    EXPECT_EQ(MeasureLz(block.data(), block.size()), -1) << c.name;
   }
 }
 
