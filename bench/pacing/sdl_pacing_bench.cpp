@@ -134,10 +134,11 @@ int main(int argc, char** argv) {
   std::printf("BENCH\tpacing%s: mean frame interval (%d frames, SDL under Xvfb)\t%.3f\tms\t16.667\n", as, n,
               game.meanMs);
   std::printf("BENCH\tpacing%s: deviation from 1000/60, 50th percentile\t%.3f\tms\t\n", as, game.p50Ms);
-  std::printf("BENCH\tpacing%s: deviation from 1000/60, 99th percentile\t%.3f\tms\tat most 1 (bare timer %.3f)\n",
+  // The aim: the game's frames come no later than the machine wakes a bare sleeper.
+  std::printf("BENCH\tpacing%s: deviation from 1000/60, 99th percentile\t%.3f\tms\tat most the bare timer's %.3f\n",
               as, game.p99Ms, bare.p99Ms);
-  std::printf("BENCH\tpacing%s: frames more than 2 ms late\t%ld\tframes\t0 of %d (bare timer %ld)\n", as,
-              game.late, n, bare.late);
+  std::printf("BENCH\tpacing%s: frames more than 2 ms late\t%ld\tframes\tat most the bare timer's %ld (of %d)\n",
+              as, game.late, bare.late, n);
   double presentSum = 0;
   for (const double ms : host.presentMs) presentSum += ms;
   std::printf("BENCH\tpacing%s: present, mean\t%.3f\tms\twell under 16.667\n", as,
