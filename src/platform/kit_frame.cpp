@@ -1,9 +1,7 @@
 // The kit's window, frame, clock, keyboard and shape-drawing operations.
 #include <algorithm>
-#include <future>
 #include <iterator>
 #include <string>
-#include <system_error>
 
 #include "platform/call_log.h"
 #include "platform/canvas.h"
@@ -50,21 +48,8 @@ int InitPlatform() {
   if (settings.started) return 0;
   HostSettings hostSettings{settings.caption.c_str(), !settings.multipleInstancesAllowed};
   StartFaceLookup();  // while the host opens its window
-  // So is the canvas cleared: the first time, its 1.2 MB are fresh pages the system must give
-  // the process one by one, which costs the first frame about a millisecond.
-  std::future<void> clearing;
-  try {
-    clearing = std::async(std::launch::async, ResetCanvas);
-  } catch (const std::system_error&) {
-    // No thread to spare: the canvas is cleared below.
-  }
-  const bool opened = CurrentHost().Init(hostSettings) == 0;
-  if (clearing.valid()) {
-    clearing.get();
-  } else {
-    ResetCanvas();
-  }
-  if (!opened) return -1;
+  if (CurrentHost().Init(hostSettings) != 0) return -1;
+  ResetCanvas();
   ResetText();
   ResetFrameCount();
   StartFileLayer();
