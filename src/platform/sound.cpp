@@ -33,8 +33,8 @@ constexpr int64_t kDecodedWhole = 2 * kMixRate;
 constexpr int64_t kDecodedAtLoad = kMixRate / 4;
 // A long sound played once is held as a window around where it plays, not whole: a song's
 // music would otherwise hold some 19 MB for the length of its play. Its decoder stays this far
-// ahead of playback and frees what lies further behind it than kKeptBehind; a looping sound, or
-// one not yet started past its first seconds, is kept whole.
+// ahead of playback and frees what lies further behind it than kKeptBehind. A looping sound is
+// kept whole; one not yet started waits with its first kDecodedAhead frames decoded.
 constexpr int64_t kDecodedAhead = 8 * int64_t{kMixRate};
 constexpr int64_t kKeptBehind = 4 * int64_t{kMixRate};
 // How often a decoder waiting for playback to move on looks again.
