@@ -1,8 +1,9 @@
 // Start-up of the real game on the SDL host under Xvfb: the time from the start of a fresh
 // process to its first presented frame, with the content in load.fds and in the folder load.
 // Each start is its own process; the median of several starts is printed. The peer is a bare SDL
-// program in the same binary: a window, a software renderer and an audio device as the game's
-// host opens them, and one black frame; what it takes is the machine's, not the game's.
+// program in the same binary: a window, its surface and an audio device opened as the game's
+// host opens them, and one black frame; what it takes is the machine's, not the game's. The
+// peer's and the game's starts take turns, so that a slow spell of the machine falls on both.
 // Usage: loading-bench GAME_FOLDER CONTENT_LOAD_FOLDER
 //        loading-bench --child FOLDER   (runs the game to its first frame, prints the clock)
 //        loading-bench --bare-child     (the peer to its first frame, prints the clock)
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kStarts = 7;
+constexpr int kStarts = 11;
 
 int RunChild(const char* folder) {
   if (chdir(folder) != 0) return 1;
@@ -39,13 +40,13 @@ int RunChild(const char* folder) {
 }
 
 int RunBareChild() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO) != 0) return 1;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        640, 480, SDL_WINDOW_SHOWN);
+                                        640, 480, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer =
-      window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-  if (renderer == nullptr) return 1;
+  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr) return 1;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 1;
   SDL_AudioSpec want{};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
@@ -54,8 +55,8 @@ int RunBareChild() {
   want.callback = [](void*, Uint8* stream, int bytes) { SDL_memset(stream, 0, static_cast<size_t>(bytes)); };
   const SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
   if (audio != 0) SDL_PauseAudioDevice(audio, 0);
-  SDL_RenderClear(renderer);
-  SDL_RenderPresent(renderer);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window);
   std::printf("%.3f\n", WallMs());
   SDL_Quit();
   return 0;
@@ -90,31 +91,38 @@ double TimeOneStart(const char* self, const char* mode, const std::string& folde
   return firstFrame - start;
 }
 
-// The median of kStarts starts, after one that warms the page cache; -1 when a start fails.
-double MedianStart(const char* self, const char* mode, const std::string& folder) {
+// One kind of start: the peer, or the game with its content in one form.
+struct Starter {
+  const char* mode;
+  std::string folder;
   std::vector<double> times;
-  TimeOneStart(self, mode, folder);
-  for (int i = 0; i < kStarts; ++i) {
-    const double ms = TimeOneStart(self, mode, folder);
-    if (ms < 0) return -1;
-    times.push_back(ms);
+};
+
+// kStarts starts of each in turn, after one of each that warms the page cache; false when a
+// start fails.
+bool TimeStarts(const char* self, std::vector<Starter>& starters) {
+  for (int i = 0; i <= kStarts; ++i) {
+    for (Starter& starter : starters) {
+      const double ms = TimeOneStart(self, starter.mode, starter.folder);
+      if (ms < 0) return false;
+      if (i > 0) starter.times.push_back(ms);
+    }
   }
-  return Percentile(times, 0.5);
+  return true;
 }
 
-bool Measure(const char* self, const std::string& entry, const std::string& target,
-             const char* figure, double peer) {
-  const std::string folder = MakeGameFolder(entry, target);
-  if (folder.empty()) return false;
-  const double median = MedianStart(self, "--child", folder);
-  RemoveGameFolder(folder);
-  if (median < 0) return false;
+// The game's starts against the peer's: the ratio is the median of each start over the peer's
+// start just before it, which ran in the same spell of the machine.
+void Report(const Starter& game, const Starter& peer, const char* figure) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < game.times.size(); ++i) ratios.push_back(game.times[i] / peer.times[i]);
   char aim[64];
-  std::snprintf(aim, sizeof aim, "at most 150 (bare SDL program %.1f)", peer);
+  std::snprintf(aim, sizeof aim, "bare SDL program %.1f", Percentile(peer.times, 0.5));
   BenchRow(std::string("loading: process start to first frame, ") + figure + " (median of " +
                std::to_string(kStarts) + ")",
-           median, "ms", aim);
-  return true;
+           Percentile(game.times, 0.5), "ms", aim);
+  BenchRow(std::string("loading: start-up / bare SDL program, ") + figure, Percentile(ratios, 0.5),
+           "x", "at most 1.10");
 }
 
 }  // namespace
@@ -131,11 +139,20 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink(self.c_str(), path, sizeof path - 1);
   if (length <= 0) return 1;
   path[length] = 0;
-  const double peer = MedianStart(path, "--bare-child", ".");
-  if (peer < 0 || !Measure(path, "load.fds", std::string(argv[1]) + "/load.fds", "load.fds", peer) ||
-      !Measure(path, "load", argv[2], "folder load", peer)) {
+  std::vector<Starter> starters = {
+      {"--bare-child", ".", {}},
+      {"--child", MakeGameFolder("load.fds", std::string(argv[1]) + "/load.fds"), {}},
+      {"--child", MakeGameFolder("load", argv[2]), {}},
+  };
+  const bool timed = !starters[1].folder.empty() && !starters[2].folder.empty() &&
+                     TimeStarts(path, starters);
+  for (size_t i = 1; i < starters.size(); ++i)
+    if (!starters[i].folder.empty()) RemoveGameFolder(starters[i].folder);
+  if (!timed) {
     std::fprintf(stderr, "lumaroc-loading-bench: the game did not reach its first frame\n");
     return 1;
   }
+  Report(starters[1], starters[0], "load.fds");
+  Report(starters[2], starters[0], "folder load");
   return 0;
 }

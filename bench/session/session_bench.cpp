@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   BenchRow("loading: slowest frame of the select-to-play transition (" + Share(transition) + ")",
            100 * transition / kFrameBudgetMs, "% of 16.67 ms", "under 100");
   BenchRow("memory: peak resident, whole session (title, 5 plays, results)",
-           static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB", "under 64");
+           static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB", "under 32");
   std::printf("session: %zu frames in %.0f ms\n", costs.size(), runMs);
   return 0;
 }

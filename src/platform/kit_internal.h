@@ -19,5 +19,12 @@ void ReleaseAllSounds();
 std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
 int LiveSoundCount();                 // sounds loaded and not yet released
 bool SoundDecoded(int sound);         // every frame decoded (long sounds finish on a thread)
+// Frames of a sound decoded from its start, and how many frames its samples hold now: a long
+// sound played once frees what it has played. Both 0 for no sound.
+struct SoundHolding {
+  int64_t decoded;
+  int64_t held;
+};
+SoundHolding SoundHoldingOf(int sound);
 // Sums the playing sounds into frames stereo samples; called from the audio device's thread.
 void MixSound(int16_t* out, int frames);

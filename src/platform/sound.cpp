@@ -3,7 +3,9 @@
 // with the host's clock, so that plays end on time on the headless host too.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -29,6 +31,14 @@ constexpr int kModeLoop = 3;
 // does not hold up a frame: the decoder runs far ahead of any playback.
 constexpr int64_t kDecodedWhole = 2 * kMixRate;
 constexpr int64_t kDecodedAtLoad = kMixRate / 4;
+// A long sound played once is held as a window around where it plays, not whole: a song's
+// music would otherwise hold some 19 MB for the length of its play. Its decoder stays this far
+// ahead of playback and frees what lies further behind it than kKeptBehind. A looping sound is
+// kept whole; one not yet started waits with its first kDecodedAhead frames decoded.
+constexpr int64_t kDecodedAhead = 8 * int64_t{kMixRate};
+constexpr int64_t kKeptBehind = 4 * int64_t{kMixRate};
+// How often a decoder waiting for playback to move on looks again.
+constexpr auto kDecoderWait = std::chrono::milliseconds(20);
 
 // A sound's samples, interleaved stereo at kMixRate, in blocks of kBlockFrames frames. Its
 // length is known at load; a background decoder may still be filling it, and the mixer plays only
@@ -41,11 +51,15 @@ struct Samples {
   explicit Samples(int64_t length)
       : blocks(static_cast<size_t>((length + kBlockFrames - 1) >> kBlockBits)), frames(length) {}
   ~Samples() {
-    cancel = true;
+    {
+      std::lock_guard<std::mutex> hold(blockLock);
+      cancel = true;
+    }
+    moved.notify_all();
     if (decoder.joinable()) decoder.join();
   }
 
-  // The frame at `at`, or nullptr where it is silence.
+  // The frame at `at`, or nullptr where it is silence. The caller holds blockLock.
   const int16_t* FrameAt(int64_t at) const {
     const int16_t* block = blocks[static_cast<size_t>(at >> kBlockBits)].get();
     return block == nullptr ? nullptr : block + (at & (kBlockFrames - 1)) * 2;
@@ -55,6 +69,7 @@ struct Samples {
   int16_t* RoomAt(int64_t at, int64_t& room) {
     const int64_t first = at & ~(kBlockFrames - 1);
     const int64_t end = std::min(first + kBlockFrames, frames);
+    std::lock_guard<std::mutex> hold(blockLock);
     std::unique_ptr<int16_t[]>& block = blocks[static_cast<size_t>(at >> kBlockBits)];
     if (block == nullptr) {
       block.reset(new (std::nothrow) int16_t[static_cast<size_t>(end - first) * 2]);
@@ -63,10 +78,42 @@ struct Samples {
     return block == nullptr ? nullptr : block.get() + (at - first) * 2;
   }
 
+  // Playback is at `at` now, playing once or looping.
+  void Follow(int64_t at, bool looping) {
+    {
+      std::lock_guard<std::mutex> hold(blockLock);
+      reached = at;
+      keepWhole = looping;
+    }
+    moved.notify_all();
+  }
+  void Played(int64_t at) {
+    std::lock_guard<std::mutex> hold(blockLock);
+    reached = at;
+  }
+  // Whether playing from `from` needs frames already freed: a looping sound needs them all.
+  bool Lost(int64_t from, bool looping) {
+    std::lock_guard<std::mutex> hold(blockLock);
+    return from < kept || (looping && kept > 0);
+  }
+  // Frees the blocks further behind playback than kKeptBehind, up to the block the decoder
+  // writes next at `at`. The caller holds blockLock.
+  void FreeBehind(int64_t at) {
+    if (keepWhole) return;
+    const int64_t until = std::min(reached - kKeptBehind, at) & ~(kBlockFrames - 1);
+    for (; kept < until; kept += kBlockFrames) blocks[static_cast<size_t>(kept >> kBlockBits)].reset();
+  }
+
   std::vector<std::unique_ptr<int16_t[]>> blocks;
   const int64_t frames;
   std::atomic<int64_t> ready{0};  // frames decoded from the start
   std::atomic<bool> cancel{false};
+  // The mixer reads blocks while the decoder makes and frees them.
+  std::mutex blockLock;
+  std::condition_variable moved;  // playback moved on, or the decoder must stop
+  int64_t reached = 0;            // where playback is
+  bool keepWhole = false;         // looping: nothing is freed
+  int64_t kept = 0;               // the blocks before this frame are freed
   std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from, while it does
   std::thread decoder;
 };
@@ -87,12 +134,31 @@ int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until,
   return at;
 }
 
-// Decodes the rest of a file into samples; whatever a broken or short file leaves is silence.
+// The frame the decoder may decode up to now, after waiting for playback to leave it room; 0
+// when it must stop.
+int64_t DecodeLimit(Samples& samples, int64_t at) {
+  std::unique_lock<std::mutex> hold(samples.blockLock);
+  const auto room = [&] {
+    return samples.cancel || samples.keepWhole || at < samples.reached + kDecodedAhead;
+  };
+  while (!samples.moved.wait_for(hold, kDecoderWait, room)) {
+  }
+  if (samples.cancel) return 0;
+  samples.FreeBehind(at);
+  return samples.keepWhole ? samples.frames : std::min(samples.frames, samples.reached + kDecodedAhead);
+}
+
+// Decodes the rest of a file into samples as playback leaves room; whatever a broken or short
+// file leaves is silence.
 void DecodeRest(Samples* samples) {
   bool broken = false;
-  const int64_t at = DecodeFrames(*samples, *samples->source,
-                                  samples->ready.load(std::memory_order_relaxed), samples->frames,
-                                  broken);
+  int64_t at = samples->ready.load(std::memory_order_relaxed);
+  while (at < samples->frames) {
+    const int64_t until = DecodeLimit(*samples, at);
+    const int64_t next = DecodeFrames(*samples, *samples->source, at, until, broken);
+    at = next;
+    if (next < until || until == 0) break;  // the end of the file, damage, or a stop
+  }
   samples->source.reset();  // its stream and decoder state are not needed any more
   if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
   if (at < samples->frames) {  // the rest of the block decoding stopped in
@@ -136,10 +202,29 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
   return samples;
 }
 
+// Opens and starts decoding the sound file at path; null, and the reason reported, when it
+// cannot.
+std::unique_ptr<Samples> OpenSamples(const char* path) {
+  StreamHandle stream = OpenContentStream(path);
+  if (stream == 0) {
+    ReportLoadFailure(path, "no such file");
+    return nullptr;
+  }
+  auto file = std::make_unique<OggFile>();
+  if (!file->Open(stream)) {
+    ReportLoadFailure(path, "not Ogg Vorbis it can decode");
+    return nullptr;
+  }
+  std::unique_ptr<Samples> samples = DecodeSound(std::move(file));
+  if (!samples) ReportLoadFailure(path, "its sound cannot be decoded");
+  return samples;
+}
+
 struct Sound {
   bool live = false;
   int handle = -1;  // the handle of the slot's latest sound, live or released
   std::string path;  // the load's path in UTF-8, for the call log
+  std::string source;  // the load's path as given, to decode the file again from its start
   std::unique_ptr<Samples> samples;
   bool playing = false;
   bool looping = false;
@@ -206,6 +291,19 @@ bool SoundDecoded(int sound) {
   return found != nullptr && found->samples->ready.load() == found->samples->frames;
 }
 
+SoundHolding SoundHoldingOf(int sound) {
+  std::lock_guard<std::mutex> hold(table.lock);
+  const Sound* found = Find(sound);
+  if (found == nullptr) return {0, 0};
+  Samples& samples = *found->samples;
+  std::lock_guard<std::mutex> blocksHeld(samples.blockLock);
+  int64_t held = 0;
+  for (size_t block = 0; block < samples.blocks.size(); ++block)
+    if (samples.blocks[block] != nullptr)
+      held += std::min(kBlockFrames, samples.frames - static_cast<int64_t>(block) * kBlockFrames);
+  return {samples.ready.load(), held};
+}
+
 int LiveSoundCount() {
   std::lock_guard<std::mutex> hold(table.lock);
   return table.live;
@@ -229,6 +327,7 @@ void MixSound(int16_t* out, int frames) {
       // Frames the decoder has not reached yet sound as silence and still pass, so that the
       // sound keeps its time.
       const int64_t ready = sound.samples->ready.load(std::memory_order_acquire);
+      std::lock_guard<std::mutex> blocksHeld(sound.samples->blockLock);
       for (int i = 0; i < chunk; ++i) {
         if (sound.cursor >= sound.samples->frames) {
           if (!sound.looping) break;
@@ -242,6 +341,7 @@ void MixSound(int16_t* out, int frames) {
         }
         ++sound.cursor;
       }
+      sound.samples->reached = sound.cursor;
     }
     for (int i = 0; i < chunk * 2; ++i)
       out[done * 2 + i] = static_cast<int16_t>(std::clamp<long>(std::lrintf(sum[i]), -32768, 32767));
@@ -251,22 +351,10 @@ void MixSound(int16_t* out, int frames) {
 int LoadSound(const char* path, int buffers, int sharedHandle) {
   if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
   if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
-  StreamHandle stream = OpenContentStream(path);
-  if (stream == 0) {
-    ReportLoadFailure(path, "no such file");
-    return -1;
-  }
-  auto file = std::make_unique<OggFile>();
-  if (!file->Open(stream)) {
-    ReportLoadFailure(path, "not Ogg Vorbis it can decode");
-    return -1;
-  }
   Sound sound;
-  sound.samples = DecodeSound(std::move(file));
-  if (!sound.samples) {
-    ReportLoadFailure(path, "its sound cannot be decoded");
-    return -1;
-  }
+  sound.samples = OpenSamples(path);
+  if (!sound.samples) return -1;
+  sound.source = path;
   sound.live = true;
   sound.path = NarrowToUtf8(path);
   std::lock_guard<std::mutex> hold(table.lock);
@@ -286,6 +374,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
 
 int StartSound(int sound, int mode, int fromStart) {
   if (CallLogEnabled()) CallLine("StartSound").Word(SoundLogName(sound)).Int(mode).Int(fromStart);
+  std::unique_ptr<Samples> replaced;  // freed, its decoder stopped, after the lock is let go
   std::lock_guard<std::mutex> hold(table.lock);
   Sound* found = Find(sound);
   if (found == nullptr) return -1;
@@ -293,6 +382,15 @@ int StartSound(int sound, int mode, int fromStart) {
   if (found->looping) from %= found->samples->frames;
   if (from >= found->samples->frames) from = 0;  // a finished sound starts over
   found->looping = mode == kModeLoop;
+  // Played once, a long sound freed what it had played: it is decoded again from its start,
+  // and what the decoder has not reached yet sounds as silence, as at its load.
+  if (found->samples->Lost(from, found->looping)) {
+    if (std::unique_ptr<Samples> again = OpenSamples(found->source.c_str())) {
+      replaced.swap(found->samples);
+      found->samples = std::move(again);
+    }
+  }
+  found->samples->Follow(from, found->looping);
   found->cursor = from;
   found->startFrame = from;
   found->startTime = CurrentHost().NowMilliseconds();
@@ -316,6 +414,9 @@ int IsSoundPlaying(int sound) {
   std::lock_guard<std::mutex> hold(table.lock);
   const Sound* found = Find(sound);
   if (found == nullptr) return -1;
+  // Without a device, this is where the game learns how far a sound has played, and so does
+  // its decoder.
+  if (found->playing) found->samples->Played(Position(*found));
   return IsPlaying(*found) ? 1 : 0;
 }
 

@@ -1,6 +1,5 @@
 #include "os/os_clock.h"
 
-#include <sched.h>
 #include <time.h>
 
 #include <cerrno>
@@ -18,8 +17,6 @@ void OsSleepUntil(int64_t nanoseconds) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
   }
 }
-
-void OsYield() { sched_yield(); }
 
 void OsBeginFineSleep() {}
 void OsEndFineSleep() {}

@@ -19,6 +19,22 @@ int64_t CounterFrequency() {
 thread_local HANDLE fineTimer = nullptr;
 thread_local bool finePeriod = false;
 
+// How long before its time a sleep stops sleeping and starts yielding.
+constexpr int64_t kYieldNanoseconds = 1500000;
+
+// Sleeps about that long: on the thread's fine timer where it has one, else by Sleep.
+void SleepFor(int64_t nanoseconds) {
+  if (fineTimer != nullptr) {
+    LARGE_INTEGER due;
+    due.QuadPart = -(nanoseconds / 100);  // relative, in 100 ns units
+    if (due.QuadPart != 0 && SetWaitableTimer(fineTimer, &due, 0, nullptr, nullptr, FALSE)) {
+      WaitForSingleObject(fineTimer, INFINITE);
+      return;
+    }
+  }
+  Sleep(static_cast<DWORD>(nanoseconds / 1000000));
+}
+
 }  // namespace
 
 int64_t OsNowNanoseconds() {
@@ -32,20 +48,10 @@ int64_t OsNowNanoseconds() {
 }
 
 void OsSleepUntil(int64_t nanoseconds) {
-  const int64_t left = nanoseconds - OsNowNanoseconds();
-  if (left <= 0) return;
-  if (fineTimer != nullptr) {
-    LARGE_INTEGER due;
-    due.QuadPart = -(left / 100);  // relative, in 100 ns units
-    if (due.QuadPart != 0 && SetWaitableTimer(fineTimer, &due, 0, nullptr, nullptr, FALSE)) {
-      WaitForSingleObject(fineTimer, INFINITE);
-      return;
-    }
-  }
-  Sleep(static_cast<DWORD>(left / 1000000));
+  const int64_t left = nanoseconds - kYieldNanoseconds - OsNowNanoseconds();
+  if (left > 0) SleepFor(left);
+  while (OsNowNanoseconds() < nanoseconds) SwitchToThread();
 }
-
-void OsYield() { SwitchToThread(); }
 
 void OsBeginFineSleep() {
   if (fineTimer != nullptr || finePeriod) return;

@@ -54,8 +54,6 @@ constexpr ScanPair kScanTable[] = {
 constexpr int kAudioBufferFrames = 256;  // 5.8 ms at 44.1 kHz
 
 constexpr int64_t kNanosPerMilli = 1000000;
-// How long before a deadline Sleep stops sleeping and starts yielding.
-constexpr int64_t kSpinNanoseconds = 1500000;
 // How often a window held inactive looks for a stop request.
 constexpr int kStopCheckMilliseconds = 100;
 
@@ -148,14 +146,13 @@ class SdlHostImpl final : public Host {
 
   // Sleeps until the millisecond clock has moved on by `milliseconds`: the frame loop's waits
   // are computed on that clock, so they end when it shows the deadline, not up to a millisecond
-  // after. The scheduler wakes a sleeper late by up to a millisecond or more on a busy machine,
-  // so the sleep ends early and the last stretch is spent yielding.
+  // after. The sleep itself ends at the deadline: a thread that woke early to yield the rest
+  // away gives the processor to any other ready thread for as long as it likes, and on a busy
+  // machine came back late more often than a plain sleep.
   void Sleep(int milliseconds) override {
     if (milliseconds <= 0) return;
     const int64_t now = OsNowNanoseconds();
-    const int64_t deadline = (now / kNanosPerMilli + milliseconds) * kNanosPerMilli;
-    OsSleepUntil(deadline - kSpinNanoseconds);
-    while (OsNowNanoseconds() < deadline) OsYield();
+    OsSleepUntil((now / kNanosPerMilli + milliseconds) * kNanosPerMilli);
   }
 
   bool IsKeyDown(int scanCode) override {
