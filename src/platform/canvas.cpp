@@ -15,6 +15,59 @@ void FillSpan(uint32_t* p, int count, uint32_t rgb) {
   for (; i + 4 <= count; i += 4) std::memcpy(p + i, four, sizeof four);
   for (; i < count; ++i) p[i] = rgb;
 }
+
+// The blend's share of a source pixel: 255 unblended, else the blend's param.
+inline uint32_t BlendParam() {
+  return canvas.blendMode == 1 ? static_cast<uint32_t>(canvas.blendParam) : 255;
+}
+
+// One source pixel, its alpha as coverage scaled by the blend's param.
+inline void PutOne(uint32_t& target, uint32_t argb, uint32_t param) {
+  const uint32_t alpha = param == 255 ? argb >> 24 : DivideBy255Rounded((argb >> 24) * param);
+  if (alpha == 0) return;
+  target = alpha == 255 ? (argb & 0xFFFFFFu) : MixPixel(target, argb, alpha);
+}
+
+// Four pixels in 16-bit lanes, a lane a channel, on the compiler's vector types (plain SSE2 on
+// x86-64). Every sum stays under 65536, so each lane is MixPixel's rounded mix of its channel.
+using Lanes32 = uint32_t __attribute__((vector_size(16)));
+using Bytes = uint8_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+
+template <bool kScaled>
+void PutFour(uint32_t* target, const uint32_t* source, uint32_t param) {
+  // Blocks wholly clear or wholly opaque are common in pictures, and cost next to nothing.
+  const uint32_t anyAlpha = (source[0] | source[1] | source[2] | source[3]) >> 24;
+  if (anyAlpha == 0) return;
+  Lanes32 src;
+  std::memcpy(&src, source, sizeof src);
+  if (!kScaled && (source[0] & source[1] & source[2] & source[3]) >> 24 == 255) {
+    src &= 0xFFFFFFu;
+    std::memcpy(target, &src, sizeof src);
+    return;
+  }
+  Lanes32 alphas = src >> 24;
+  alphas |= alphas << 8;
+  alphas |= alphas << 16;  // each pixel's alpha in all four of its bytes
+  Lanes16 alpha = __builtin_convertvector((Bytes)alphas, Lanes16);
+  if (kScaled) {
+    alpha = alpha * static_cast<uint16_t>(param) + 128;
+    alpha = (alpha + (alpha >> 8)) >> 8;
+  }
+  Lanes32 dst;
+  std::memcpy(&dst, target, sizeof dst);
+  const Lanes16 s = __builtin_convertvector((Bytes)src, Lanes16);
+  const Lanes16 d = __builtin_convertvector((Bytes)dst, Lanes16);
+  Lanes16 mixed = s * alpha + d * (255 - alpha) + 128;
+  mixed = (mixed + (mixed >> 8)) >> 8;
+  const Lanes32 out = (Lanes32)__builtin_convertvector(mixed, Bytes) & 0xFFFFFFu;
+  std::memcpy(target, &out, sizeof out);
+}
+
+template <bool kScaled>
+void PutFours(uint32_t* target, const uint32_t* source, int fours, uint32_t param) {
+  for (int i = 0; i < fours; ++i) PutFour<kScaled>(target + 4 * i, source + 4 * i, param);
+}
 }  // namespace
 
 Canvas& TheCanvas() { return canvas; }
@@ -29,12 +82,18 @@ void ResetCanvas() {
 void PutPixel(int x, int y, uint32_t argb) {
   const ClipRect& c = canvas.clip;
   if (x < c.x1 || x >= c.x2 || y < c.y1 || y >= c.y2) return;
-  uint32_t alpha = argb >> 24;
-  if (canvas.blendMode == 1)
-    alpha = DivideBy255Rounded(alpha * static_cast<uint32_t>(canvas.blendParam));
-  if (alpha == 0) return;
-  uint32_t& dst = canvas.pixels[y * kCanvasWidth + x];
-  dst = alpha == 255 ? (argb & 0xFFFFFFu) : MixPixel(dst, argb, alpha);
+  PutOne(canvas.pixels[y * kCanvasWidth + x], argb, BlendParam());
+}
+
+void PutSpan(uint32_t* target, const uint32_t* source, int count) {
+  const uint32_t param = BlendParam();
+  if (param == 0) return;
+  const int fours = count / 4;
+  if (param == 255)
+    PutFours<false>(target, source, fours, param);
+  else
+    PutFours<true>(target, source, fours, param);
+  for (int i = 4 * fours; i < count; ++i) PutOne(target[i], source[i], param);
 }
 
 void FillRectPixels(int x1, int y1, int x2, int y2, uint32_t rgb) {
