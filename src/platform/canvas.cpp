@@ -28,45 +28,67 @@ inline void PutOne(uint32_t& target, uint32_t argb, uint32_t param) {
   target = alpha == 255 ? (argb & 0xFFFFFFu) : MixPixel(target, argb, alpha);
 }
 
-// Four pixels in 16-bit lanes, a lane a channel, on the compiler's vector types (plain SSE2 on
-// x86-64). Every sum stays under 65536, so each lane is MixPixel's rounded mix of its channel.
-using Lanes32 = uint32_t __attribute__((vector_size(16)));
-using Bytes = uint8_t __attribute__((vector_size(16)));
-using Lanes16 = uint16_t __attribute__((vector_size(32)));
+// Eight pixels in 16-bit lanes, a lane a channel, on the compiler's vector types. Every sum stays
+// under 65536, so each lane is MixPixel's rounded mix of its channel.
+using Pixels = uint32_t __attribute__((vector_size(32)));
+using Bytes = uint8_t __attribute__((vector_size(32)));
+using Lanes = uint16_t __attribute__((vector_size(64)));
 
+// Inlined into both builds of PutBlocks below, so that each is made for its own processor.
 template <bool kScaled>
-void PutFour(uint32_t* target, const uint32_t* source, uint32_t param) {
+__attribute__((always_inline)) inline void PutEight(uint32_t* target, const uint32_t* source,
+                                                    uint32_t param) {
+  constexpr uint64_t kAlphas = 0xFF000000FF000000u;
+  uint64_t words[4];
+  std::memcpy(words, source, sizeof words);
   // Blocks wholly clear or wholly opaque are common in pictures, and cost next to nothing.
-  const uint32_t anyAlpha = (source[0] | source[1] | source[2] | source[3]) >> 24;
-  if (anyAlpha == 0) return;
-  Lanes32 src;
+  if (((words[0] | words[1] | words[2] | words[3]) & kAlphas) == 0) return;
+  const bool opaque = (words[0] & words[1] & words[2] & words[3] & kAlphas) == kAlphas;
+  Pixels src;
   std::memcpy(&src, source, sizeof src);
-  if (!kScaled && (source[0] & source[1] & source[2] & source[3]) >> 24 == 255) {
+  if (!kScaled && opaque) {
     src &= 0xFFFFFFu;
     std::memcpy(target, &src, sizeof src);
     return;
   }
-  Lanes32 alphas = src >> 24;
+  Pixels alphas = src >> 24;
   alphas |= alphas << 8;
   alphas |= alphas << 16;  // each pixel's alpha in all four of its bytes
-  Lanes16 alpha = __builtin_convertvector((Bytes)alphas, Lanes16);
+  Lanes alpha = __builtin_convertvector((Bytes)alphas, Lanes);
   if (kScaled) {
     alpha = alpha * static_cast<uint16_t>(param) + 128;
     alpha = (alpha + (alpha >> 8)) >> 8;
   }
-  Lanes32 dst;
+  Pixels dst;
   std::memcpy(&dst, target, sizeof dst);
-  const Lanes16 s = __builtin_convertvector((Bytes)src, Lanes16);
-  const Lanes16 d = __builtin_convertvector((Bytes)dst, Lanes16);
-  Lanes16 mixed = s * alpha + d * (255 - alpha) + 128;
+  const Lanes s = __builtin_convertvector((Bytes)src, Lanes);
+  const Lanes d = __builtin_convertvector((Bytes)dst, Lanes);
+  Lanes mixed = s * alpha + d * (255 - alpha) + 128;
   mixed = (mixed + (mixed >> 8)) >> 8;
-  const Lanes32 out = (Lanes32)__builtin_convertvector(mixed, Bytes) & 0xFFFFFFu;
+  const Pixels out = (Pixels)__builtin_convertvector(mixed, Bytes) & 0xFFFFFFu;
   std::memcpy(target, &out, sizeof out);
 }
 
 template <bool kScaled>
-void PutFours(uint32_t* target, const uint32_t* source, int fours, uint32_t param) {
-  for (int i = 0; i < fours; ++i) PutFour<kScaled>(target + 4 * i, source + 4 * i, param);
+__attribute__((always_inline)) inline void PutEights(uint32_t* target, const uint32_t* source,
+                                                     int eights, uint32_t param) {
+  for (int i = 0; i < eights; ++i) PutEight<kScaled>(target + 8 * i, source + 8 * i, param);
+}
+
+// The blocks of eight built twice: for any x86-64, which takes the vectors 128 bits at a time,
+// and for a processor with AVX2, which takes them whole and draws pictures about half again as
+// fast; PutSpan asks the processor once which to use.
+__attribute__((always_inline)) inline void PutBlocks(uint32_t* target, const uint32_t* source,
+                                                     int eights, uint32_t param) {
+  if (param == 255)
+    PutEights<false>(target, source, eights, param);
+  else
+    PutEights<true>(target, source, eights, param);
+}
+
+__attribute__((target("avx2"))) void PutBlocksAvx2(uint32_t* target, const uint32_t* source,
+                                                   int eights, uint32_t param) {
+  PutBlocks(target, source, eights, param);
 }
 }  // namespace
 
@@ -86,14 +108,12 @@ void PutPixel(int x, int y, uint32_t argb) {
 }
 
 void PutSpan(uint32_t* target, const uint32_t* source, int count) {
+  static const auto putBlocks = __builtin_cpu_supports("avx2") ? PutBlocksAvx2 : PutBlocks;
   const uint32_t param = BlendParam();
   if (param == 0) return;
-  const int fours = count / 4;
-  if (param == 255)
-    PutFours<false>(target, source, fours, param);
-  else
-    PutFours<true>(target, source, fours, param);
-  for (int i = 4 * fours; i < count; ++i) PutOne(target[i], source[i], param);
+  const int eights = count / 8;
+  putBlocks(target, source, eights, param);
+  for (int i = 8 * eights; i < count; ++i) PutOne(target[i], source[i], param);
 }
 
 void FillRectPixels(int x1, int y1, int x2, int y2, uint32_t rgb) {
