@@ -192,13 +192,20 @@ float GainOf(int volume) {
 
 // Handing a song's megabytes of samples back to the system takes longer than a frame can spare,
 // so a released sound's samples are freed on a thread of their own; the next release and the
-// end of the kit wait for that thread (long done by then).
-std::thread freeing;
+// end of the kit wait for that thread (long done by then), and so does the program's end.
+struct FreeingThread {
+  ~FreeingThread() { Wait(); }
+  void Wait() {
+    if (thread.joinable()) thread.join();
+  }
+  std::thread thread;
+};
+FreeingThread freeing;
 
 void FreeAside(std::unique_ptr<Samples> samples) {
-  if (freeing.joinable()) freeing.join();
+  freeing.Wait();
   try {
-    freeing = std::thread([aside = samples.get()] {
+    freeing.thread = std::thread([aside = samples.get()] {
       OsLowerThreadPriority();
       delete aside;
     });
@@ -217,7 +224,7 @@ void ReleaseAllSounds() {
     released.swap(table.sounds);
     table.live = 0;
   }
-  if (freeing.joinable()) freeing.join();
+  freeing.Wait();
 }  // the samples are freed here, outside the lock
 
 bool SoundDecoded(int sound) {
