@@ -87,8 +87,8 @@ void DrawUnturned(long long x, long long y, const Image& image, int transparent,
   const int count = static_cast<int>(u1 - u0);
   uint32_t turned[kCanvasWidth];  // the row as drawn, where that differs from the picture's
   for (long long v = v0; v < v1; ++v) {
-    const uint32_t* row = &image.picture->argb[static_cast<size_t>(image.y + v) * image.picture->width +
-                                               static_cast<size_t>(image.x)];
+    const size_t rowStart = static_cast<size_t>(image.y + v) * image.picture->width;
+    const uint32_t* row = &image.picture->argb[rowStart + static_cast<size_t>(image.x)];
     const uint32_t* drawn = row + u0;
     if (mirrored || !transparent) {
       const uint32_t opaque = transparent ? 0u : 0xFF000000u;

@@ -42,11 +42,12 @@ struct BlendCase {
   int mode;
   int param;
 };
-const BlendCase kBlends[] = {{0, 255}, {0, 7}, {1, 0}, {1, 1}, {1, 100}, {1, 128}, {1, 254}, {1, 255}};
+const BlendCase kBlends[] = {{0, 255}, {0, 7},   {1, 0},   {1, 1},
+                             {1, 100}, {1, 128}, {1, 254}, {1, 255}};
 
 // A span drawn at once against the same pixels put one by one, on canvas rows 0 and 1.
-void ExpectSpanMatchesPixels(const std::vector<uint32_t>& source, const std::vector<uint32_t>& under,
-                             const BlendCase& blend) {
+void ExpectSpanMatchesPixels(const std::vector<uint32_t>& source,
+                             const std::vector<uint32_t>& under, const BlendCase& blend) {
   Canvas& canvas = TheCanvas();
   canvas.clip = {0, 0, kCanvasWidth, kCanvasHeight};
   canvas.blendMode = blend.mode;
