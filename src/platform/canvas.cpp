@@ -33,6 +33,7 @@ inline void PutOne(uint32_t& target, uint32_t argb, uint32_t param) {
 using Pixels = uint32_t __attribute__((vector_size(32)));
 using Bytes = uint8_t __attribute__((vector_size(32)));
 using Lanes = uint16_t __attribute__((vector_size(64)));
+using Halves = uint16_t __attribute__((vector_size(32)));
 
 // Inlined into both builds of PutBlocks below, so that each is made for its own processor.
 template <bool kScaled>
@@ -52,13 +53,15 @@ __attribute__((always_inline)) inline void PutEight(uint32_t* target, const uint
     return;
   }
   Pixels alphas = src >> 24;
+  if (kScaled) {
+    // Scaled in the low 16 bits of each pixel, where the product fits; the high half, 0, stays 0.
+    Halves scaled = (Halves)alphas * static_cast<uint16_t>(param) + 128;
+    scaled = (scaled + (scaled >> 8)) >> 8;
+    alphas = (Pixels)scaled;
+  }
   alphas |= alphas << 8;
   alphas |= alphas << 16;  // each pixel's alpha in all four of its bytes
-  Lanes alpha = __builtin_convertvector((Bytes)alphas, Lanes);
-  if (kScaled) {
-    alpha = alpha * static_cast<uint16_t>(param) + 128;
-    alpha = (alpha + (alpha >> 8)) >> 8;
-  }
+  const Lanes alpha = __builtin_convertvector((Bytes)alphas, Lanes);
   Pixels dst;
   std::memcpy(&dst, target, sizeof dst);
   const Lanes s = __builtin_convertvector((Bytes)src, Lanes);
