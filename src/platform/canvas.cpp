@@ -126,20 +126,15 @@ void FillRectPixels(int x1, int y1, int x2, int y2, uint32_t rgb) {
   x2 = std::min(x2, c.x2);
   y2 = std::min(y2, c.y2);
   if (x1 >= x2 || y1 >= y2) return;
-  if (canvas.blendMode == 1) {
-    // What PutPixel does for an opaque pixel, with the coverage worked out once for the rectangle.
-    const uint32_t alpha = DivideBy255Rounded(255u * static_cast<uint32_t>(canvas.blendParam));
-    if (alpha == 0) return;
-    if (alpha < 255) {
-      for (int y = y1; y < y2; ++y) {
-        uint32_t* row = canvas.pixels + y * kCanvasWidth;
-        for (int x = x1; x < x2; ++x) row[x] = MixPixel(row[x], rgb, alpha);
-      }
-      return;
-    }
-    rgb &= 0xFFFFFFu;
+  const int width = x2 - x1;
+  if (BlendParam() < 255) {
+    // A row of the colour, opaque, blended onto each row as a picture's row would be.
+    uint32_t source[kCanvasWidth];
+    FillSpan(source, width, 0xFF000000u | rgb);
+    for (int y = y1; y < y2; ++y) PutSpan(canvas.pixels + y * kCanvasWidth + x1, source, width);
+    return;
   }
-  for (int y = y1; y < y2; ++y) FillSpan(canvas.pixels + y * kCanvasWidth + x1, x2 - x1, rgb);
+  for (int y = y1; y < y2; ++y) FillSpan(canvas.pixels + y * kCanvasWidth + x1, width, rgb);
 }
 
 void FillCirclePixels(int cx, int cy, int radius, uint32_t rgb) {

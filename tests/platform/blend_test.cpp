@@ -96,4 +96,27 @@ TEST(BlendTest, SpanEqualsPixelsWhateverItsLengthAndBlocks) {
     }
 }
 
+// A filled rectangle under each blend against its pixels put one by one, over varied pixels and
+// at widths that leave a tail after the blocks of eight.
+TEST(BlendTest, FilledRectangleEqualsPixels) {
+  Canvas& canvas = TheCanvas();
+  for (const BlendCase& blend : kBlends)
+    for (int width : {1, 7, 8, 13, 640}) {
+      canvas.clip = {0, 0, kCanvasWidth, kCanvasHeight};
+      canvas.blendMode = blend.mode;
+      canvas.blendParam = blend.param;
+      for (int x = 0; x < kCanvasWidth; ++x)
+        for (int y = 0; y < 4; ++y)
+          canvas.pixels[y * kCanvasWidth + x] = 0x9A5C3Eu * static_cast<uint32_t>(x + 1) & 0xFFFFFFu;
+      FillRectPixels(0, 0, width, 2, 0x3C7FD1u);
+      for (int y = 2; y < 4; ++y)
+        for (int x = 0; x < width; ++x) PutPixel(x, y, 0xFF3C7FD1u);
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < kCanvasWidth; ++x)
+          ASSERT_EQ(canvas.pixels[y * kCanvasWidth + x], canvas.pixels[(y + 2) * kCanvasWidth + x])
+              << "(" << x << ", " << y << ") width " << width << ", blend " << blend.mode << " "
+              << blend.param;
+    }
+}
+
 }  // namespace
