@@ -109,17 +109,28 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  double medians[4] = {};
   for (GameScene scene : {SceneTitle, SceneSelect, ScenePlay, SceneResult}) {
     std::vector<double> ms;
     for (const FrameCost& c : costs)
       if (c.scene == scene) ms.push_back(c.ms);
     const double median = Percentile(ms, 0.5), p99 = Percentile(ms, 0.99);
-    BenchRow(std::string("frame cost: ") + SceneName(scene) + ", median (" + Share(median) + ")",
-             100 * median / kFrameBudgetMs, "% of 16.67 ms", "");
-    BenchRow(
-        std::string("frame cost: ") + SceneName(scene) + ", 99th percentile (" + Share(p99) + ")",
-        100 * p99 / kFrameBudgetMs, "% of 16.67 ms", "under 100");
+    medians[scene] = median;
+    const std::string name = std::string("frame cost: ") + SceneName(scene);
+    BenchRow(name + ", median (" + Share(median) + ")", 100 * median / kFrameBudgetMs,
+             "% of 16.67 ms", "");
+    // A menu frame is held to a millisecond at its slowest, loads included.
+    if (scene == SceneTitle || scene == SceneSelect)
+      BenchRow(name + ", 99th percentile", p99, "ms", "under 1 ms");
+    else
+      BenchRow(name + ", 99th percentile (" + Share(p99) + ")", 100 * p99 / kFrameBudgetMs,
+               "% of 16.67 ms", "under 100");
   }
+  // The menus against a play frame of the same run, which draws the same backdrop: a ratio holds
+  // still however busy the machine is.
+  for (GameScene scene : {SceneTitle, SceneSelect})
+    BenchRow(std::string("frame cost: ") + SceneName(scene) + " median / play median",
+             medians[ScenePlay] > 0 ? medians[scene] / medians[ScenePlay] : 0, "x", "at most 2");
   std::vector<double> cheapest = PlayFrames(repeated, 0);
   for (size_t play = 1; play < 3; ++play) {
     const std::vector<double> again = PlayFrames(repeated, play);

@@ -43,5 +43,8 @@ inline uint32_t MixPixel(uint32_t dst, uint32_t src, uint32_t alpha) {
 // Writes one source pixel (ARGB, its alpha as coverage) at (x, y) if inside the clip,
 // applying the blend mode.
 void PutPixel(int x, int y, uint32_t argb);
+// Writes count source pixels to a run of canvas pixels that lies inside the clip, each exactly as
+// PutPixel would.
+void PutSpan(uint32_t* target, const uint32_t* source, int count);
 void FillRectPixels(int x1, int y1, int x2, int y2, uint32_t rgb);
 void FillCirclePixels(int cx, int cy, int radius, uint32_t rgb);

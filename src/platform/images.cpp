@@ -77,17 +77,27 @@ inline void Plot(Canvas& canvas, int x, int y, uint32_t argb) {
 }
 
 // The image with its top-left corner at (x, y), wide coordinates so that no position overflows.
+// Row by row: a clipped row is at most the canvas's width.
 void DrawUnturned(long long x, long long y, const Image& image, int transparent, bool mirrored) {
   Canvas& canvas = TheCanvas();
   const ClipRect& clip = canvas.clip;
   const long long v0 = std::max(0LL, clip.y1 - y), v1 = std::min<long long>(image.height, clip.y2 - y);
   const long long u0 = std::max(0LL, clip.x1 - x), u1 = std::min<long long>(image.width, clip.x2 - x);
-  for (long long v = v0; v < v1; ++v)
-    for (long long u = u0; u < u1; ++u) {
-      const int column = static_cast<int>(mirrored ? image.width - 1 - u : u);
-      Plot(canvas, static_cast<int>(x + u), static_cast<int>(y + v),
-           Source(image, column, static_cast<int>(v), transparent));
+  if (u0 >= u1) return;
+  const int count = static_cast<int>(u1 - u0);
+  uint32_t turned[kCanvasWidth];  // the row as drawn, where that differs from the picture's
+  for (long long v = v0; v < v1; ++v) {
+    const size_t rowStart = static_cast<size_t>(image.y + v) * image.picture->width;
+    const uint32_t* row = &image.picture->argb[rowStart + static_cast<size_t>(image.x)];
+    const uint32_t* drawn = row + u0;
+    if (mirrored || !transparent) {
+      const uint32_t opaque = transparent ? 0u : 0xFF000000u;
+      for (int k = 0; k < count; ++k)
+        turned[k] = row[mirrored ? image.width - 1 - (u0 + k) : u0 + k] | opaque;
+      drawn = turned;
     }
+    PutSpan(canvas.pixels + (y + v) * kCanvasWidth + x + u0, drawn, count);
+  }
 }
 
 void ClearStore() { store.images.clear(); }

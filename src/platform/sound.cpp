@@ -28,9 +28,10 @@ constexpr int kMaxPlayBuffers = 10;
 constexpr int kModeLoop = 3;
 // A sound up to kDecodedWhole frames is decoded whole at load. A longer one is decoded its first
 // kDecodedAtLoad frames at load and the rest on its own thread, so that loading a song's music
-// does not hold up a frame: the decoder runs far ahead of any playback.
+// does not hold up a frame: the decoder, some 300 times faster than playback, has three frames'
+// worth of sound to get ahead of a sound started at once.
 constexpr int64_t kDecodedWhole = 2 * kMixRate;
-constexpr int64_t kDecodedAtLoad = kMixRate / 4;
+constexpr int64_t kDecodedAtLoad = kMixRate / 20;
 // A long sound played once is held as a window around where it plays, not whole: a song's
 // music would otherwise hold some 19 MB for the length of its play. Its decoder stays this far
 // ahead of playback and frees what lies further behind it than kKeptBehind. A looping sound is
@@ -129,7 +130,8 @@ int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until,
     broken = count < 0;
     if (count <= 0) break;
     at += count;
-    samples.ready.store(at, std::memory_order_release);
+    // The end is told by DecodeRest once the decoder has let go of its file.
+    if (at < samples.frames) samples.ready.store(at, std::memory_order_release);
   }
   return at;
 }
@@ -274,6 +276,31 @@ float GainOf(int volume) {
   return static_cast<float>(std::pow(10.0, hundredths / 2000.0));
 }
 
+// Handing a song's megabytes of samples back to the system takes longer than a frame can spare,
+// so a released sound's samples are freed on a thread of their own; the next release and the
+// end of the kit wait for that thread (long done by then), and so does the program's end.
+struct FreeingThread {
+  ~FreeingThread() { Wait(); }
+  void Wait() {
+    if (thread.joinable()) thread.join();
+  }
+  std::thread thread;
+};
+FreeingThread freeing;
+
+void FreeAside(std::unique_ptr<Samples> samples) {
+  freeing.Wait();
+  try {
+    freeing.thread = std::thread([aside = samples.get()] {
+      OsLowerThreadPriority();
+      delete aside;
+    });
+    samples.release();  // the thread owns them now
+  } catch (const std::system_error&) {
+    // No thread to spare: they are freed here.
+  }
+}
+
 }  // namespace
 
 void ReleaseAllSounds() {
@@ -283,6 +310,7 @@ void ReleaseAllSounds() {
     released.swap(table.sounds);
     table.live = 0;
   }
+  freeing.Wait();
 }  // the samples are freed here, outside the lock
 
 bool SoundDecoded(int sound) {
@@ -432,13 +460,16 @@ int SetSoundVolume(int volume, int sound) {
 int ReleaseSound(int sound) {
   if (CallLogEnabled()) CallLine("ReleaseSound").Word(SoundLogName(sound));
   std::unique_ptr<Samples> released;  // freed, its decoder stopped, after the lock is let go
-  std::lock_guard<std::mutex> hold(table.lock);
-  Sound* found = Find(sound);
-  if (found == nullptr) return -1;
-  released.swap(found->samples);
-  found->live = false;
-  found->playing = false;
-  found->path.clear();
-  --table.live;
+  {
+    std::lock_guard<std::mutex> hold(table.lock);
+    Sound* found = Find(sound);
+    if (found == nullptr) return -1;
+    released.swap(found->samples);
+    found->live = false;
+    found->playing = false;
+    found->path.clear();
+    --table.live;
+  }
+  FreeAside(std::move(released));
   return 0;
 }

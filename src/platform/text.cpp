@@ -1,4 +1,5 @@
 // The kit's text: printf-style Shift-JIS text drawn with the default face at the current size.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -48,13 +49,80 @@ size_t DecodeShiftJis(const char* narrow, char32_t* codes, size_t capacity) {
   return count;
 }
 
-void DrawGlyph(int penX, int baseline, const Glyph& glyph, uint32_t rgb) {
-  const int left = penX + glyph.left, top = baseline - glyph.top;
-  for (int row = 0; row < glyph.rows; ++row)
-    for (int column = 0; column < glyph.width; ++column) {
-      const uint32_t coverage = glyph.coverage[row * glyph.width + column];
-      if (coverage != 0) PutPixel(left + column, top + row, (coverage << 24) | rgb);
+// A glyph of a laid-out text, with its pen position from the text's top-left corner.
+struct PlacedGlyph {
+  const Glyph* glyph;
+  int penX;
+  int baseline;
+};
+
+// Places each character's glyph (the face's glyphs live as long as the process); the count
+// placed, at most one a byte of the text.
+size_t LayOut(const char* narrow, int size, int ascender, PlacedGlyph* placed) {
+  char32_t codes[kMaxTextBytes];
+  const size_t count = DecodeShiftJis(narrow, codes, kMaxTextBytes);
+  size_t placedCount = 0;
+  int penX = 0, baseline = ascender;
+  for (size_t i = 0; i < count; ++i) {
+    if (codes[i] == U'\n') {
+      penX = 0;
+      baseline += size;
+      continue;
     }
+    const Glyph* glyph = FindGlyph(size, codes[i]);
+    if (glyph == nullptr) continue;
+    placed[placedCount++] = {glyph, penX, baseline};
+    penX += glyph->advance;
+  }
+  return placedCount;
+}
+
+// The layouts of recent texts, so that a text drawn every frame is decoded and looked up once.
+// Short texts only, each in a slot chosen by its size and bytes: a few kilobytes in all, and no
+// allocation while the game runs.
+constexpr size_t kRunSlots = 16;
+constexpr size_t kRunTextBytes = 64;
+
+struct GlyphRun {
+  int size = 0;  // 0 while the slot is empty
+  size_t length = 0;
+  char text[kRunTextBytes];
+  size_t count = 0;
+  PlacedGlyph glyphs[kRunTextBytes];
+};
+GlyphRun runs[kRunSlots];
+
+size_t RunSlot(const char* narrow, size_t length, int size) {
+  uint32_t hash = 2166136261u ^ static_cast<uint32_t>(size);  // FNV-1a
+  for (size_t i = 0; i < length; ++i)
+    hash = (hash ^ static_cast<uint8_t>(narrow[i])) * 16777619u;
+  return hash % kRunSlots;
+}
+
+// The text's layout at a size: from its slot, laid out into the slot if it is not there.
+const GlyphRun& RunOf(const char* narrow, size_t length, int size, int ascender) {
+  GlyphRun& run = runs[RunSlot(narrow, length, size)];
+  if (run.size != size || run.length != length || std::memcmp(run.text, narrow, length) != 0) {
+    run.count = LayOut(narrow, size, ascender, run.glyphs);
+    std::memcpy(run.text, narrow, length);
+    run.length = length;
+    run.size = size;
+  }
+  return run;
+}
+
+void DrawGlyph(int left, int top, const Glyph& glyph, uint32_t rgb) {
+  const ClipRect& clip = TheCanvas().clip;
+  const int column0 = std::max(0, clip.x1 - left), column1 = std::min(glyph.width, clip.x2 - left);
+  const int row0 = std::max(0, clip.y1 - top), row1 = std::min(glyph.rows, clip.y2 - top);
+  if (column0 >= column1) return;
+  const int count = column1 - column0;
+  uint32_t source[kCanvasWidth];  // a clipped row is at most the canvas's width
+  for (int row = row0; row < row1; ++row) {
+    const uint8_t* coverage = glyph.coverage + row * glyph.width + column0;
+    for (int k = 0; k < count; ++k) source[k] = (static_cast<uint32_t>(coverage[k]) << 24) | rgb;
+    PutSpan(TheCanvas().pixels + (top + row) * kCanvasWidth + left + column0, source, count);
+  }
 }
 
 }  // namespace
@@ -101,22 +169,24 @@ int DrawTextFormatted(int x, int y, int color, const char* format, ...) {
     CallLine("DrawTextFormatted").Int(x).Int(y).Color(color).Text(NarrowToUtf8(formatted));
 
   if (x < -kFarAway || x > kFarAway || y < -kFarAway || y > kFarAway) return 0;
-  char32_t codes[kMaxTextBytes];
-  const size_t count = DecodeShiftJis(formatted, codes, kMaxTextBytes);
   const int ascender = GlyphAscender(text.size);
   if (ascender < 0) return 0;  // no font: nothing to draw, already reported once
+  const size_t length = std::strlen(formatted);
+  const PlacedGlyph* glyphs;
+  size_t count;
+  PlacedGlyph longText[kMaxTextBytes];
+  if (length < kRunTextBytes) {
+    const GlyphRun& run = RunOf(formatted, length, text.size, ascender);
+    glyphs = run.glyphs;
+    count = run.count;
+  } else {
+    count = LayOut(formatted, text.size, ascender, longText);
+    glyphs = longText;
+  }
   const uint32_t rgb = RgbOf(color);
-  int penX = x, baseline = y + ascender;
   for (size_t i = 0; i < count; ++i) {
-    if (codes[i] == U'\n') {
-      penX = x;
-      baseline += text.size;
-      continue;
-    }
-    const Glyph* glyph = FindGlyph(text.size, codes[i]);
-    if (glyph == nullptr) continue;
-    DrawGlyph(penX, baseline, *glyph, rgb);
-    penX += glyph->advance;
+    const Glyph& glyph = *glyphs[i].glyph;
+    DrawGlyph(x + glyphs[i].penX + glyph.left, y + glyphs[i].baseline - glyph.top, glyph, rgb);
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "kit_fixture.h"
 #include "platform/font_file.h"
@@ -135,6 +137,38 @@ TEST_F(TextTest, SizeDefaultsTo16AndRefusesNonsense) {
   const Box again = InkBox();
   EXPECT_EQ(again.x2, first.x2);
   EXPECT_EQ(again.y2, first.y2);
+}
+
+// A text drawn again, after enough other texts to have taken every remembered layout's place,
+// draws the pixels it drew the first time: the same bytes at another size, bytes that differ
+// only at the end, a line break, an empty text and one too long to be remembered among them.
+TEST_F(TextTest, TextDrawnAgainAfterOthersDrawsItsFirstPixels) {
+  struct Case {
+    int size;
+    std::string text;
+  };
+  std::vector<Case> cases = {{16, "again 1"},  {24, "again 1"}, {16, "again 2"},
+                             {16, "again\n1"}, {16, ""},        {12, std::string(80, 'g') + "!"}};
+  for (int n = 0; n < 40; ++n) cases.push_back({14 + n % 3, "others " + std::to_string(n)});
+  const int color = ColorFromRgb(200, 100, 50);
+  std::vector<std::vector<uint32_t>> first;
+  for (const Case& c : cases) {
+    ClearScreen();
+    SetTextSize(c.size);
+    DrawTextFormatted(3, 40, color, "%s", c.text.c_str());
+    first.emplace_back(std::begin(TheCanvas().pixels), std::end(TheCanvas().pixels));
+  }
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_NE(first[0], first[2]);
+  EXPECT_NE(first[0], first[3]);
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < cases.size(); ++i) {
+      ClearScreen();
+      SetTextSize(cases[i].size);
+      DrawTextFormatted(3, 40, color, "%s", cases[i].text.c_str());
+      EXPECT_TRUE(std::equal(first[i].begin(), first[i].end(), std::begin(TheCanvas().pixels)))
+          << "size " << cases[i].size << " \"" << cases[i].text << "\" round " << round;
+    }
 }
 
 TEST_F(TextTest, RepeatedTextDoesNotAllocate) {
