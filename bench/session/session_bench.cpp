@@ -1,14 +1,16 @@
-// A whole session on the headless host with pacing off: the title, five plays by the autoplay
-// (every song on level 2) and their results. Prints the CPU time of one frame of each scene, the
-// busiest play frame of song 1, the frames of the select-to-play transition, and the session's
-// peak resident memory.
+// A whole session on the headless host: the title, five plays by the autoplay (every song on
+// level 2) and their results, the menus at the game's pace and the rest as fast as it runs.
+// Prints the CPU time of one frame of each scene, the busiest play frame of song 1, the frames of
+// the select-to-play transition, and the session's peak resident memory.
 // Usage: session-bench GAME_FOLDER (holding load.fds)
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autoplay.h"
@@ -21,12 +23,14 @@
 namespace {
 
 constexpr int kHardestSong = 1;
+constexpr int kPacedPlayFrames = 100;
 
 struct FrameCost {
   GameScene scene;
   size_t play;    // the driver's play index while the frame ran
   double ms;      // CPU time of the game's thread
   double wallMs;  // the same frame on the wall clock: a wait on another thread shows here
+  bool paced;     // it ran after waiting out its frame, as every frame of the game does
 };
 
 const char* SceneName(GameScene scene) {
@@ -45,6 +49,8 @@ bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
   MenuDriver driver(std::move(plays));
   costs.reserve(40000);
   double frameStart = 0, frameWallStart = 0;
+  bool pacedFrame = false;
+  long playFrames = 0;
   GameScene sceneOfFrame = SceneTitle;
   size_t playOfFrame = 0;
   UseHeadlessHost();
@@ -52,7 +58,8 @@ bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
   hooks.beginFrame = [&](int frame) {
     const double now = ThreadCpuMs(), wallNow = WallMs();
     if (frame > 0)
-      costs.push_back({sceneOfFrame, playOfFrame, now - frameStart, wallNow - frameWallStart});
+      costs.push_back(
+          {sceneOfFrame, playOfFrame, now - frameStart, wallNow - frameWallStart, pacedFrame});
     if (driver.Finished()) {
       RequestHeadlessQuit();
       return;
@@ -61,6 +68,17 @@ bool RunSession(std::vector<PlayChoice> plays, std::vector<FrameCost>& costs) {
     ReleaseAllHeadlessKeys();
     HoldGameKeys(keys);
     sceneOfFrame = gameState.currentScene;
+    // The menus keep the game's pace, a frame every 1000/60 ms, so that what they hand to other
+    // threads (the sounds opened ahead of their loads) has the time it has in the game. The plays
+    // and results run as fast as they can, but for every kPacedPlayFrames-th play frame, which
+    // waits out its frame first as the menus do: the menus are weighed against those, as a frame
+    // after a wait finds less of its memory in the caches.
+    pacedFrame = sceneOfFrame == SceneTitle || sceneOfFrame == SceneSelect ||
+                 (sceneOfFrame == ScenePlay && ++playFrames % kPacedPlayFrames == 0);
+    if (pacedFrame) {
+      const double wait = frameWallStart + kFrameBudgetMs - WallMs();
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wait));
+    }
     playOfFrame = driver.PlayIndex();
     frameStart = ThreadCpuMs();
     frameWallStart = WallMs();
@@ -126,11 +144,19 @@ int main(int argc, char** argv) {
       BenchRow(name + ", 99th percentile (" + Share(p99) + ")", 100 * p99 / kFrameBudgetMs,
                "% of 16.67 ms", "under 100");
   }
-  // The menus against a play frame of the same run, which draws the same backdrop: a ratio holds
-  // still however busy the machine is.
+  // The menus against a play frame of the same run at the same pace, which draws the same
+  // backdrop: a ratio holds still however busy the machine is.
+  std::vector<double> pacedPlay;
+  for (const FrameCost& c : costs)
+    if (c.scene == ScenePlay && c.paced) pacedPlay.push_back(c.ms);
+  const double pacedPlayMedian = Percentile(pacedPlay, 0.5);
+  BenchRow("frame cost: play, median of every " + std::to_string(kPacedPlayFrames) +
+               "th frame, which waits out its frame as the menus do (" + Share(pacedPlayMedian) +
+               ")",
+           100 * pacedPlayMedian / kFrameBudgetMs, "% of 16.67 ms", "");
   for (GameScene scene : {SceneTitle, SceneSelect})
-    BenchRow(std::string("frame cost: ") + SceneName(scene) + " median / play median",
-             medians[ScenePlay] > 0 ? medians[scene] / medians[ScenePlay] : 0, "x", "at most 2");
+    BenchRow(std::string("frame cost: ") + SceneName(scene) + " median / play median at that pace",
+             pacedPlayMedian > 0 ? medians[scene] / pacedPlayMedian : 0, "x", "at most 2");
   std::vector<double> cheapest = PlayFrames(repeated, 0);
   for (size_t play = 1; play < 3; ++play) {
     const std::vector<double> again = PlayFrames(repeated, play);

@@ -50,3 +50,6 @@ int StopSound(int sound);
 int IsSoundPlaying(int sound);                // 1 playing, 0 stopped, -1 invalid handle
 int SetSoundVolume(int volume, int sound);    // 0-255: 50 x log10(v/255) dB, 0 is silence
 int ReleaseSound(int sound);
+// A hint, not one of the logged calls: opens the file on a thread of its own so that the next
+// LoadSound of the same path does not open it on its frame. It changes no answer.
+void PrepareSound(const char* path);

@@ -16,6 +16,7 @@ std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the ca
 // Sound (sound.cpp). The mixer's output: 44100 Hz, stereo, interleaved signed 16-bit.
 constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
+void WaitForReleasedSamples();        // released sounds' samples, freed on a thread, are gone
 std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
 int LiveSoundCount();                 // sounds loaded and not yet released
 bool SoundDecoded(int sound);         // every frame decoded (long sounds finish on a thread)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -204,21 +205,21 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
   return samples;
 }
 
-// Opens and starts decoding the sound file at path; null, and the reason reported, when it
+// Opens and starts decoding the sound file at path; null, with the reason in failure, when it
 // cannot.
-std::unique_ptr<Samples> OpenSamples(const char* path) {
+std::unique_ptr<Samples> OpenSamples(const char* path, const char*& failure) {
   StreamHandle stream = OpenContentStream(path);
   if (stream == 0) {
-    ReportLoadFailure(path, "no such file");
+    failure = "no such file";
     return nullptr;
   }
   auto file = std::make_unique<OggFile>();
   if (!file->Open(stream)) {
-    ReportLoadFailure(path, "not Ogg Vorbis it can decode");
+    failure = "not Ogg Vorbis it can decode";
     return nullptr;
   }
   std::unique_ptr<Samples> samples = DecodeSound(std::move(file));
-  if (!samples) ReportLoadFailure(path, "its sound cannot be decoded");
+  if (!samples) failure = "its sound cannot be decoded";
   return samples;
 }
 
@@ -301,9 +302,94 @@ void FreeAside(std::unique_ptr<Samples> samples) {
   }
 }
 
+// Sounds opened ahead of their load. The game names a file it is about to load; a thread of the
+// preparer's own opens it and decodes its start, and the LoadSound of that path takes the result
+// instead of opening the file on its frame. The load answers and reports as it would have.
+struct PreparedSound {
+  explicit PreparedSound(std::string soundPath) : path(std::move(soundPath)) {}
+  std::string path;
+  bool started = false;  // the preparer's thread has taken it up
+  bool done = false;
+  std::unique_ptr<Samples> samples;  // null when the file cannot be loaded, for this reason
+  const char* failure = nullptr;
+};
+
+// The select's five previews and a song's music, with room to spare; a hint beyond drops the
+// oldest sound that is ready and not taken.
+constexpr size_t kMostPrepared = 8;
+
+struct SoundPreparer {
+  ~SoundPreparer() { Drop(); }
+  // Stops the thread after the file it is at, and drops every sound not taken.
+  void Drop() {
+    std::thread ending;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      stopping = true;
+      ending.swap(thread);
+    }
+    if (ending.joinable()) ending.join();
+    std::list<PreparedSound> dropped;
+    std::lock_guard<std::mutex> hold(lock);
+    dropped.swap(sounds);
+    stopping = false;
+  }  // the dropped samples go here, outside the lock: their decoders stop first
+
+  std::mutex lock;
+  std::condition_variable finished;  // a sound is prepared
+  std::list<PreparedSound> sounds;   // in the order they were named
+  std::thread thread;
+  bool working = false;  // the thread runs its loop
+  bool stopping = false;
+};
+SoundPreparer preparer;
+
+// The preparer's thread: the named sounds in turn, until none is left to do.
+void PrepareNamedSounds() {
+  std::unique_lock<std::mutex> hold(preparer.lock);
+  for (;;) {
+    const auto next = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
+                                   [](const PreparedSound& sound) { return !sound.started; });
+    if (next == preparer.sounds.end() || preparer.stopping) break;
+    // A sound taken up stays in the list until it is done: a load of it waits for it.
+    next->started = true;
+    const std::string path = next->path;
+    hold.unlock();
+    const char* failure = nullptr;
+    std::unique_ptr<Samples> samples = OpenSamples(path.c_str(), failure);
+    hold.lock();
+    next->samples = std::move(samples);
+    next->failure = failure;
+    next->done = true;
+    preparer.finished.notify_all();
+  }
+  preparer.working = false;
+}
+
+// What was prepared for path, waited for while the preparer is at it: true with samples, or with
+// none and the failure. False when path was not named, or its turn had not come: it is the
+// caller's to open.
+bool TakePrepared(const char* path, std::unique_ptr<Samples>& samples, const char*& failure) {
+  if (path == nullptr) return false;
+  std::unique_lock<std::mutex> hold(preparer.lock);
+  const auto found = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
+                                  [&](const PreparedSound& sound) { return sound.path == path; });
+  if (found == preparer.sounds.end()) return false;
+  if (!found->started) {
+    preparer.sounds.erase(found);
+    return false;
+  }
+  preparer.finished.wait(hold, [&] { return found->done; });
+  samples = std::move(found->samples);
+  failure = found->failure;
+  preparer.sounds.erase(found);
+  return true;
+}
+
 }  // namespace
 
 void ReleaseAllSounds() {
+  preparer.Drop();
   std::vector<Sound> released;
   {
     std::lock_guard<std::mutex> hold(table.lock);
@@ -312,6 +398,8 @@ void ReleaseAllSounds() {
   }
   freeing.Wait();
 }  // the samples are freed here, outside the lock
+
+void WaitForReleasedSamples() { freeing.Wait(); }
 
 bool SoundDecoded(int sound) {
   std::lock_guard<std::mutex> hold(table.lock);
@@ -380,8 +468,12 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
   if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
   Sound sound;
-  sound.samples = OpenSamples(path);
-  if (!sound.samples) return -1;
+  const char* failure = nullptr;
+  if (!TakePrepared(path, sound.samples, failure)) sound.samples = OpenSamples(path, failure);
+  if (!sound.samples) {
+    ReportLoadFailure(path, failure);
+    return -1;
+  }
   sound.source = path;
   sound.live = true;
   sound.path = NarrowToUtf8(path);
@@ -400,24 +492,58 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   return taken.handle;
 }
 
+void PrepareSound(const char* path) {
+  if (path == nullptr) return;
+  std::lock_guard<std::mutex> hold(preparer.lock);
+  for (const PreparedSound& sound : preparer.sounds)
+    if (sound.path == path) return;
+  if (preparer.sounds.size() >= kMostPrepared) {
+    const auto oldest = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
+                                     [](const PreparedSound& sound) { return sound.done; });
+    if (oldest == preparer.sounds.end()) return;  // all still to do: this hint goes
+    FreeAside(std::move(oldest->samples));
+    preparer.sounds.erase(oldest);
+  }
+  preparer.sounds.emplace_back(path);
+  if (preparer.working) return;  // the thread takes it up in turn
+  // The thread left its loop under this lock: joining it waits only for its return.
+  if (preparer.thread.joinable()) preparer.thread.join();
+  try {
+    preparer.thread = std::thread(PrepareNamedSounds);
+    preparer.working = true;
+  } catch (const std::system_error&) {
+    preparer.sounds.pop_back();  // no thread to spare: the load opens it itself
+  }
+}
+
 int StartSound(int sound, int mode, int fromStart) {
   if (CallLogEnabled()) CallLine("StartSound").Word(SoundLogName(sound)).Int(mode).Int(fromStart);
-  std::unique_ptr<Samples> replaced;  // freed, its decoder stopped, after the lock is let go
-  std::lock_guard<std::mutex> hold(table.lock);
-  Sound* found = Find(sound);
-  if (found == nullptr) return -1;
-  int64_t from = fromStart ? 0 : Position(*found);
-  if (found->looping) from %= found->samples->frames;
-  if (from >= found->samples->frames) from = 0;  // a finished sound starts over
-  found->looping = mode == kModeLoop;
-  // Played once, a long sound freed what it had played: it is decoded again from its start,
-  // and what the decoder has not reached yet sounds as silence, as at its load.
-  if (found->samples->Lost(from, found->looping)) {
-    if (std::unique_ptr<Samples> again = OpenSamples(found->source.c_str())) {
-      replaced.swap(found->samples);
-      found->samples = std::move(again);
-    }
+  const bool looping = mode == kModeLoop;
+  int64_t from = 0;
+  std::string source;
+  {
+    std::lock_guard<std::mutex> hold(table.lock);
+    Sound* found = Find(sound);
+    if (found == nullptr) return -1;
+    from = fromStart ? 0 : Position(*found);
+    if (found->looping) from %= found->samples->frames;
+    if (from >= found->samples->frames) from = 0;  // a finished sound starts over
+    if (found->samples->Lost(from, looping)) source = found->source;
   }
+  // Played once, a long sound freed what it had played: it is decoded again from its start,
+  // and what the decoder has not reached yet sounds as silence, as at its load. The file is
+  // opened outside the lock, which the mixer waits on.
+  std::unique_ptr<Samples> again;
+  if (!source.empty()) {
+    const char* failure = nullptr;
+    again = OpenSamples(source.c_str(), failure);
+    if (!again) ReportLoadFailure(source.c_str(), failure);
+  }
+  std::lock_guard<std::mutex> hold(table.lock);
+  Sound* found = Find(sound);  // only the game's thread loads and releases: still there
+  if (found == nullptr) return -1;
+  if (again) found->samples.swap(again);  // the old samples go with `again`, after the lock
+  found->looping = looping;
   found->samples->Follow(from, found->looping);
   found->cursor = from;
   found->startFrame = from;

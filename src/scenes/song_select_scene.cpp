@@ -35,6 +35,11 @@ int WrapSong(int song) {
 
 int TitleColor() { return ColorFromRgb(15, 15, 15); }
 
+// "load/music_N.ogg", the music of song N.
+void FormatSongMusicPath(int song, char (&path)[32]) {
+  std::snprintf(path, sizeof path, "load/music_%d.ogg", song);
+}
+
 // The higher places of a best score, millions first, 20 pixels apart, left of the units at 200.
 void DrawHigherDigits(int32_t value, int y) {
   const SongSelectState& s = gameState.select;
@@ -173,12 +178,20 @@ GameScene SongSelectScene() {
   }
   // Also in the frame Enter opened the box: the second key update swallows that same Enter.
   if (s.selectState == SelectStepLevelBox) {
+    // A confirm loads the music of the song in the box: its file is opened while the box shows.
+    char musicPath[32];
+    FormatSongMusicPath(s.cursorSong, musicPath);
+    PrepareSound(musicPath);
     UpdateSelectInput();
     UpdatePreview();
     DrawLevelBox();
     DrawBestRecords();
   }
   return SceneSelect;
+}
+
+void PrepareSelectSounds() {
+  for (const char* path : kPreviewPaths) PrepareSound(path);
 }
 
 void LoadSongMusic() {
@@ -188,7 +201,7 @@ void LoadSongMusic() {
   // The music of the previous play has ended by now; its handle goes before the next one comes.
   if (p.loadedMusic != -1) ReleaseSound(p.loadedMusic);
   char path[32];
-  std::snprintf(path, sizeof path, "load/music_%d.ogg", song);
+  FormatSongMusicPath(song, path);
   p.musicHandle = LoadSound(path, 3, -1);
   p.loadedMusic = p.musicHandle;
 }

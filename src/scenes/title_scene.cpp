@@ -3,6 +3,7 @@
 #include "core/content_manifest.h"
 #include "core/player_settings.h"
 #include "platform/kit.h"
+#include "scenes/song_select_scene.h"
 
 namespace {
 constexpr int kRestSlide = 320;  // both pictures centred on the screen
@@ -21,6 +22,10 @@ GameScene TitleScene() {
     SetSoundVolume(ScaledVolume(kMusicVolume, gameState.settings.musicVolume), s.titleMusic);
     StartSound(s.titleMusic, 3, 1);  // loops until the title is left
     s.titleLoaded = 1;
+  } else if (s.titleSlide == kSlideStep) {
+    // Once the first frame is shown: the song select's previews are opened while the title
+    // slides in.
+    PrepareSelectSounds();
   }
   DrawImageRotated(s.titleSlide, 100, 1.0, 0.0, s.titleImage1, 1, 0);
   DrawImageRotated(640 - s.titleSlide, 100, 1.0, 0.0, s.titleImage2, 1, 0);

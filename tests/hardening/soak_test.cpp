@@ -54,8 +54,12 @@ TEST(Soak, SoundsLoadedAndReleasedOverAndOverTakeNoMoreRoom) {
     ASSERT_EQ(ReleaseSound(sound), 0);
     EXPECT_EQ(IsSoundPlaying(sound), -1) << "load " << load;
     if (load < 8) released.push_back(sound);
-    if (load == 1000) warm = HeapBytesInUse();  // the loading path's caches are full by then
+    if (load == 1000) {
+      WaitForReleasedSamples();
+      warm = HeapBytesInUse();  // the loading path's caches are full by then
+    }
   }
+  WaitForReleasedSamples();
   EXPECT_LE(HeapBytesInUse(), warm + 1024) << "after 1000 loads: " << warm;
   EXPECT_EQ(IsSoundPlaying(kept), 0) << "the sound kept all along is still valid";
   EXPECT_EQ(LiveSoundCount(), 1);

@@ -108,4 +108,25 @@ TEST_F(ThreadedFiles, DecodersReadWhileTheFrameLoopOpensReadsAndReleases) {
   }
 }
 
+// Sounds opened ahead of their loads by the preparer's thread, while the frame loop reads other
+// files of the archive, takes some of them, and drops the rest at the end.
+TEST_F(ThreadedFiles, PreparedSoundsOpenWhileTheFrameLoopReads) {
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < kLongSounds; ++i)
+      PrepareSound(("load/long_" + std::to_string(i) + ".ogg").c_str());
+    for (int i = 0; i < kSmallFiles; ++i) {
+      ASSERT_EQ(ReadThrough("load/small_" + std::to_string(i) + ".txt"), SmallContents(i))
+          << "round " << round << ", file " << i;
+    }
+    for (int i = round % 2; i < kLongSounds; i += 2) {
+      const int sound = LoadSound(("load/long_" + std::to_string(i) + ".ogg").c_str(), 1, -1);
+      ASSERT_GE(sound, 0) << "round " << round << ", sound " << i;
+      StartSound(sound, 1, 1);
+      ReleaseSound(sound);
+    }
+    ReleaseAllSounds();
+    EXPECT_EQ(LiveSoundCount(), 0);
+  }
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <iterator>
 #include <new>
@@ -10,7 +11,8 @@
 #include "platform/kit_internal.h"
 
 namespace {
-int newCalls = 0;  // counted by the replaced operator new below
+// Counted by the replaced operator new below, which the kit's sound threads call too.
+std::atomic<int> newCalls{0};
 }  // namespace
 
 // AddressSanitizer brings its own operator new, which must stay in charge of its build.
