@@ -359,9 +359,11 @@ TEST_F(SoundTest, HintsNotTakenAreDroppedWithTheirFiles) {
     EXPECT_GE(sound, 0) << i;
     ReleaseSound(sound);
   }
-  // The last hint is taken up after the others: once its file is open, all of them have been.
-  for (int wait = 0; wait < 2000 && !FileIsOpen(SinePath(kSounds - 1)); ++wait)
+  // Hints are taken up in turn: once the eighth one's file is open (it is never loaded), the
+  // ones before it have been opened too.
+  for (int wait = 0; wait < 5000 && !FileIsOpen(SinePath(7)); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(FileIsOpen(SinePath(7)));
   ReleaseAllSounds();
   for (int i = 0; i < kSounds; ++i) EXPECT_FALSE(FileIsOpen(SinePath(i))) << i;
 }
