@@ -171,7 +171,8 @@ void DecodeRest(Samples* samples) {
   samples->ready.store(samples->frames, std::memory_order_release);
 }
 
-// Decodes an opened file: a long one partly now and the rest on a thread, any other whole.
+// Decodes an opened file: a short one whole, a long one its start, keeping the file for
+// StartDecoder to decode the rest.
 std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
   const int64_t frames = file->PiecewiseFrames();
   if (frames <= kDecodedWhole) {
@@ -193,19 +194,24 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
   const int64_t at = DecodeFrames(*samples, *file, 0, kDecodedAtLoad, broken);
   if (broken || at == 0) return nullptr;  // not a sound at all
   samples->source = std::move(file);
+  return samples;
+}
+
+// Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole.
+void StartDecoder(Samples& samples) {
+  if (!samples.source) return;
   try {
-    samples->decoder = std::thread([decoding = samples.get()] {
+    samples.decoder = std::thread([decoding = &samples] {
       // The decoder runs far ahead of playback: it gives way to the frame loop.
       OsLowerThreadPriority();
       DecodeRest(decoding);
     });
   } catch (const std::system_error&) {
-    DecodeRest(samples.get());  // no thread to spare: the rest now
+    DecodeRest(&samples);  // no thread to spare: the rest now
   }
-  return samples;
 }
 
-// Opens and starts decoding the sound file at path; null, with the reason in failure, when it
+// Opens the sound file at path and decodes its start; null, with the reason in failure, when it
 // cannot.
 std::unique_ptr<Samples> OpenSamples(const char* path, const char*& failure) {
   StreamHandle stream = OpenContentStream(path);
@@ -304,7 +310,8 @@ void FreeAside(std::unique_ptr<Samples> samples) {
 
 // Sounds opened ahead of their load. The game names a file it is about to load; a thread of the
 // preparer's own opens it and decodes its start, and the LoadSound of that path takes the result
-// instead of opening the file on its frame. The load answers and reports as it would have.
+// instead of opening the file on its frame. The load answers and reports as it would have, and
+// starts the decoder of the rest: a sound named and never loaded holds only its start.
 struct PreparedSound {
   explicit PreparedSound(std::string soundPath) : path(std::move(soundPath)) {}
   std::string path;
@@ -474,6 +481,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
     ReportLoadFailure(path, failure);
     return -1;
   }
+  StartDecoder(*sound.samples);
   sound.source = path;
   sound.live = true;
   sound.path = NarrowToUtf8(path);
@@ -537,7 +545,11 @@ int StartSound(int sound, int mode, int fromStart) {
   if (!source.empty()) {
     const char* failure = nullptr;
     again = OpenSamples(source.c_str(), failure);
-    if (!again) ReportLoadFailure(source.c_str(), failure);
+    if (again) {
+      StartDecoder(*again);
+    } else {
+      ReportLoadFailure(source.c_str(), failure);
+    }
   }
   std::lock_guard<std::mutex> hold(table.lock);
   Sound* found = Find(sound);  // only the game's thread loads and releases: still there

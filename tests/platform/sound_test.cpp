@@ -351,7 +351,7 @@ TEST_F(SoundTest, APreparedSoundLoadsAsItWouldHave) {
 // still answers, and at the end no prepared file is left open.
 TEST_F(SoundTest, HintsNotTakenAreDroppedWithTheirFiles) {
   constexpr int kSounds = 12;
-  // Longer than the decoders run ahead: each keeps its file open until it goes.
+  // Long sounds: a prepared one keeps its file open for the decoder of its rest.
   for (int i = 0; i < kSounds; ++i) WriteSineOgg(SinePath(i), 10 * 44100, 441.0, 0.5);
   for (int i = 0; i < kSounds; ++i) PrepareSound(SinePath(i).c_str());
   for (int i = 0; i < kSounds; i += 2) {
