@@ -17,6 +17,7 @@ std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the ca
 constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
 void WaitForReleasedSamples();        // released sounds' samples, freed on a thread, are gone
+bool SoundPrepared(const char* path);  // named by PrepareSound, ready, and not yet loaded
 std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
 int LiveSoundCount();                 // sounds loaded and not yet released
 bool SoundDecoded(int sound);         // every frame decoded (long sounds finish on a thread)

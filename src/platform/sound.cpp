@@ -351,6 +351,12 @@ struct SoundPreparer {
 };
 SoundPreparer preparer;
 
+// The sound named for path, or the list's end. The caller holds the preparer's lock.
+std::list<PreparedSound>::iterator FindPrepared(const char* path) {
+  return std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
+                      [&](const PreparedSound& sound) { return sound.path == path; });
+}
+
 // The preparer's thread: the named sounds in turn, until none is left to do.
 void PrepareNamedSounds() {
   std::unique_lock<std::mutex> hold(preparer.lock);
@@ -379,8 +385,7 @@ void PrepareNamedSounds() {
 bool TakePrepared(const char* path, std::unique_ptr<Samples>& samples, const char*& failure) {
   if (path == nullptr) return false;
   std::unique_lock<std::mutex> hold(preparer.lock);
-  const auto found = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
-                                  [&](const PreparedSound& sound) { return sound.path == path; });
+  const auto found = FindPrepared(path);
   if (found == preparer.sounds.end()) return false;
   if (!found->started) {
     preparer.sounds.erase(found);
@@ -391,6 +396,20 @@ bool TakePrepared(const char* path, std::unique_ptr<Samples>& samples, const cha
   failure = found->failure;
   preparer.sounds.erase(found);
   return true;
+}
+
+// The sound file at path, prepared or opened now, with its decoder started; null, and the
+// reason reported, when it cannot be loaded.
+std::unique_ptr<Samples> LoadSamples(const char* path) {
+  std::unique_ptr<Samples> samples;
+  const char* failure = nullptr;
+  if (!TakePrepared(path, samples, failure)) samples = OpenSamples(path, failure);
+  if (!samples) {
+    ReportLoadFailure(path, failure);
+    return nullptr;
+  }
+  StartDecoder(*samples);
+  return samples;
 }
 
 }  // namespace
@@ -407,6 +426,12 @@ void ReleaseAllSounds() {
 }  // the samples are freed here, outside the lock
 
 void WaitForReleasedSamples() { freeing.Wait(); }
+
+bool SoundPrepared(const char* path) {
+  std::lock_guard<std::mutex> hold(preparer.lock);
+  const auto found = FindPrepared(path);
+  return found != preparer.sounds.end() && found->done;
+}
 
 bool SoundDecoded(int sound) {
   std::lock_guard<std::mutex> hold(table.lock);
@@ -475,13 +500,8 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
   if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
   Sound sound;
-  const char* failure = nullptr;
-  if (!TakePrepared(path, sound.samples, failure)) sound.samples = OpenSamples(path, failure);
-  if (!sound.samples) {
-    ReportLoadFailure(path, failure);
-    return -1;
-  }
-  StartDecoder(*sound.samples);
+  sound.samples = LoadSamples(path);
+  if (!sound.samples) return -1;
   sound.source = path;
   sound.live = true;
   sound.path = NarrowToUtf8(path);
@@ -503,8 +523,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
 void PrepareSound(const char* path) {
   if (path == nullptr) return;
   std::lock_guard<std::mutex> hold(preparer.lock);
-  for (const PreparedSound& sound : preparer.sounds)
-    if (sound.path == path) return;
+  if (FindPrepared(path) != preparer.sounds.end()) return;
   if (preparer.sounds.size() >= kMostPrepared) {
     const auto oldest = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
                                      [](const PreparedSound& sound) { return sound.done; });
@@ -541,16 +560,7 @@ int StartSound(int sound, int mode, int fromStart) {
   // Played once, a long sound freed what it had played: it is decoded again from its start,
   // and what the decoder has not reached yet sounds as silence, as at its load. The file is
   // opened outside the lock, which the mixer waits on.
-  std::unique_ptr<Samples> again;
-  if (!source.empty()) {
-    const char* failure = nullptr;
-    again = OpenSamples(source.c_str(), failure);
-    if (again) {
-      StartDecoder(*again);
-    } else {
-      ReportLoadFailure(source.c_str(), failure);
-    }
-  }
+  std::unique_ptr<Samples> again = source.empty() ? nullptr : LoadSamples(source.c_str());
   std::lock_guard<std::mutex> hold(table.lock);
   Sound* found = Find(sound);  // only the game's thread loads and releases: still there
   if (found == nullptr) return -1;

@@ -326,7 +326,13 @@ TEST_F(SoundTest, APreparedSoundLoadsAsItWouldHave) {
     for (bool prepared : {false, true}) {
       ForgetReportedProblems();
       testing::internal::CaptureStderr();
-      if (prepared) PrepareSound(path.c_str());
+      if (prepared) {
+        PrepareSound(path.c_str());
+        // The load is to take what the preparer made, not open the file itself.
+        for (int wait = 0; wait < 5000 && !SoundPrepared(path.c_str()); ++wait)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(SoundPrepared(path.c_str())) << name;
+      }
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name << ": the hint reports nothing";
       testing::internal::CaptureStderr();
       Load& load = loads[prepared];
@@ -338,6 +344,7 @@ TEST_F(SoundTest, APreparedSoundLoadsAsItWouldHave) {
         ReleaseSound(load.sound);
       }
     }
+    EXPECT_FALSE(SoundPrepared(path.c_str())) << name << ": the load took it";
     EXPECT_EQ(loads[0].sound >= 0, loads[1].sound >= 0) << name;
     EXPECT_EQ(loads[0].told, loads[1].told) << name;
     EXPECT_EQ(loads[0].samples, loads[1].samples) << name;
