@@ -9,6 +9,7 @@
 #include "platform/call_log.h"
 #include "platform/canvas.h"
 #include "platform/content_stream.h"
+#include "platform/file_preparer.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
 #include "platform/png_decode.h"
@@ -35,21 +36,33 @@ const Image* Find(int handle) {
   return &store.images[static_cast<size_t>(handle)];
 }
 
-std::shared_ptr<const Picture> LoadPicture(const char* path) {
+// A picture file read and decoded; no picture, and the reason, when it cannot be.
+struct OpenedPicture {
+  std::shared_ptr<const Picture> picture;
+  const char* failure = nullptr;
+};
+
+OpenedPicture OpenPicture(const char* path) {
   StreamHandle stream = OpenContentStream(path);
-  if (stream == 0) {
-    ReportLoadFailure(path, "no such file");
-    return nullptr;
-  }
+  if (stream == 0) return {nullptr, "no such file"};
   std::vector<uint8_t> bytes;
   const bool read = ReadWholeStream(stream, kMaxPngFileBytes, bytes);
   StreamClose(stream);
+  if (!read) return {nullptr, "the file cannot be read"};
   auto picture = std::make_shared<Picture>();
-  if (!read || !DecodePng(bytes.data(), bytes.size(), *picture)) {
-    ReportLoadFailure(path, read ? "not a PNG picture it can decode" : "the file cannot be read");
-    return nullptr;
-  }
-  return picture;
+  if (!DecodePng(bytes.data(), bytes.size(), *picture))
+    return {nullptr, "not a PNG picture it can decode"};
+  return {std::move(picture), nullptr};
+}
+
+// Pictures decoded ahead of their load: the first frame's, while the host opens its window.
+FilePreparer<OpenedPicture> preparer(OpenPicture, 4);
+
+std::shared_ptr<const Picture> LoadPicture(const char* path) {
+  OpenedPicture opened;
+  if (!preparer.Take(path, opened)) opened = OpenPicture(path);
+  if (!opened.picture) ReportLoadFailure(path, opened.failure);
+  return opened.picture;
 }
 
 int AddImage(std::shared_ptr<const Picture> picture, int x, int y, int width, int height,
@@ -105,6 +118,14 @@ void ClearStore() { store.images.clear(); }
 }  // namespace
 
 void ReleaseAllImages() { ClearStore(); }
+
+void StartPreparingImages() { preparer.Start(); }
+
+void HoldPreparingImages() { preparer.Hold(); }
+
+bool ImagePrepared(const char* path) { return preparer.Ready(path); }
+
+void PrepareImage(const char* path) { preparer.Name(path); }
 
 int LiveImageCount() { return static_cast<int>(store.images.size()); }
 

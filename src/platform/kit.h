@@ -42,6 +42,9 @@ int SetBlend(int mode, int param);            // mode 1: alpha blend at param/25
 int LoadImageFile(const char* path, int flags);             // a handle, -1 on failure
 int LoadImageGrid(const char* path, int count, int across, int down, int cellWidth,
                   int cellHeight, int* handles, int flags);  // fills handles[0..count); 0 or -1
+// Hints, not logged calls, like PrepareSound: decodes the picture on a thread of its own for
+// the next load of the same path. Named before InitPlatform, it is decoded while the window opens.
+void PrepareImage(const char* path);
 
 // Sound.
 int LoadSound(const char* path, int buffers, int sharedHandle);  // a handle, -1 on failure
@@ -51,5 +54,6 @@ int IsSoundPlaying(int sound);                // 1 playing, 0 stopped, -1 invali
 int SetSoundVolume(int volume, int sound);    // 0-255: 50 x log10(v/255) dB, 0 is silence
 int ReleaseSound(int sound);
 // A hint, not one of the logged calls: opens the file on a thread of its own so that the next
-// LoadSound of the same path does not open it on its frame. It changes no answer.
+// LoadSound of the same path does not open it on its frame. It changes no answer. Named before
+// InitPlatform, it is opened while the window opens.
 void PrepareSound(const char* path);

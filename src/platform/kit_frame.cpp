@@ -19,6 +19,12 @@ struct KitSettings {
 KitSettings settings;
 
 inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+// Files named from now on wait for the next start; those named and not loaded are dropped.
+void HoldPreparing() {
+  HoldPreparingImages();
+  HoldPreparingSounds();
+}
 }  // namespace
 
 int SetLogFileOutput(int enabled) {
@@ -47,12 +53,20 @@ int InitPlatform() {
   if (CallLogEnabled()) CallLine("InitPlatform");
   if (settings.started) return 0;
   HostSettings hostSettings{settings.caption.c_str(), !settings.multipleInstancesAllowed};
-  StartFaceLookup();  // while the host opens its window
-  if (CurrentHost().Init(hostSettings) != 0) return -1;
+  // While the host opens its window: the face is found, and the files named for the first frame
+  // are opened.
+  StartFaceLookup();
+  StartFileLayer();
+  StartPreparingImages();
+  StartPreparingSounds();
+  if (CurrentHost().Init(hostSettings) != 0) {
+    HoldPreparing();
+    EndFileLayer();
+    return -1;
+  }
   ResetCanvas();
   ResetText();
   ResetFrameCount();
-  StartFileLayer();
   settings.started = true;
   return 0;
 }
@@ -62,6 +76,7 @@ int EndPlatform() {
   if (!settings.started) return -1;
   ReleaseAllImages();
   ReleaseAllSounds();
+  HoldPreparing();
   EndFileLayer();
   CurrentHost().End();
   settings.started = false;

@@ -6,6 +6,11 @@
 
 // Images (images.cpp).
 void ReleaseAllImages();
+// The files named by PrepareImage and PrepareSound are opened once the kit starts its files, and
+// those not loaded are dropped when it ends.
+void StartPreparingImages();
+void HoldPreparingImages();
+bool ImagePrepared(const char* path);  // named by PrepareImage, ready, and not yet loaded
 std::string ImageLogName(int image);  // "img:PATH#CELL", or "-1"
 int LiveImageCount();                 // images loaded and not yet released
 
@@ -17,6 +22,8 @@ std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the ca
 constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
 void WaitForReleasedSamples();        // released sounds' samples, freed on a thread, are gone
+void StartPreparingSounds();
+void HoldPreparingSounds();
 bool SoundPrepared(const char* path);  // named by PrepareSound, ready, and not yet loaded
 std::string SoundLogName(int sound);  // "snd:PATH", or "-1"
 int LiveSoundCount();                 // sounds loaded and not yet released

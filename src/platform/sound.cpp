@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -17,6 +16,7 @@
 
 #include "platform/call_log.h"
 #include "platform/content_stream.h"
+#include "platform/file_preparer.h"
 #include "platform/host.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
@@ -211,22 +211,21 @@ void StartDecoder(Samples& samples) {
   }
 }
 
-// Opens the sound file at path and decodes its start; null, with the reason in failure, when it
-// cannot.
-std::unique_ptr<Samples> OpenSamples(const char* path, const char*& failure) {
+// A sound file opened and the start of its sound decoded; no samples, and the reason, when it
+// cannot be.
+struct OpenedSound {
+  std::unique_ptr<Samples> samples;
+  const char* failure = nullptr;
+};
+
+OpenedSound OpenSound(const char* path) {
   StreamHandle stream = OpenContentStream(path);
-  if (stream == 0) {
-    failure = "no such file";
-    return nullptr;
-  }
+  if (stream == 0) return {nullptr, "no such file"};
   auto file = std::make_unique<OggFile>();
-  if (!file->Open(stream)) {
-    failure = "not Ogg Vorbis it can decode";
-    return nullptr;
-  }
+  if (!file->Open(stream)) return {nullptr, "not Ogg Vorbis it can decode"};
   std::unique_ptr<Samples> samples = DecodeSound(std::move(file));
-  if (!samples) failure = "its sound cannot be decoded";
-  return samples;
+  if (!samples) return {nullptr, "its sound cannot be decoded"};
+  return {std::move(samples), nullptr};
 }
 
 struct Sound {
@@ -308,108 +307,22 @@ void FreeAside(std::unique_ptr<Samples> samples) {
   }
 }
 
-// Sounds opened ahead of their load. The game names a file it is about to load; a thread of the
-// preparer's own opens it and decodes its start, and the LoadSound of that path takes the result
-// instead of opening the file on its frame. The load answers and reports as it would have, and
-// starts the decoder of the rest: a sound named and never loaded holds only its start.
-struct PreparedSound {
-  explicit PreparedSound(std::string soundPath) : path(std::move(soundPath)) {}
-  std::string path;
-  bool started = false;  // the preparer's thread has taken it up
-  bool done = false;
-  std::unique_ptr<Samples> samples;  // null when the file cannot be loaded, for this reason
-  const char* failure = nullptr;
-};
-
-// The select's five previews and a song's music, with room to spare; a hint beyond drops the
-// oldest sound that is ready and not taken.
-constexpr size_t kMostPrepared = 8;
-
-struct SoundPreparer {
-  ~SoundPreparer() { Drop(); }
-  // Stops the thread after the file it is at, and drops every sound not taken.
-  void Drop() {
-    std::thread ending;
-    {
-      std::lock_guard<std::mutex> hold(lock);
-      stopping = true;
-      ending.swap(thread);
-    }
-    if (ending.joinable()) ending.join();
-    std::list<PreparedSound> dropped;
-    std::lock_guard<std::mutex> hold(lock);
-    dropped.swap(sounds);
-    stopping = false;
-  }  // the dropped samples go here, outside the lock: their decoders stop first
-
-  std::mutex lock;
-  std::condition_variable finished;  // a sound is prepared
-  std::list<PreparedSound> sounds;   // in the order they were named
-  std::thread thread;
-  bool working = false;  // the thread runs its loop
-  bool stopping = false;
-};
-SoundPreparer preparer;
-
-// The sound named for path, or the list's end. The caller holds the preparer's lock.
-std::list<PreparedSound>::iterator FindPrepared(const char* path) {
-  return std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
-                      [&](const PreparedSound& sound) { return sound.path == path; });
-}
-
-// The preparer's thread: the named sounds in turn, until none is left to do.
-void PrepareNamedSounds() {
-  std::unique_lock<std::mutex> hold(preparer.lock);
-  for (;;) {
-    const auto next = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
-                                   [](const PreparedSound& sound) { return !sound.started; });
-    if (next == preparer.sounds.end() || preparer.stopping) break;
-    // A sound taken up stays in the list until it is done: a load of it waits for it.
-    next->started = true;
-    const std::string path = next->path;
-    hold.unlock();
-    const char* failure = nullptr;
-    std::unique_ptr<Samples> samples = OpenSamples(path.c_str(), failure);
-    hold.lock();
-    next->samples = std::move(samples);
-    next->failure = failure;
-    next->done = true;
-    preparer.finished.notify_all();
-  }
-  preparer.working = false;
-}
-
-// What was prepared for path, waited for while the preparer is at it: true with samples, or with
-// none and the failure. False when path was not named, or its turn had not come: it is the
-// caller's to open.
-bool TakePrepared(const char* path, std::unique_ptr<Samples>& samples, const char*& failure) {
-  if (path == nullptr) return false;
-  std::unique_lock<std::mutex> hold(preparer.lock);
-  const auto found = FindPrepared(path);
-  if (found == preparer.sounds.end()) return false;
-  if (!found->started) {
-    preparer.sounds.erase(found);
-    return false;
-  }
-  preparer.finished.wait(hold, [&] { return found->done; });
-  samples = std::move(found->samples);
-  failure = found->failure;
-  preparer.sounds.erase(found);
-  return true;
-}
+// Sounds opened ahead of their load: a sound named and never loaded holds only its start, and
+// the load starts the decoder of the rest. Room for the select's five previews and a song's
+// music, with some to spare.
+FilePreparer<OpenedSound> preparer(OpenSound, 8);
 
 // The sound file at path, prepared or opened now, with its decoder started; null, and the
 // reason reported, when it cannot be loaded.
 std::unique_ptr<Samples> LoadSamples(const char* path) {
-  std::unique_ptr<Samples> samples;
-  const char* failure = nullptr;
-  if (!TakePrepared(path, samples, failure)) samples = OpenSamples(path, failure);
-  if (!samples) {
-    ReportLoadFailure(path, failure);
+  OpenedSound opened;
+  if (!preparer.Take(path, opened)) opened = OpenSound(path);
+  if (!opened.samples) {
+    ReportLoadFailure(path, opened.failure);
     return nullptr;
   }
-  StartDecoder(*samples);
-  return samples;
+  StartDecoder(*opened.samples);
+  return std::move(opened.samples);
 }
 
 }  // namespace
@@ -427,11 +340,11 @@ void ReleaseAllSounds() {
 
 void WaitForReleasedSamples() { freeing.Wait(); }
 
-bool SoundPrepared(const char* path) {
-  std::lock_guard<std::mutex> hold(preparer.lock);
-  const auto found = FindPrepared(path);
-  return found != preparer.sounds.end() && found->done;
-}
+void StartPreparingSounds() { preparer.Start(); }
+
+void HoldPreparingSounds() { preparer.Hold(); }
+
+bool SoundPrepared(const char* path) { return preparer.Ready(path); }
 
 bool SoundDecoded(int sound) {
   std::lock_guard<std::mutex> hold(table.lock);
@@ -520,28 +433,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   return taken.handle;
 }
 
-void PrepareSound(const char* path) {
-  if (path == nullptr) return;
-  std::lock_guard<std::mutex> hold(preparer.lock);
-  if (FindPrepared(path) != preparer.sounds.end()) return;
-  if (preparer.sounds.size() >= kMostPrepared) {
-    const auto oldest = std::find_if(preparer.sounds.begin(), preparer.sounds.end(),
-                                     [](const PreparedSound& sound) { return sound.done; });
-    if (oldest == preparer.sounds.end()) return;  // all still to do: this hint goes
-    FreeAside(std::move(oldest->samples));
-    preparer.sounds.erase(oldest);
-  }
-  preparer.sounds.emplace_back(path);
-  if (preparer.working) return;  // the thread takes it up in turn
-  // The thread left its loop under this lock: joining it waits only for its return.
-  if (preparer.thread.joinable()) preparer.thread.join();
-  try {
-    preparer.thread = std::thread(PrepareNamedSounds);
-    preparer.working = true;
-  } catch (const std::system_error&) {
-    preparer.sounds.pop_back();  // no thread to spare: the load opens it itself
-  }
-}
+void PrepareSound(const char* path) { preparer.Name(path); }
 
 int StartSound(int sound, int mode, int fromStart) {
   if (CallLogEnabled()) CallLine("StartSound").Word(SoundLogName(sound)).Int(mode).Int(fromStart);

@@ -9,14 +9,21 @@ namespace {
 constexpr int kRestSlide = 320;  // both pictures centred on the screen
 constexpr int kSlideStep = 4;
 constexpr int kMusicVolume = 160;
+constexpr const char* kTitleMusicPath = "load/title.ogg";
 }  // namespace
 
 void ResetTitleScene() { gameState.title = {0, 0, 0, 0, 0}; }
 
+void PrepareTitleScene() {
+  PrepareSound(kTitleMusicPath);
+  PrepareImage(kTitlePicture1.path);
+  PrepareImage(kTitlePicture2.path);
+}
+
 GameScene TitleScene() {
   TitleSceneState& s = gameState.title;
   if (s.titleLoaded == 0) {
-    s.titleMusic = LoadSound("load/title.ogg", 3, -1);
+    s.titleMusic = LoadSound(kTitleMusicPath, 3, -1);
     s.titleImage1 = LoadImageFile(kTitlePicture1.path, 0);
     s.titleImage2 = LoadImageFile(kTitlePicture2.path, 0);
     SetSoundVolume(ScaledVolume(kMusicVolume, gameState.settings.musicVolume), s.titleMusic);

@@ -1,6 +1,7 @@
 #include "shell/game.h"
 
 #include "core/backdrop.h"
+#include "core/content_manifest.h"
 #include "core/frame_pacing.h"
 #include "core/game_state.h"
 #include "os/log.h"
@@ -86,6 +87,10 @@ int StartKit() {
   SetMultipleInstancesAllowed(0);
   SetArchiveUse(1);
   SetArchiveExtension("fds");
+  // The first frame's files (the records' digits, the title's music and pictures) are opened
+  // while the kit opens its window.
+  PrepareImage(kDigitPicture.path);
+  PrepareTitleScene();
   if (ChangeWindowMode(1) != 0) return -1;
   if (InitPlatform() == -1) return -1;
   SetScreenMode(640, 480, 32, 60);
