@@ -87,10 +87,6 @@ int StartKit() {
   SetMultipleInstancesAllowed(0);
   SetArchiveUse(1);
   SetArchiveExtension("fds");
-  // The first frame's files (the records' digits, the title's music and pictures) are opened
-  // while the kit opens its window.
-  PrepareImage(kDigitPicture.path);
-  PrepareTitleScene();
   if (ChangeWindowMode(1) != 0) return -1;
   if (InitPlatform() == -1) return -1;
   SetScreenMode(640, 480, 32, 60);
@@ -100,6 +96,10 @@ int StartKit() {
 }
 
 int RunGame() {
+  // The first frame's files (the records' digits, the title's music and pictures) are opened
+  // while the kit opens its window.
+  PrepareImage(kDigitPicture.path);
+  PrepareTitleScene();
   if (StartKit() != 0) return -1;
   DeleteAllImages(0);
   LoadRecords();
