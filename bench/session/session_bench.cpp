@@ -189,6 +189,16 @@ int main(int argc, char** argv) {
   }
   BenchRow("loading: slowest frame of the select-to-play transition (" + Share(transition) + ")",
            100 * transition / kFrameBudgetMs, "% of 16.67 ms", "under 100");
+  // The song select's first frame loads its pictures and the five previews.
+  double selectEntry = 0;
+  for (size_t i = 1; i < costs.size() && selectEntry == 0; ++i)
+    if (costs[i - 1].scene == SceneTitle && costs[i].scene == SceneSelect) {
+      selectEntry = costs[i].wallMs;
+      std::printf("session: first song select frame %.3f ms (CPU %.3f ms)\n", costs[i].wallMs,
+                  costs[i].ms);
+    }
+  BenchRow("loading: first song select frame, its loads included (" + Share(selectEntry) + ")",
+           100 * selectEntry / kFrameBudgetMs, "% of 16.67 ms", "under 100");
   BenchRow("memory: peak resident, whole session (title, 5 plays, results)",
            static_cast<double>(usage.ru_maxrss) / 1024.0, "MiB", "under 32");
   std::printf("session: %zu frames in %.0f ms\n", costs.size(), runMs);

@@ -55,8 +55,9 @@ OpenedPicture OpenPicture(const char* path) {
   return {std::move(picture), nullptr};
 }
 
-// Pictures decoded ahead of their load: the first frame's, while the host opens its window.
-FilePreparer<OpenedPicture> preparer(OpenPicture, 4);
+// Pictures decoded ahead of their load: the first frame's while the host opens its window, the
+// song select's while the title shows; room for either, with some to spare.
+FilePreparer<OpenedPicture> preparer(OpenPicture, 8);
 
 std::shared_ptr<const Picture> LoadPicture(const char* path) {
   OpenedPicture opened;

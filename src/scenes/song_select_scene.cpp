@@ -1,6 +1,7 @@
 #include "scenes/song_select_scene.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "core/content_manifest.h"
 #include "core/image_cells.h"
@@ -190,7 +191,10 @@ GameScene SongSelectScene() {
   return SceneSelect;
 }
 
-void PrepareSelectSounds() {
+void PrepareSelectScene() {
+  for (const PictureEntry& picture :
+       {kSongPanelPicture, kMiniDigitPicture, kRankPicture, kLevelPicture})
+    PrepareImage(picture.path);
   for (const char* path : kPreviewPaths) PrepareSound(path);
 }
 

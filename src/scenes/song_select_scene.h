@@ -7,8 +7,8 @@
 void ResetSongSelectScene();
 // One select frame; ScenePlay on the frame the choice is handed over.
 GameScene SongSelectScene();
-// Opens the five previews ahead of the select's first visit, which loads them.
-void PrepareSelectSounds();
+// Opens the select's pictures and the five previews ahead of its first visit, which loads them.
+void PrepareSelectScene();
 // Part of the hand-over: loads the chosen song's music for the play and releases the last play's;
 // nothing while no song is chosen.
 void LoadSongMusic();

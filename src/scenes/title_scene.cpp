@@ -30,9 +30,9 @@ GameScene TitleScene() {
     StartSound(s.titleMusic, 3, 1);  // loops until the title is left
     s.titleLoaded = 1;
   } else if (s.titleSlide == kSlideStep) {
-    // Once the first frame is shown: the song select's previews are opened while the title
-    // slides in.
-    PrepareSelectSounds();
+    // Once the first frame is shown: the song select's pictures and previews are opened while
+    // the title slides in.
+    PrepareSelectScene();
   }
   DrawImageRotated(s.titleSlide, 100, 1.0, 0.0, s.titleImage1, 1, 0);
   DrawImageRotated(640 - s.titleSlide, 100, 1.0, 0.0, s.titleImage2, 1, 0);
