@@ -191,12 +191,13 @@ int main(int argc, char** argv) {
            100 * transition / kFrameBudgetMs, "% of 16.67 ms", "under 100");
   // The song select's first frame loads its pictures and the five previews.
   double selectEntry = 0;
-  for (size_t i = 1; i < costs.size() && selectEntry == 0; ++i)
-    if (costs[i - 1].scene == SceneTitle && costs[i].scene == SceneSelect) {
-      selectEntry = costs[i].wallMs;
-      std::printf("session: first song select frame %.3f ms (CPU %.3f ms)\n", costs[i].wallMs,
-                  costs[i].ms);
-    }
+  for (size_t i = 1; i < costs.size(); ++i) {
+    if (costs[i - 1].scene != SceneTitle || costs[i].scene != SceneSelect) continue;
+    selectEntry = costs[i].wallMs;
+    std::printf("session: first song select frame %.3f ms (CPU %.3f ms)\n", costs[i].wallMs,
+                costs[i].ms);
+    break;
+  }
   BenchRow("loading: first song select frame, its loads included (" + Share(selectEntry) + ")",
            100 * selectEntry / kFrameBudgetMs, "% of 16.67 ms", "under 100");
   BenchRow("memory: peak resident, whole session (title, 5 plays, results)",

@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "lumaroc-pack/archive_writer.h"
@@ -41,9 +39,7 @@ std::string ReadThrough(const std::string& path) {
 }
 
 bool WaitUntilDecoded(int sound) {
-  for (int i = 0; i < 2000 && !SoundDecoded(sound); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return SoundDecoded(sound);
+  return WaitUntil([&] { return SoundDecoded(sound); });
 }
 
 class ThreadedFiles : public ::testing::Test {

@@ -267,9 +267,7 @@ TEST_F(ImageTest, InvalidAndReleasedHandlesDoNothing) {
 
 // Waits for a picture named by PrepareImage to be decoded; false when it never is.
 bool WaitUntilPrepared(const std::string& path) {
-  for (int wait = 0; wait < 5000 && !ImagePrepared(path.c_str()); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return ImagePrepared(path.c_str());
+  return WaitUntil([&] { return ImagePrepared(path.c_str()); });
 }
 
 // A picture decoded ahead of its load loads as it would have, as a file and as a grid: the same

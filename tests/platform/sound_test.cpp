@@ -1,8 +1,6 @@
-#include <chrono>
 #include <filesystem>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kit_fixture.h"
@@ -237,9 +235,7 @@ TEST_F(SoundTest, LongSoundsDecodeInTheBackgroundToTheSameSamples) {
   EXPECT_EQ(IsSoundPlaying(sound), 1) << "the length is known before the decoding ends";
   AdvanceHeadlessClock(1);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
-  for (int i = 0; i < 500 && !SoundDecoded(sound); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(SoundDecoded(sound));
+  ASSERT_TRUE(WaitUntil([&] { return SoundDecoded(sound); }));
   EXPECT_FALSE(FileIsOpen(SinePath(0))) << "the decoder lets go of the file when it is done";
 
   DeviceHost device;
@@ -264,9 +260,7 @@ TEST_F(SoundTest, ALongSoundPlayedOnceIsHeldAsAWindowAndDecodedAgain) {
   const int sound = LoadSine(kFrames, 0.5);
   ASSERT_GE(sound, 0);
   const auto decodedThrough = [&](int64_t frame) {
-    for (int i = 0; i < 2000 && SoundHoldingOf(sound).decoded < frame; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return SoundHoldingOf(sound).decoded >= frame;
+    return WaitUntil([&] { return SoundHoldingOf(sound).decoded >= frame; });
   };
   DeviceHost device;
   SelectHost(&device);
@@ -329,9 +323,7 @@ TEST_F(SoundTest, APreparedSoundLoadsAsItWouldHave) {
       if (prepared) {
         PrepareSound(path.c_str());
         // The load is to take what the preparer made, not open the file itself.
-        for (int wait = 0; wait < 5000 && !SoundPrepared(path.c_str()); ++wait)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(SoundPrepared(path.c_str())) << name;
+        EXPECT_TRUE(WaitUntil([&] { return SoundPrepared(path.c_str()); })) << name;
       }
       EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name << ": the hint reports nothing";
       testing::internal::CaptureStderr();
@@ -368,9 +360,7 @@ TEST_F(SoundTest, HintsNotTakenAreDroppedWithTheirFiles) {
   }
   // Hints are taken up in turn: once the eighth one's file is open (it is never loaded), the
   // ones before it have been opened too.
-  for (int wait = 0; wait < 5000 && !FileIsOpen(SinePath(7)); ++wait)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_TRUE(FileIsOpen(SinePath(7)));
+  EXPECT_TRUE(WaitUntil([&] { return FileIsOpen(SinePath(7)); }));
   ReleaseAllSounds();
   for (int i = 0; i < kSounds; ++i) EXPECT_FALSE(FileIsOpen(SinePath(i))) << i;
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "os/byte_order.h"
 #include "play/chart_record.h"
@@ -230,4 +231,12 @@ std::vector<uint8_t> RecordFileBytes(const RecordTable& table) {
                           table.bestGrade[s][2]})
       AppendLe(bytes, static_cast<uint32_t>(value), 4);
   return bytes;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  for (int wait = 0; wait < 10000; ++wait) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
 }

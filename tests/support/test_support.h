@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -12,6 +13,10 @@
 
 #include "core/content_manifest.h"
 #include "core/game_state.h"
+
+// Waits, looking every millisecond for up to ten seconds, for what a thread of the kit's does:
+// whether done() came true.
+bool WaitUntil(const std::function<bool()>& done);
 
 // A fresh folder in the temporary folder, removed with everything in it when the object goes.
 class TempDir {
