@@ -28,12 +28,19 @@ inline void PutOne(uint32_t& target, uint32_t argb, uint32_t param) {
   target = alpha == 255 ? (argb & 0xFFFFFFu) : MixPixel(target, argb, alpha);
 }
 
-// Eight pixels in 16-bit lanes, a lane a channel, on the compiler's vector types. Every sum stays
-// under 65536, so each lane is MixPixel's rounded mix of its channel.
+// Eight pixels in 16-bit lanes on the compiler's vector types: red and blue of each pixel in one
+// pair of lanes, green and the unused top byte in another, so that no lane crosses a pixel and no
+// widening or packing is needed. Every sum stays under 65536, so each lane is MixPixel's rounded
+// mix of its channel.
 using Pixels = uint32_t __attribute__((vector_size(32)));
-using Bytes = uint8_t __attribute__((vector_size(32)));
-using Lanes = uint16_t __attribute__((vector_size(64)));
 using Halves = uint16_t __attribute__((vector_size(32)));
+
+// Each lane divided by 255, rounded: DivideBy255Rounded lane by lane. In place, as a 32-byte
+// vector passed by value would take a different calling convention in the build without AVX.
+__attribute__((always_inline)) inline void DivideLanesBy255Rounded(Halves& x) {
+  x += 128;
+  x = (x + (x >> 8)) >> 8;
+}
 
 // Inlined into both builds of PutBlocks below, so that each is made for its own processor.
 template <bool kScaled>
@@ -55,20 +62,20 @@ __attribute__((always_inline)) inline void PutEight(uint32_t* target, const uint
   Pixels alphas = src >> 24;
   if (kScaled) {
     // Scaled in the low 16 bits of each pixel, where the product fits; the high half, 0, stays 0.
-    Halves scaled = (Halves)alphas * static_cast<uint16_t>(param) + 128;
-    scaled = (scaled + (scaled >> 8)) >> 8;
+    Halves scaled = (Halves)alphas * static_cast<uint16_t>(param);
+    DivideLanesBy255Rounded(scaled);
     alphas = (Pixels)scaled;
   }
-  alphas |= alphas << 8;
-  alphas |= alphas << 16;  // each pixel's alpha in all four of its bytes
-  const Lanes alpha = __builtin_convertvector((Bytes)alphas, Lanes);
+  const Halves alpha = (Halves)(alphas | alphas << 16);  // in both lanes of its pixel
+  const Halves rest = 255 - alpha;
   Pixels dst;
   std::memcpy(&dst, target, sizeof dst);
-  const Lanes s = __builtin_convertvector((Bytes)src, Lanes);
-  const Lanes d = __builtin_convertvector((Bytes)dst, Lanes);
-  Lanes mixed = s * alpha + d * (255 - alpha) + 128;
-  mixed = (mixed + (mixed >> 8)) >> 8;
-  const Pixels out = (Pixels)__builtin_convertvector(mixed, Bytes) & 0xFFFFFFu;
+  constexpr uint32_t kLowBytes = 0x00FF00FFu;
+  Halves redBlue = (Halves)(src & kLowBytes) * alpha + (Halves)(dst & kLowBytes) * rest;
+  Halves green = (Halves)(src >> 8 & kLowBytes) * alpha + (Halves)(dst >> 8 & kLowBytes) * rest;
+  DivideLanesBy255Rounded(redBlue);
+  DivideLanesBy255Rounded(green);
+  const Pixels out = ((Pixels)redBlue | (Pixels)green << 8) & 0xFFFFFFu;
   std::memcpy(target, &out, sizeof out);
 }
 
