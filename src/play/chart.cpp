@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/content_manifest.h"
 #include "os/log.h"
@@ -34,26 +35,30 @@ void LoadSpriteSheets() {
   if (p.holeCells[0] == -1) LoadPictureCells(kHolePicture, p.holeCells);
 }
 
-// Reads records into rows 0, 1, 2 ... until an end record. A file with no end record in its
-// first 1000 records stops at row 999, the last row of the table.
-void ReadRows(int file) {
+// Reads records into rows 0, 1, 2 ... until an end record, and answers how many rows it filled.
+// A file with no end record in its first 1000 records stops at row 999, the last row of the
+// table. The records come in one read rather than a field at a time: the bytes a short file does
+// not have stay 0, as they would in a reset row, so such a file fills the rows exactly as reading
+// it field by field would (a time cut short keeps the bytes it has; a missing record reads as the
+// end record).
+int ReadRows(int file) {
   ChartTable& chart = gameState.play.chartTable;
+  uint8_t records[kChartRows * kChartRecordSize] = {};
+  ReadFileBytes(records, sizeof records, file);
   for (int row = 0; row < kChartRows; ++row) {
-    uint8_t timeBytes[4] = {0, 0, 0, 0};
-    ReadFileBytes(timeBytes, 4, file);
-    // A short read leaves the bytes not copied as they were, and the row's time is 0 from the
-    // reset; assembling from zeroed bytes keeps that.
-    chart.rowTime[row] = ChartRecordTime(timeBytes);
-    for (int lane = 0; lane < kLaneCount; ++lane)
-      ReadFileBytes(&chart.laneFlags[row][lane], 1, file);
-    if (chart.rowTime[row] == 0) return;
+    const uint8_t* record = records + row * kChartRecordSize;
+    chart.rowTime[row] = ChartRecordTime(record);
+    std::memcpy(chart.laneFlags[row], record + 4, kLaneCount);
+    if (chart.rowTime[row] == 0) return row + 1;
   }
+  return kChartRows;
 }
 
-// The two lowest set lanes of every row; lanes whose byte is anything but 1 are clear.
-void FindLaneCodes() {
+// The two lowest set lanes of each of the first rowCount rows; lanes whose byte is anything but 1
+// are clear. The rows after them are reset, with no lane set.
+void FindLaneCodes(int rowCount) {
   ChartTable& chart = gameState.play.chartTable;
-  for (int row = 0; row < kChartRows; ++row) {
+  for (int row = 0; row < rowCount; ++row) {
     int slot = 0;
     for (int lane = 0; lane < kLaneCount && slot < 2; ++lane)
       if (chart.laneFlags[row][lane] == 1) chart.laneCodes[row][slot++] = lane;
@@ -92,9 +97,9 @@ int32_t LoadChart() {
     ReportProblemOnce(p.chartPaths[song], "cannot load %s: no such file", p.chartPaths[song]);
     return -1;
   }
-  ReadRows(file);
+  const int rowCount = ReadRows(file);
   CloseReadFile(file);
-  FindLaneCodes();
+  FindLaneCodes(rowCount);
   return 0;
 }
 
