@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/call_log.h"
@@ -18,8 +19,28 @@ namespace {
 
 constexpr size_t kMaxPngFileBytes = 64u << 20;
 
+// A decoded picture, and for each of its rows the columns from its first pixel that is not wholly
+// clear to just past its last: a row drawn with its transparency goes no further, as a clear
+// pixel draws nothing. Wide pictures are often clear far from their middle (a title's glow).
+struct LoadedPicture {
+  Picture pixels;
+  std::vector<std::pair<int, int>> drawnColumns;  // per row: [first, end), empty when all clear
+};
+
+void FindDrawnColumns(LoadedPicture& loaded) {
+  const Picture& p = loaded.pixels;
+  loaded.drawnColumns.resize(static_cast<size_t>(p.height));
+  for (int y = 0; y < p.height; ++y) {
+    const uint32_t* row = &p.argb[static_cast<size_t>(y) * p.width];
+    int first = 0, end = p.width;
+    while (first < end && (row[first] >> 24) == 0) ++first;
+    while (end > first && (row[end - 1] >> 24) == 0) --end;
+    loaded.drawnColumns[static_cast<size_t>(y)] = {first, end};
+  }
+}
+
 struct Image {
-  std::shared_ptr<const Picture> picture;
+  std::shared_ptr<const LoadedPicture> picture;
   int x = 0, y = 0, width = 0, height = 0;  // the cell within the picture
   std::string path;                         // the load's path in UTF-8, for the call log
   int cell = 0;
@@ -38,7 +59,7 @@ const Image* Find(int handle) {
 
 // A picture file read and decoded; no picture, and the reason, when it cannot be.
 struct OpenedPicture {
-  std::shared_ptr<const Picture> picture;
+  std::shared_ptr<const LoadedPicture> picture;
   const char* failure = nullptr;
 };
 
@@ -49,9 +70,10 @@ OpenedPicture OpenPicture(const char* path) {
   const bool read = ReadWholeStream(stream, kMaxPngFileBytes, bytes);
   StreamClose(stream);
   if (!read) return {nullptr, "the file cannot be read"};
-  auto picture = std::make_shared<Picture>();
-  if (!DecodePng(bytes.data(), bytes.size(), *picture))
+  auto picture = std::make_shared<LoadedPicture>();
+  if (!DecodePng(bytes.data(), bytes.size(), picture->pixels))
     return {nullptr, "not a PNG picture it can decode"};
+  FindDrawnColumns(*picture);
   return {std::move(picture), nullptr};
 }
 
@@ -59,14 +81,14 @@ OpenedPicture OpenPicture(const char* path) {
 // song select's while the title shows; room for either, with some to spare.
 FilePreparer<OpenedPicture> preparer(OpenPicture, 8);
 
-std::shared_ptr<const Picture> LoadPicture(const char* path) {
+std::shared_ptr<const LoadedPicture> LoadPicture(const char* path) {
   OpenedPicture opened;
   if (!preparer.Take(path, opened)) opened = OpenPicture(path);
   if (!opened.picture) ReportLoadFailure(path, opened.failure);
   return opened.picture;
 }
 
-int AddImage(std::shared_ptr<const Picture> picture, int x, int y, int width, int height,
+int AddImage(std::shared_ptr<const LoadedPicture> picture, int x, int y, int width, int height,
              const char* path, int cell) {
   store.images.push_back(Image{std::move(picture), x, y, width, height, NarrowToUtf8(path), cell});
   return static_cast<int>(store.images.size() - 1);
@@ -74,8 +96,8 @@ int AddImage(std::shared_ptr<const Picture> picture, int x, int y, int width, in
 
 // The source pixel as drawn: with its alpha as coverage, or opaque.
 inline uint32_t Source(const Image& image, int u, int v, int transparent) {
-  const uint32_t argb =
-      image.picture->argb[static_cast<size_t>(image.y + v) * image.picture->width + image.x + u];
+  const Picture& pixels = image.picture->pixels;
+  const uint32_t argb = pixels.argb[static_cast<size_t>(image.y + v) * pixels.width + image.x + u];
   return transparent ? argb : (argb | 0xFF000000u);
 }
 
@@ -98,19 +120,27 @@ void DrawUnturned(long long x, long long y, const Image& image, int transparent,
   const long long v0 = std::max(0LL, clip.y1 - y), v1 = std::min<long long>(image.height, clip.y2 - y);
   const long long u0 = std::max(0LL, clip.x1 - x), u1 = std::min<long long>(image.width, clip.x2 - x);
   if (u0 >= u1) return;
-  const int count = static_cast<int>(u1 - u0);
+  const Picture& pixels = image.picture->pixels;
   uint32_t turned[kCanvasWidth];  // the row as drawn, where that differs from the picture's
   for (long long v = v0; v < v1; ++v) {
-    const size_t rowStart = static_cast<size_t>(image.y + v) * image.picture->width;
-    const uint32_t* row = &image.picture->argb[rowStart + static_cast<size_t>(image.x)];
-    const uint32_t* drawn = row + u0;
+    const size_t rowStart = static_cast<size_t>(image.y + v) * pixels.width;
+    const uint32_t* row = &pixels.argb[rowStart + static_cast<size_t>(image.x)];
+    long long first = u0, end = u1;
+    if (transparent && !mirrored) {
+      const auto [from, to] = image.picture->drawnColumns[static_cast<size_t>(image.y + v)];
+      first = std::max<long long>(first, from - image.x);
+      end = std::min<long long>(end, to - image.x);
+      if (first >= end) continue;
+    }
+    const int count = static_cast<int>(end - first);
+    const uint32_t* drawn = row + first;
     if (mirrored || !transparent) {
       const uint32_t opaque = transparent ? 0u : 0xFF000000u;
       for (int k = 0; k < count; ++k)
-        turned[k] = row[mirrored ? image.width - 1 - (u0 + k) : u0 + k] | opaque;
+        turned[k] = row[mirrored ? image.width - 1 - (first + k) : first + k] | opaque;
       drawn = turned;
     }
-    PutSpan(canvas.pixels + (y + v) * kCanvasWidth + x + u0, drawn, count);
+    PutSpan(canvas.pixels + (y + v) * kCanvasWidth + x + first, drawn, count);
   }
 }
 
@@ -144,9 +174,9 @@ int DeleteAllImages(int ignored) {
 
 int LoadImageFile(const char* path, int flags) {
   if (CallLogEnabled()) CallLine("LoadImageFile").Text(NarrowToUtf8(path)).Int(flags);
-  std::shared_ptr<const Picture> picture = LoadPicture(path);
+  std::shared_ptr<const LoadedPicture> picture = LoadPicture(path);
   if (!picture) return -1;
-  const int width = picture->width, height = picture->height;
+  const int width = picture->pixels.width, height = picture->pixels.height;
   return AddImage(std::move(picture), 0, 0, width, height, path, 0);
 }
 
@@ -160,11 +190,11 @@ int LoadImageGrid(const char* path, int count, int across, int down, int cellWid
   if (across <= 0 || down <= 0 || cellWidth <= 0 || cellHeight <= 0 ||
       count > static_cast<long long>(across) * down)
     return -1;
-  std::shared_ptr<const Picture> picture = LoadPicture(path);
+  std::shared_ptr<const LoadedPicture> picture = LoadPicture(path);
   // Every cell must lie inside the picture; a grid larger than the picture loads nothing.
   if (!picture) return -1;
-  if (static_cast<long long>(across) * cellWidth > picture->width ||
-      static_cast<long long>(down) * cellHeight > picture->height) {
+  if (static_cast<long long>(across) * cellWidth > picture->pixels.width ||
+      static_cast<long long>(down) * cellHeight > picture->pixels.height) {
     ReportLoadFailure(path, "the picture is smaller than its grid of cells");
     return -1;
   }
