@@ -48,6 +48,8 @@ constexpr auto kDecoderWait = std::chrono::milliseconds(20);
 // announces more than it holds costs only what it holds: a block never reached is silence.
 constexpr int kBlockBits = 14;
 constexpr int64_t kBlockFrames = int64_t{1} << kBlockBits;  // 64 KiB of samples
+// A decoder gives way to other threads after each quarter block it decodes, some 0.3 ms of work.
+constexpr int64_t kYieldFrames = kBlockFrames / 4;
 
 struct Samples {
   explicit Samples(int64_t length)
@@ -157,10 +159,15 @@ void DecodeRest(Samples* samples) {
   bool broken = false;
   int64_t at = samples->ready.load(std::memory_order_relaxed);
   while (at < samples->frames) {
-    const int64_t until = DecodeLimit(*samples, at);
+    // A quarter block at a time, giving way after each. A thread the frame loop has just started
+    // is scheduled ahead of it at first, lower priority or not, and would keep the processor for
+    // a whole scheduler tick (4 ms on many systems): the five previews' decoders, started by the
+    // song select's first frame, held that frame up for three ticks in half the runs.
+    const int64_t until = std::min(DecodeLimit(*samples, at), (at | (kYieldFrames - 1)) + 1);
     const int64_t next = DecodeFrames(*samples, *samples->source, at, until, broken);
     at = next;
     if (next < until || until == 0) break;  // the end of the file, damage, or a stop
+    std::this_thread::yield();
   }
   samples->source.reset();  // its stream and decoder state are not needed any more
   if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
