@@ -2,11 +2,14 @@
 // process to its first presented frame, with the content in load.fds and in the folder load.
 // Each start is its own process; the median of several starts is printed. The peer is a bare SDL
 // program in the same binary: a window, its surface and an audio device opened as the game's
-// host opens them, and one black frame; what it takes is the machine's, not the game's. The
-// peer's and the game's starts take turns, so that a slow spell of the machine falls on both.
+// host opens them, the window system prepared as the host prepares it, and one black frame; what
+// it takes is the machine's, not the game's. A second bare program starts SDL as it starts by
+// default, with X11's compose table, for comparison. The starts take turns, so that a slow spell
+// of the machine falls on all of them.
 // Usage: loading-bench GAME_FOLDER CONTENT_LOAD_FOLDER
-//        loading-bench --child FOLDER   (runs the game to its first frame, prints the clock)
-//        loading-bench --bare-child     (the peer to its first frame, prints the clock)
+//        loading-bench --child FOLDER        (runs the game to its first frame, prints the clock)
+//        loading-bench --bare-child          (the peer to its first frame, prints the clock)
+//        loading-bench --default-bare-child  (the same, SDL's window system as by default)
 #include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,7 +42,9 @@ int RunChild(const char* folder) {
   return 0;
 }
 
-int RunBareChild() {
+int RunBareChild(bool asByDefault) {
+  // Linking the SDL host prepared the window system as the program started.
+  if (asByDefault) unsetenv("XCOMPOSEFILE");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("peer", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         640, 480, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
@@ -129,7 +134,8 @@ void Report(const Starter& game, const Starter& peer, const char* figure) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--child") == 0) return RunChild(argv[2]);
-  if (argc >= 2 && std::strcmp(argv[1], "--bare-child") == 0) return RunBareChild();
+  if (argc >= 2 && std::strcmp(argv[1], "--bare-child") == 0) return RunBareChild(false);
+  if (argc >= 2 && std::strcmp(argv[1], "--default-bare-child") == 0) return RunBareChild(true);
   if (argc != 3) {
     std::fprintf(stderr, "usage: loading-bench GAME_FOLDER CONTENT_LOAD_FOLDER\n");
     return 2;
@@ -143,10 +149,11 @@ int main(int argc, char** argv) {
       {"--bare-child", ".", {}},
       {"--child", MakeGameFolder("load.fds", std::string(argv[1]) + "/load.fds"), {}},
       {"--child", MakeGameFolder("load", argv[2]), {}},
+      {"--default-bare-child", ".", {}},
   };
   const bool timed = !starters[1].folder.empty() && !starters[2].folder.empty() &&
                      TimeStarts(path, starters);
-  for (size_t i = 1; i < starters.size(); ++i)
+  for (size_t i = 1; i <= 2; ++i)
     if (!starters[i].folder.empty()) RemoveGameFolder(starters[i].folder);
   if (!timed) {
     std::fprintf(stderr, "lumaroc-loading-bench: the game did not reach its first frame\n");
@@ -154,5 +161,8 @@ int main(int argc, char** argv) {
   }
   Report(starters[1], starters[0], "load.fds");
   Report(starters[2], starters[0], "folder load");
+  BenchRow("loading: bare SDL program with X11's compose table, as SDL starts by default (median of " +
+               std::to_string(kStarts) + ")",
+           Percentile(starters[3].times, 0.5), "ms", "for comparison");
   return 0;
 }

@@ -1,5 +1,5 @@
-// What the system keeps per process: the claim to be the only copy of a program, and thread
-// priority.
+// What the system keeps per process: the claim to be the only copy of a program, thread
+// priority, and what the window system is told before it opens.
 #pragma once
 
 struct OsSingleCopyRecord;
@@ -14,3 +14,10 @@ void OsReleaseSingleCopy(OsSingleCopy claim);  // nullptr is ignored
 
 // The calling thread gives way to the process's other threads: for work that runs ahead of need.
 void OsLowerThreadPriority();
+
+// Before the window system opens, and before the process starts its first thread: the window
+// system loads nothing for typed text, which the game never reads. X11: the input method that
+// SDL opens gets no compose table, unless the player names one (XCOMPOSEFILE); the locale's table
+// is half a megabyte read a character at a time, which takes 7 ms, and 12 ms once a second thread
+// makes every read of a character take a lock. Windows: nothing to do.
+void OsPrepareWindowSystem();

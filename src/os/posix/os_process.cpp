@@ -53,3 +53,5 @@ void OsReleaseSingleCopy(OsSingleCopy claim) {
 }
 
 void OsLowerThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
+
+void OsPrepareWindowSystem() { setenv("XCOMPOSEFILE", "/dev/null", 0); }

@@ -42,3 +42,5 @@ void OsReleaseSingleCopy(OsSingleCopy claim) {
 }
 
 void OsLowerThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+
+void OsPrepareWindowSystem() {}

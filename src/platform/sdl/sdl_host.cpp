@@ -63,6 +63,9 @@ void MixCallback(void*, Uint8* stream, int bytes) {
 
 class SdlHostImpl final : public Host {
  public:
+  // The one host is made as the program starts, before any thread.
+  SdlHostImpl() { OsPrepareWindowSystem(); }
+
   int Init(const HostSettings& settings) override {
     if (settings.singleCopy) {
       singleCopy_ = OsClaimSingleCopy(settings.caption);

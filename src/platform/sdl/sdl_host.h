@@ -3,6 +3,7 @@
 
 #include "platform/host.h"
 
+// Linking the host prepares the window system as the program starts (OsPrepareWindowSystem).
 Host& SdlHost();
 // How the window shows the 640 x 480 canvas; set before InitPlatform. The canvas itself and
 // everything the game does stay the same whatever is chosen.
