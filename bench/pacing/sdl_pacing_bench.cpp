@@ -81,14 +81,16 @@ PacingFigures Measure(const std::vector<Clock::time_point>& times) {
   return f;
 }
 
-// Wakes at exact 1000/60 ms deadlines by clock_nanosleep alone and notes each wake-up.
+// Wakes by clock_nanosleep alone at the deadlines the game's frame wait sets: 1000/60 ms apart
+// rounded down to whole milliseconds of the same clock, so 16 and 17 ms apart in turn. Each
+// wake-up is noted.
 std::vector<Clock::time_point> BareTimerWakeUps(int frames) {
   std::vector<Clock::time_point> wakeUps;
   timespec start;
   clock_gettime(CLOCK_MONOTONIC, &start);
-  const int64_t startNs = int64_t{start.tv_sec} * 1000000000 + start.tv_nsec;
+  const int64_t startMs = (int64_t{start.tv_sec} * 1000000000 + start.tv_nsec) / 1000000;
   for (int i = 1; i <= frames; ++i) {
-    const int64_t deadline = startNs + i * int64_t{1000000000} / 60;
+    const int64_t deadline = (startMs + i * int64_t{1000} / 60) * 1000000;
     const timespec at{static_cast<time_t>(deadline / 1000000000), static_cast<long>(deadline % 1000000000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
@@ -115,8 +117,8 @@ int main(int argc, char** argv) {
   SetSdlPresentation(presentation);
   TimedHost host(SdlHost(), frames);
   SelectHost(&host);
-  // The peer: nothing but the machine's timer, waking to the same rhythm on a thread of its own
-  // while the game runs. A late wake-up there is the machine's (its scheduler, the other
+  // The peer: nothing but the machine's timer, waking to the game's deadlines on a thread of its
+  // own while the game runs. A late wake-up there is the machine's (its scheduler, the other
   // programs it runs, or the host of a virtual machine), not the game's.
   std::vector<Clock::time_point> bareWakeUps;
   std::thread bareTimer([&] { bareWakeUps = BareTimerWakeUps(frames); });
