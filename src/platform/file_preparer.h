@@ -13,6 +13,8 @@
 #include <system_error>
 #include <thread>
 
+#include "os/os_process.h"
+
 template <typename Opened>
 class FilePreparer {
  public:
@@ -124,6 +126,9 @@ class FilePreparer {
 
   // The thread: the named files in turn, until none is left to do.
   void OpenNamed() {
+    // Its files are wanted frames ahead: the frame loop, and at start-up SDL opening the window
+    // with the X server, come first.
+    OsLowerThreadPriority();
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
       const auto next = std::find_if(named_.begin(), named_.end(),

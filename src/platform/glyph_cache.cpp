@@ -11,6 +11,7 @@
 
 #include "platform/font_file.h"
 #include "os/log.h"
+#include "os/os_process.h"
 
 namespace {
 
@@ -78,7 +79,11 @@ inline int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6
 void StartFaceLookup() {
   if (cache.tried || opening.valid()) return;
   try {
-    opening = std::async(std::launch::async, FindAndOpenFace);
+    // Beside the window's start, which comes first: the face is wanted only by the first frame.
+    opening = std::async(std::launch::async, [] {
+      OsLowerThreadPriority();
+      return FindAndOpenFace();
+    });
   } catch (const std::system_error&) {
     // No thread to spare: OpenFace searches by itself.
   }
