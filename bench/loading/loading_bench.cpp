@@ -153,8 +153,9 @@ int main(int argc, char** argv) {
   };
   const bool timed = !starters[1].folder.empty() && !starters[2].folder.empty() &&
                      TimeStarts(path, starters);
-  for (size_t i = 1; i <= 2; ++i)
-    if (!starters[i].folder.empty()) RemoveGameFolder(starters[i].folder);
+  for (const Starter& starter : starters)  // the game's folders; the bare programs run in "."
+    if (std::strcmp(starter.mode, "--child") == 0 && !starter.folder.empty())
+      RemoveGameFolder(starter.folder);
   if (!timed) {
     std::fprintf(stderr, "lumaroc-loading-bench: the game did not reach its first frame\n");
     return 1;
