@@ -18,7 +18,7 @@ int LiveImageCount();                 // images loaded and not yet released
 void ResetText();                              // size 16
 std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the call log
 
-// Sound (sound.cpp). The mixer's output: 44100 Hz, stereo, interleaved signed 16-bit.
+// Sound (sound*.cpp). The mixer's output: 44100 Hz, stereo, interleaved signed 16-bit.
 constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
 void WaitForReleasedSamples();        // released sounds' samples, freed on a thread, are gone

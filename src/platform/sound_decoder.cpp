@@ -1,0 +1,114 @@
+// The sound decoders: the start of a sound at its open, the rest of a long one on its own thread.
+#include "platform/sound_decoder.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "os/os_process.h"
+#include "platform/content_stream.h"
+
+namespace {
+
+// A sound up to kDecodedWhole frames is decoded whole at load. A longer one is decoded its first
+// kDecodedAtLoad frames at load and the rest on its own thread, so that loading a song's music
+// does not hold up a frame: the decoder, some 300 times faster than playback, has three frames'
+// worth of sound to get ahead of a sound started at once.
+constexpr int64_t kDecodedWhole = 2 * kMixRate;
+constexpr int64_t kDecodedAtLoad = kMixRate / 20;
+// A decoder gives way to other threads after each quarter block it decodes, some 0.3 ms of work.
+constexpr int64_t kYieldFrames = kBlockFrames / 4;
+
+// Decodes the file's next frames from `at` on, up to `until`; the frame reached. Stops early at
+// the end of the file, at a broken stream (broken set) or when memory runs out.
+int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until, bool& broken) {
+  while (at < until && !samples.cancel.load(std::memory_order_relaxed)) {
+    int64_t room = 0;
+    int16_t* out = samples.RoomAt(at, room);
+    if (out == nullptr) break;
+    const int64_t count = file.DecodeNext(out, std::min(room, until - at));
+    broken = count < 0;
+    if (count <= 0) break;
+    at += count;
+    // The end is told by DecodeRest once the decoder has let go of its file.
+    if (at < samples.frames) samples.ready.store(at, std::memory_order_release);
+  }
+  return at;
+}
+
+// Decodes the rest of a file into samples as playback leaves room; whatever a broken or short
+// file leaves is silence.
+void DecodeRest(Samples* samples) {
+  bool broken = false;
+  int64_t at = samples->ready.load(std::memory_order_relaxed);
+  while (at < samples->frames) {
+    // A quarter block at a time, giving way after each. A thread the frame loop has just started
+    // is scheduled ahead of it at first, lower priority or not, and would keep the processor for
+    // a whole scheduler tick (4 ms on many systems): the five previews' decoders, started by the
+    // song select's first frame, held that frame up for three ticks in half the runs.
+    const int64_t until = std::min(samples->DecodeLimit(at), (at | (kYieldFrames - 1)) + 1);
+    const int64_t next = DecodeFrames(*samples, *samples->source, at, until, broken);
+    at = next;
+    if (next < until || until == 0) break;  // the end of the file, damage, or a stop
+    std::this_thread::yield();
+  }
+  samples->source.reset();  // its stream and decoder state are not needed any more
+  if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
+  if (at < samples->frames) {  // the rest of the block decoding stopped in
+    int64_t room = 0;
+    if (int16_t* out = samples->RoomAt(at, room)) std::fill(out, out + room * 2, int16_t{0});
+  }
+  samples->ready.store(samples->frames, std::memory_order_release);
+}
+
+// Decodes an opened file: a short one whole, a long one its start, keeping the file for
+// StartDecoder to decode the rest.
+std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
+  const int64_t frames = file->PiecewiseFrames();
+  if (frames <= kDecodedWhole) {
+    std::vector<int16_t> whole;
+    if (!file->DecodeWhole(whole)) return nullptr;
+    auto samples = std::make_unique<Samples>(static_cast<int64_t>(whole.size() / 2));
+    for (int64_t at = 0; at < samples->frames;) {
+      int64_t room = 0;
+      int16_t* out = samples->RoomAt(at, room);
+      if (out == nullptr) return nullptr;
+      std::copy_n(whole.begin() + at * 2, room * 2, out);
+      at += room;
+    }
+    samples->ready = samples->frames;
+    return samples;
+  }
+  auto samples = std::make_unique<Samples>(frames);
+  bool broken = false;
+  const int64_t at = DecodeFrames(*samples, *file, 0, kDecodedAtLoad, broken);
+  if (broken || at == 0) return nullptr;  // not a sound at all
+  samples->source = std::move(file);
+  return samples;
+}
+
+}  // namespace
+
+void StartDecoder(Samples& samples) {
+  if (!samples.source) return;
+  try {
+    samples.decoder = std::thread([decoding = &samples] {
+      // The decoder runs far ahead of playback: it gives way to the frame loop.
+      OsLowerThreadPriority();
+      DecodeRest(decoding);
+    });
+  } catch (const std::system_error&) {
+    DecodeRest(&samples);  // no thread to spare: the rest now
+  }
+}
+
+OpenedSound OpenSound(const char* path) {
+  StreamHandle stream = OpenContentStream(path);
+  if (stream == 0) return {nullptr, "no such file"};
+  auto file = std::make_unique<OggFile>();
+  if (!file->Open(stream)) return {nullptr, "not Ogg Vorbis it can decode"};
+  std::unique_ptr<Samples> samples = DecodeSound(std::move(file));
+  if (!samples) return {nullptr, "its sound cannot be decoded"};
+  return {std::move(samples), nullptr};
+}

@@ -1,0 +1,18 @@
+// Sound files decoded into samples: a short one whole at its open, a long one its start, with
+// the rest decoded on a thread of its own as playback leaves room.
+#pragma once
+
+#include <memory>
+
+#include "platform/sound_samples.h"
+
+// A sound file opened and the start of its sound decoded; no samples, and the reason, when it
+// cannot be.
+struct OpenedSound {
+  std::unique_ptr<Samples> samples;
+  const char* failure = nullptr;
+};
+OpenedSound OpenSound(const char* path);
+
+// Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole.
+void StartDecoder(Samples& samples);
