@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "play/chart_record.h"
 #include "test_support.h"
 #include "tool_run.h"
 
 namespace {
 
+// Run from the top of the checkout, whose content/ the tool reads unless told otherwise.
 CommandRun Content(const std::string& args) {
-  return RunCommand(std::string(LUMAROC_CONTENT_TOOL) + " " + args);
+  return RunCommand("cd '" + std::string(LUMAROC_CONTENT_SOURCE) + "/..' && " + LUMAROC_CONTENT_TOOL + " " + args);
 }
 
 std::string ReadText(const std::string& path) {
@@ -67,12 +69,14 @@ TEST(ContentTool, ReportsFaultsAndLeavesNothingBehind) {
   }
 }
 
-TEST(ContentTool, HelpNamesTheBuiltInSource) {
+// The default sources are those of the folder the tool runs in, never the checkout it was built in.
+TEST(ContentTool, HelpNamesTheCurrentFolderAsTheSource) {
   for (const std::string args : {"-h", "--help", "out --help"}) {
     const CommandRun run = Content(args);
     EXPECT_EQ(run.status, 0) << args;
     EXPECT_EQ(run.out.rfind("usage: lumaroc-content [--source DIR] OUTDIR\n", 0), 0u) << args;
-    EXPECT_NE(run.out.find(LUMAROC_CONTENT_SOURCE), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(LUMAROC_CONTENT_SOURCE), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("content/ of the current folder"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "") << args;
   }
 }
@@ -88,6 +92,65 @@ TEST(ContentTool, ChartsAloneAreTheCommittedOnes) {
     EXPECT_EQ(ReadText(dir / name), ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts/" + name)) << name;
   }
   EXPECT_EQ(TreeOf(dir.path()).size(), 5u);
+}
+
+// A chart edited by hand is kept from --charts, which names it and writes nothing, until --force.
+TEST(ContentTool, ChartsKeepAHandEditUnlessForced) {
+  TempDir dir;
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "chart_" + std::to_string(n) + ".chart";
+    WriteBytes(dir / name, ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts/" + name));
+  }
+  const std::string edited = ReadText(dir / "chart_3.chart") + "@9000 up\n";
+  WriteBytes(dir / "chart_3.chart", edited);
+  WriteBytes(dir / "chart_0.chart", "old text, no digest\n");
+  CommandRun run = Content("--charts " + dir.path().string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ToolErrorProblem(run.err, "lumaroc-content"), "") << run.err;
+  EXPECT_NE(run.err.find(dir / "chart_0.chart" + ": edited by hand"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--force"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadText(dir / "chart_3.chart"), edited);
+  EXPECT_EQ(ReadText(dir / "chart_0.chart"), "old text, no digest\n");
+
+  run = Content("--force --charts " + dir.path().string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (int n = 0; n < 5; ++n) {
+    const std::string name = "chart_" + std::to_string(n) + ".chart";
+    EXPECT_EQ(ReadText(dir / name), ReadText(std::string(LUMAROC_CONTENT_SOURCE) + "/charts/" + name)) << name;
+  }
+}
+
+// Run in another folder, the tool reads that folder's content/, says so, and the charts the
+// game loads are compiled from its text charts: an edit there reaches load.fds.
+TEST(ContentTool, AChartEditInTheFolderItRunsInReachesTheArchive) {
+  TempDir dir;
+  const std::filesystem::path source = std::filesystem::path(LUMAROC_CONTENT_SOURCE);
+  MakeDirs(dir.path() / "content");
+  for (const char* part : {"art", "music", "charts"})
+    std::filesystem::copy(source / part, dir.path() / "content" / part, std::filesystem::copy_options::recursive);
+  // The last row of song 3 moves one frame later, and a row is added after it.
+  std::string chart = ReadText(dir / "content/charts/chart_3.chart");
+  const size_t last = chart.rfind("\n@", chart.size() - 2) + 2;
+  const size_t space = chart.find(' ', last);
+  const long frame = std::stol(chart.substr(last, space - last));
+  chart = chart.substr(0, last) + std::to_string(frame + 1) + chart.substr(space) +
+          "@" + std::to_string(frame + 40) + " up\n";
+  WriteBytes(dir / "content/charts/chart_3.chart", chart);
+
+  const CommandRun run = RunCommand("cd '" + dir.text() + "' && " + LUMAROC_CONTENT_TOOL + " out");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "lumaroc-content: made out from the sources in " +
+                         std::filesystem::canonical(dir.path()).string() + "/content\n");
+  const CommandRun cat = RunCommand(std::string(LUMAROC_PACK_TOOL) + " cat '" + dir.text() +
+                                    "/out/load.fds' score_3.sco");
+  ASSERT_EQ(cat.status, 0) << cat.err;
+  const std::vector<uint8_t> records(cat.out.begin(), cat.out.end());
+  ASSERT_GE(records.size(), 72u);
+  const size_t end = records.size() - 24;
+  EXPECT_EQ(ChartRecordTime(&records[end - 48]), frame + 1);
+  EXPECT_EQ(ChartRecordTime(&records[end - 24]), frame + 40);
+  EXPECT_EQ(records[end - 24 + 4], 1);  // up
+  EXPECT_EQ(ReadBytes(dir / "out/load/score_3.sco"), records);
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ TEST(Music, MissingScoresAreReported) {
   TempDir dir;
   const std::string folder = dir.text();
   std::string report, error;
-  EXPECT_FALSE(music::RenderMusicContent(dir / "none", folder, folder, &report, &error));
+  EXPECT_FALSE(music::RenderMusicContent(dir / "none", folder, &report, &error));
   EXPECT_EQ(error, dir / "none/title.score" + ": no such file");
   WriteBytes(dir / "song_0.score", "tempo 999\n");
   EXPECT_FALSE(music::WriteCharts(folder, folder, &error));

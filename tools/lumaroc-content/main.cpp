@@ -1,7 +1,11 @@
-// lumaroc-content: makes the game's whole content from the sources in content/, or only the
-// text charts that content/charts keeps.
+// lumaroc-content: makes the game's whole content from the sources in content/, the text charts
+// from the scores, or a preview clip from a song.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "archive_writer.h"
 #include "art_style.h"
@@ -17,21 +21,25 @@ namespace {
 constexpr char kTool[] = "lumaroc-content";
 
 void PrintUsage() {
-  std::printf(
+  std::fputs(
       "usage: lumaroc-content [--source DIR] OUTDIR\n"
-      "       lumaroc-content [--source DIR] --charts DIR\n"
-      "Makes OUTDIR/load/ with every picture, sound and chart the game loads, the text charts\n"
-      "they come from in OUTDIR/charts/, and OUTDIR/load.fds, the archive that stands in for\n"
-      "load/. With --charts it writes only the text charts, made from the scores, into DIR (as\n"
-      "content/charts/ keeps them). The sources are read from --source DIR, by default\n"
-      "%s.\n",
-      LUMAROC_CONTENT_SOURCE);
+      "       lumaroc-content [--source DIR] [--force] --charts DIR\n"
+      "       lumaroc-content preview SONG.ogg OUT.ogg --from SECONDS --length SECONDS\n"
+      "Makes OUTDIR/load/ with every picture, sound and chart the game loads, and OUTDIR/load.fds,\n"
+      "the archive that stands in for load/. The charts are compiled from the text charts in\n"
+      "charts/ of the sources. With --charts it writes the text charts made from the scores into\n"
+      "DIR instead (as content/charts/ keeps them), and refuses to overwrite a chart edited by hand\n"
+      "since it was made, unless --force. The sources are read from --source DIR, by default\n"
+      "content/ of the current folder. preview cuts a song's span into a looping preview clip with\n"
+      "short fades, at the loudness of the game's own previews.\n",
+      stdout);
 }
 
 struct Arguments {
-  std::string source = LUMAROC_CONTENT_SOURCE;
+  std::string source;  // --source DIR, else content/ of the current folder
   std::string out;     // OUTDIR
   std::string charts;  // --charts DIR
+  bool force = false;
 };
 
 // False after a usage error.
@@ -44,6 +52,8 @@ bool Parse(int argc, char** argv, Arguments* a, int* status) {
         return false;
       }
       (arg == "--source" ? a->source : a->charts) = argv[++i];
+    } else if (arg == "--force") {
+      a->force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       *status = UsageError(kTool, "unknown option " + Printable(arg));
       return false;
@@ -58,33 +68,45 @@ bool Parse(int argc, char** argv, Arguments* a, int* status) {
     *status = UsageError(kTool, a->out.empty() ? "no OUTDIR given" : "--charts takes the place of OUTDIR");
     return false;
   }
+  if (a->force && a->charts.empty()) {
+    *status = UsageError(kTool, "--force goes with --charts");
+    return false;
+  }
   return true;
 }
 
-int MakeCharts(const Arguments& a) {
+// The folder the sources are read from, as the tool names it.
+std::string SourceFolder(const Arguments& a) {
+  if (!a.source.empty()) return a.source;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ((ec ? std::filesystem::path(".") : here) / "content").string();
+}
+
+int MakeCharts(const Arguments& a, const std::string& source) {
   std::string error;
   if (!(error = InputFolderProblem(a.charts)).empty()) return Failure(kTool, error);
-  if (!music::WriteCharts(a.source + "/music", a.charts, &error)) return Failure(kTool, error);
+  if (!music::WriteCharts(source + "/music", a.charts, &error, a.force)) return Failure(kTool, error);
+  std::printf("%s: wrote the charts of %s/music into %s\n", kTool, Printable(source, source.size()).c_str(),
+              Printable(a.charts, a.charts.size()).c_str());
   return 0;
 }
 
-int MakeContent(const Arguments& a) {
+int MakeContent(const Arguments& a, const std::string& source) {
   // Everything that needs no output is read first: a fault there makes no folder at all.
   std::string error;
   art::ArtStyle style;
   art::Typeface face;
-  if (!LoadArtStyle(a.source + "/art/style.txt", &style, &error) || !face.Open(&error))
+  if (!LoadArtStyle(source + "/art/style.txt", &style, &error) || !face.Open(&error))
     return Failure(kTool, error);
 
   MadeFiles made;
-  const std::string load = a.out + "/load", charts = a.out + "/charts", archive = a.out + "/load.fds";
-  if (!made.Folder(a.out, &error) || !made.Folder(load, &error) || !made.Folder(charts, &error))
-    return Failure(kTool, error);
+  const std::string load = a.out + "/load", archive = a.out + "/load.fds";
+  if (!made.Folder(a.out, &error) || !made.Folder(load, &error)) return Failure(kTool, error);
   if (!WritePictures(load, style, face, &error)) return Failure(kTool, error);
-  // The text charts are made from the scores beside load/: only their compiled form is loaded.
   std::string report;
-  if (!music::RenderMusicContent(a.source + "/music", load, charts, &report, &error) ||
-      !music::CompileCharts(charts, load, &error))
+  if (!music::RenderMusicContent(source + "/music", load, &report, &error) ||
+      !music::CompileCharts(source + "/charts", load, &error))
     return Failure(kTool, error);
 
   PackOptions options;
@@ -96,6 +118,46 @@ int MakeContent(const Arguments& a) {
   made.File(archive);
   if (!PackFolder(load, archive, options, error)) return Failure(kTool, error);
   made.Keep();
+  std::printf("%s: made %s from the sources in %s\n", kTool, Printable(a.out, a.out.size()).c_str(),
+              Printable(source, source.size()).c_str());
+  return 0;
+}
+
+bool ParseSeconds(const std::string& text, double* out) {
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+  *out = v;
+  return true;
+}
+
+int Preview(int argc, char** argv) {
+  std::string files[2];
+  int fileCount = 0;
+  double from = -1, length = -1;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--from" || arg == "--length") {
+      if (i + 1 == argc || !ParseSeconds(argv[i + 1], arg == "--from" ? &from : &length))
+        return UsageError(kTool, arg + " needs a number of seconds, 0 or more");
+      ++i;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError(kTool, "unknown option " + Printable(arg));
+    } else if (fileCount == 2) {
+      return UsageError(kTool, "preview takes SONG.ogg and OUT.ogg, not also " + Printable(arg));
+    } else {
+      files[fileCount++] = arg;
+    }
+  }
+  if (fileCount != 2) return UsageError(kTool, "preview takes SONG.ogg and OUT.ogg");
+  if (from < 0 || length < 0) return UsageError(kTool, "preview needs --from and --length");
+  std::string error, report;
+  if (!(error = InputFileProblem(files[0])).empty()) return Failure(kTool, error);
+  MadeFiles made;
+  made.File(files[1]);
+  if (!music::CutPreview(files[0], files[1], from, length, &report, &error)) return Failure(kTool, error);
+  made.Keep();
+  std::fputs(report.c_str(), stdout);
   return 0;
 }
 
@@ -106,10 +168,15 @@ int main(int argc, char** argv) {
     PrintUsage();
     return 0;
   }
+  if (argc > 1 && std::string(argv[1]) == "preview") return Preview(argc, argv);
   Arguments a;
   int status = 0;
   if (!Parse(argc, argv, &a, &status)) return status;
+  const std::string source = SourceFolder(a);
   std::string error;
-  if (!(error = InputFolderProblem(a.source)).empty()) return Failure(kTool, error);
-  return a.charts.empty() ? MakeContent(a) : MakeCharts(a);
+  if (!(error = InputFolderProblem(source)).empty()) {
+    if (a.source.empty()) error += " (the sources are read from content/ of the current folder; --source names another)";
+    return Failure(kTool, error);
+  }
+  return a.charts.empty() ? MakeContent(a, source) : MakeCharts(a, source);
 }

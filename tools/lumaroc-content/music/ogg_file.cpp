@@ -101,10 +101,13 @@ bool WriteOgg(const std::string& path, const Stereo& sound, std::string* error) 
   return true;
 }
 
-bool ReadOgg(const std::string& path, Stereo* sound) {
+bool ReadOgg(const std::string& path, Stereo* sound, int* rate) {
   OggVorbis_File file;
   if (ov_fopen(path.c_str(), &file) != 0) return false;
-  bool ok = ov_info(&file, -1)->channels == 2;
+  const vorbis_info* info = ov_info(&file, -1);
+  const int channels = info->channels;
+  if (rate) *rate = static_cast<int>(info->rate);
+  bool ok = channels == 2 || (channels == 1 && rate != nullptr);
   sound->left.clear();
   sound->right.clear();
   while (ok) {
@@ -112,12 +115,12 @@ bool ReadOgg(const std::string& path, Stereo* sound) {
     int section = 0;
     long got = ov_read_float(&file, &pcm, 4096, &section);
     if (got == 0) break;
-    if (got < 0 || ov_info(&file, -1)->channels != 2) {
+    if (got < 0 || ov_info(&file, -1)->channels != channels) {
       ok = false;
       break;
     }
     sound->left.insert(sound->left.end(), pcm[0], pcm[0] + got);
-    sound->right.insert(sound->right.end(), pcm[1], pcm[1] + got);
+    sound->right.insert(sound->right.end(), pcm[channels - 1], pcm[channels - 1] + got);
   }
   ov_clear(&file);
   return ok;

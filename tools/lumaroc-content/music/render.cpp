@@ -318,27 +318,6 @@ double SumSquares(const Stereo& s, size_t from, size_t to) {
   return sum;
 }
 
-// Brings [from, to) of the sound to the common loudness, limits peaks over the whole buffer,
-// and repeats the gain step a few times since limiting takes a little loudness away.
-void Master(Stereo* sound, size_t from, size_t to) {
-  const double target = std::pow(10.0, kTargetRmsDb / 20.0);
-  const Stereo original = *sound;
-  double gain = 1.0;
-  for (int round = 0; round < 4; ++round) {
-    Stereo& trial = *sound;
-    for (size_t i = 0; i < original.left.size(); ++i) {
-      trial.left[i] = static_cast<float>(original.left[i] * gain);
-      trial.right[i] = static_cast<float>(original.right[i] * gain);
-    }
-    Limit(kPeakCeiling, &trial.left, &trial.right);
-    double rms = std::sqrt(SumSquares(trial, from, to) / (2.0 * (to - from)));
-    if (rms <= 0) return;
-    double step = target / rms;
-    if (std::fabs(std::log10(step)) < 0.005) return;  // within about 0.1 dB
-    gain *= step;
-  }
-}
-
 }  // namespace
 
 Stereo RenderSong(const Song& song) {
@@ -372,6 +351,26 @@ Stereo RenderLoop(const Song& song, const std::vector<int>& sections) {
   sound.left.erase(sound.left.begin(), sound.left.begin() + half);
   sound.right.erase(sound.right.begin(), sound.right.begin() + half);
   return sound;
+}
+
+// Limiting takes a little loudness away, so the gain step is repeated a few times.
+void Master(Stereo* sound, size_t from, size_t to) {
+  const double target = std::pow(10.0, kTargetRmsDb / 20.0);
+  const Stereo original = *sound;
+  double gain = 1.0;
+  for (int round = 0; round < 4; ++round) {
+    Stereo& trial = *sound;
+    for (size_t i = 0; i < original.left.size(); ++i) {
+      trial.left[i] = static_cast<float>(original.left[i] * gain);
+      trial.right[i] = static_cast<float>(original.right[i] * gain);
+    }
+    Limit(kPeakCeiling, &trial.left, &trial.right);
+    double rms = std::sqrt(SumSquares(trial, from, to) / (2.0 * (to - from)));
+    if (rms <= 0) return;
+    double step = target / rms;
+    if (std::fabs(std::log10(step)) < 0.005) return;  // within about 0.1 dB
+    gain *= step;
+  }
 }
 
 double RmsDb(const Stereo& sound) {
