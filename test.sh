@@ -1,68 +1,127 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the unit and scenario tests,
-# the end-to-end tests under Xvfb, the same tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the tests of sounds and the file layer built with ThreadSanitizer,
-# a brief run of every fuzz target when clang is there, and then the Windows game, tools and
-# tests cross-built and run under Wine; last, both packages in dist/. The long tests
-# (`ctest -L long`) are left out.
+# Builds the game and runs its tests in stages. With no stage named it installs what is missing
+# and runs every stage in order, as CI does; named stages run alone, in the order given:
+#   ./test.sh quick          the normal build and its unit and scenario tests
+#   ./test.sh asan tsan      the two sanitizer stages
+# ./test.sh --help lists the stages. The long tests (`ctest -L long`) are left out of all of them.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/deps.sh
-jobs="$(nproc)"
+root=$PWD
+
+# The stages, in the order of a whole run, with a line of help each. A new stage is a line here
+# and a function stage_NAME below.
+stages=(
+  "quick    the normal build, its unit tests and the whole runs of the game headless"
+  "e2e      the real game in a window under Xvfb (with the normal build)"
+  "asan     the tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
+  "tsan     the tests labelled 'threads' built with ThreadSanitizer"
+  "fuzz     every fuzz target for a few seconds (FUZZ_SECONDS, default 10), when clang is there"
+  "windows  the Windows game, tools and tests cross-built and run under Wine, and both packages"
+)
+
+usage() {
+  echo "usage: ./test.sh [STAGE...]"
+  echo "Runs the stages named, or every stage in this order when none is:"
+  printf '  %s\n' "${stages[@]}"
+}
+
+jobs="${JOBS:-$(nproc)}"  # JOBS=N: builds and tests N at a time
 # Every build of the run goes through the compiler cache, with paths taken relative to the
 # checkout, so that a rebuild, or a fresh clone in another folder, costs almost nothing.
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# Builds whose warnings are errors: the normal one and the Windows one. GCC 12 warns falsely
+# under the sanitizers, so their builds keep warnings as warnings.
+strict=(-DLUMAROC_WERROR=ON)
 started=$SECONDS
-stage() { echo "== $1 (at $((SECONDS - started)) s)"; }
+step() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
-stage "normal build"
+normal_built=0
+normal_build() {
+  [ "$normal_built" -eq 1 ] && return
+  step "normal build"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${strict[@]}"
+  cmake --build build -j"$jobs"
+  normal_built=1
+}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$jobs"
-stage "tests"
-(cd build && ctest --output-on-failure -j"$jobs" -LE long)
+stage_quick() {
+  normal_build
+  step "tests"
+  (cd build && ctest --output-on-failure -j"$jobs" -LE 'long|e2e')
+}
 
-# The sanitizer build: everything but the benches and the content, whose making under the
-# sanitizers would only repeat the normal build's. The end-to-end tests are the normal build's.
-# Light optimisation and line tables only: it compiles in about half the time of -O2 -g.
-stage "sanitizer build"
-export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE=ON -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF
-cmake --build build-asan -j"$jobs"
-stage "sanitizer tests"
-(cd build-asan && ctest --output-on-failure -j"$jobs" -LE long -E '^e2e_')
+stage_e2e() {
+  normal_build
+  step "end-to-end tests"
+  (cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE long)
+}
 
-# The thread sanitizer build: the programs whose tests touch the sound decoder threads and the
-# file layer they read through, while the test's own thread opens, reads and closes files. The
-# file layer's bulk tests (tens of thousands of opens on one thread) are left out: one thread
-# has nothing to race with, and they take a minute under ThreadSanitizer.
-stage "thread sanitizer build"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE_THREADS=ON -DLUMAROC_BENCH=OFF \
-  -DLUMAROC_CONTENT=OFF
-cmake --build build-tsan -j"$jobs" --target hardening_thread_tests platform_tests archive_tests
-stage "thread sanitizer tests"
-export TSAN_OPTIONS="halt_on_error=1"
-build-tsan/tests/hardening/hardening_thread_tests
-build-tsan/tests/platform/platform_tests
-bulk='FileLayerTest.FileHandlesRunOutAt32768*:FileLayerTest.TableHoldsAtMost32768*'
-bulk+=':LookupTest.RoundTripOfEveryVersion'
-build-tsan/tests/archive/archive_tests --gtest_filter="-$bulk"
+# Everything but the benches and the content, whose making under the sanitizers would only
+# repeat the normal build's. The end-to-end tests are the normal build's. Light optimisation and
+# line tables only: it compiles in about half the time of -O2 -g.
+stage_asan() {
+  step "sanitizer build"
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE=ON -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF
+  cmake --build build-asan -j"$jobs"
+  step "sanitizer tests"
+  (cd build-asan && LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" \
+    ctest --output-on-failure -j"$jobs" -LE 'long|e2e')
+}
 
-# Every fuzz target for a few seconds from the kept corpus and the seeds, the normal build's
-# content among them.
-if command -v clang++ >/dev/null; then
-  stage "fuzz"
+# The test programs labelled 'threads': the kit's threads (sound decoders, file preparers) and
+# the file layer they read through, while the test's own thread opens, reads and closes files.
+# The target thread_tests builds just those programs.
+stage_tsan() {
+  step "thread sanitizer build"
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_SANITIZE_THREADS=ON -DLUMAROC_BENCH=OFF \
+    -DLUMAROC_CONTENT=OFF
+  cmake --build build-tsan -j"$jobs" --target thread_tests
+  step "thread sanitizer tests"
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1" \
+    ctest --output-on-failure -j"$jobs" -L threads -LE long)
+}
+
+# From the kept corpus and the seeds, the normal build's content among them.
+stage_fuzz() {
+  if ! command -v clang++ >/dev/null; then
+    echo "test.sh: no clang++: the fuzz stage is skipped" >&2
+    return
+  fi
+  normal_build
+  step "fuzz"
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DLUMAROC_FUZZ=ON \
     -DLUMAROC_TESTS=OFF -DLUMAROC_BENCH=OFF -DLUMAROC_CONTENT=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DFUZZ_SECONDS="${FUZZ_SECONDS:-10}" -DFUZZ_CONTENT_DIR="$PWD/build/content/load"
   cmake --build build-fuzz -j"$jobs" --target fuzz
-fi
+}
+
 # The Windows build takes the Linux build's content and its lumaroc-sim as the reference.
-stage "windows"
-bash scripts/build-windows.sh build
-stage "done"
+stage_windows() {
+  normal_build
+  step "windows"
+  bash scripts/build-windows.sh build
+}
+
+names=()
+for line in "${stages[@]}"; do names+=("${line%% *}"); done
+chosen=("$@")
+case "${1:-}" in
+  -h|--help|help) usage; exit 0 ;;
+esac
+for name in "${chosen[@]}"; do
+  if ! printf '%s\n' "${names[@]}" | grep -qx -- "$name"; then
+    echo "test.sh: no stage '$name'" >&2
+    usage >&2
+    exit 2
+  fi
+done
+if [ ${#chosen[@]} -eq 0 ]; then chosen=("${names[@]}"); fi
+
+bash scripts/deps.sh
+for name in "${chosen[@]}"; do "stage_$name"; done
+step "done"

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)
 out="$root/build-windows"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"  # JOBS=N: builds and tests N at a time
 started=$SECONDS
 stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
 
@@ -44,20 +44,24 @@ cmake -S . -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w6
   -DLUMAROC_WINDOWS_DEPS="$out/deps/prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMAROC_CONTENT=OFF -DLUMAROC_BENCH=OFF \
+  -DLUMAROC_WERROR=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$out/build" -j"$jobs"
 
-# Wine: a fresh prefix for this run in the build folder, a private HOME whose ALSA device is the
-# null one (so that Wine has an audio endpoint and SDL's WASAPI driver runs), and one server
-# kept up for the whole run; without it Wine's helper processes hold each test's output open.
+# Wine: a fresh prefix for this run, a private HOME whose ALSA device is the null one (so that
+# Wine has an audio endpoint and SDL's WASAPI driver runs), and one server kept up for the whole
+# run; without it Wine's helper processes hold each test's output open. Both live outside the
+# checkout and go at the end: the prefix's drive z: is a link to /, which would lead anything
+# that follows links through the checkout over the whole file system.
 stage "wine"
-export HOME="$out/home" WINEPREFIX="$out/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LC_ALL=ja_JP.UTF-8
-wineserver -k >/dev/null 2>&1 || true  # a server a stopped run left behind
-rm -rf "$WINEPREFIX" "$HOME"
+rm -rf "$out/wine" "$out/home"  # where runs before kept them
+wine_dir=$(mktemp -d "${TMPDIR:-/tmp}/lumaroc-wine.XXXXXX")
+export HOME="$wine_dir/home" WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
 mkdir -p "$HOME" "$WINEPREFIX"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$wine_dir"' EXIT
+trap 'exit 1' INT TERM HUP
 wineserver -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
 
