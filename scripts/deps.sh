@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   clang libclang-rt-dev
+  g++-aarch64-linux-gnu
   xvfb xdotool x11-utils x11-apps imagemagick sox python3 ccache
 )
 

@@ -1,10 +1,17 @@
-// The canvas's division-free blending against the rounded division it stands for, on every input.
+// The canvas's division-free blending against the rounded division it stands for, on every input,
+// and each of the blending's paths against the pixels put one by one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "platform/blend_paths.h"
 #include "platform/canvas.h"
+
+// Failures name the path.
+void PrintTo(BlendPath path, std::ostream* out) { *out << BlendPathName(path); }
 
 namespace {
 
@@ -37,6 +44,35 @@ TEST(BlendTest, MixPixelEqualsPerChannelRoundedMix) {
   }
 }
 
+// Each test below runs once for each blending path, the path forced for the test, wherever the
+// processor has it.
+class BlendPathTest : public ::testing::TestWithParam<BlendPath> {
+ protected:
+  void SetUp() override {
+    if (!BlendPathRuns(GetParam()))
+      GTEST_SKIP() << "this processor has no " << BlendPathName(GetParam())
+                   << ": the blending's " << BlendPathName(GetParam())
+                   << " path is not tested here";
+    UseBlendPath(GetParam());
+  }
+  void TearDown() override { UseBlendPath(FastestBlendPath()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, BlendPathTest, ::testing::ValuesIn(kBlendPaths),
+                         [](const ::testing::TestParamInfo<BlendPath>& info) {
+                           return std::string(BlendPathName(info.param));
+                         });
+
+// The build gives every x86-64 its vector paths; elsewhere the plain one is there alone.
+TEST(BlendPaths, EveryX86ProcessorHasTheSse2Path) {
+  EXPECT_TRUE(BlendPathRuns(BlendPath::kPlain));
+#if defined(__x86_64__) || defined(_M_X64)
+  EXPECT_TRUE(BlendPathRuns(BlendPath::kSse2));
+#else
+  GTEST_SKIP() << "not an x86-64: the plain path alone is built";
+#endif
+}
+
 // The blend modes a span is drawn under: opaque, and alpha at the edges of its range and between.
 struct BlendCase {
   int mode;
@@ -65,7 +101,7 @@ void ExpectSpanMatchesPixels(const std::vector<uint32_t>& source,
 
 // Every source value of each channel over every target value, at every alpha: a channel's
 // partner values run the other way so that a lane carrying into its neighbour shows.
-TEST(BlendTest, SpanEqualsPixelsOnEveryChannelValue) {
+TEST_P(BlendPathTest, SpanEqualsPixelsOnEveryChannelValue) {
   std::vector<uint32_t> source(256), under(256);
   for (uint32_t d = 0; d < 256; ++d) under[d] = (d << 16) | ((255 - d) << 8) | (d ^ 0xA5u);
   for (const BlendCase& blend : kBlends)
@@ -80,7 +116,7 @@ TEST(BlendTest, SpanEqualsPixelsOnEveryChannelValue) {
 
 // Lengths that leave a tail after the blocks of four, and blocks wholly clear, wholly opaque or
 // mixed, which take different ways through a span.
-TEST(BlendTest, SpanEqualsPixelsWhateverItsLengthAndBlocks) {
+TEST_P(BlendPathTest, SpanEqualsPixelsWhateverItsLengthAndBlocks) {
   const uint32_t alphas[] = {0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00,
                              0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0xFE, 0x40};
   constexpr int kMost = sizeof alphas / sizeof alphas[0];
@@ -98,7 +134,7 @@ TEST(BlendTest, SpanEqualsPixelsWhateverItsLengthAndBlocks) {
 
 // A filled rectangle under each blend against its pixels put one by one, over varied pixels and
 // at widths that leave a tail after the blocks of eight.
-TEST(BlendTest, FilledRectangleEqualsPixels) {
+TEST_P(BlendPathTest, FilledRectangleEqualsPixels) {
   Canvas& canvas = TheCanvas();
   for (const BlendCase& blend : kBlends)
     for (int width : {1, 7, 8, 13, 640}) {
