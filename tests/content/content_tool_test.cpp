@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "os/byte_order.h"
 #include "play/chart_record.h"
 #include "test_support.h"
 #include "tool_run.h"
@@ -48,6 +49,8 @@ TEST(ContentTool, ReportsFaultsAndLeavesNothingBehind) {
       {dir / "out --source", 2, "lumaroc-content: --source needs a folder"},
       {dir / "out " + dir / "out2", 2, "lumaroc-content: one OUTDIR only"},
       {"--charts " + dir / "charts " + dir / "out", 2, "--charts takes the place of OUTDIR"},
+      {"--icons " + dir / "kept " + dir / "out", 2, "--icons takes the place of OUTDIR"},
+      {"--icons " + dir / "nowhere", 1, dir / "nowhere" + ": no such folder"},
       {dir / "out --source " + dir / "nowhere", 1, "lumaroc-content: " + dir / "nowhere" + ": no such folder"},
       {dir / "out --source " + dir / "file.txt", 1, dir / "file.txt" + ": not a folder"},
       {dir / "out --source " + dir / "bad-style", 1, "style.txt:1: colour.ink: expected a colour"},
@@ -151,6 +154,45 @@ TEST(ContentTool, AChartEditInTheFolderItRunsInReachesTheArchive) {
   EXPECT_EQ(ChartRecordTime(&records[end - 24]), frame + 40);
   EXPECT_EQ(records[end - 24 + 4], 1);  // up
   EXPECT_EQ(ReadBytes(dir / "out/load/score_3.sco"), records);
+}
+
+// --icons writes the icons content/icons/ keeps, and the .ico holds each size as a PNG of that
+// size, listed in its directory where Windows looks for it.
+TEST(ContentTool, IconsAreTheCommittedOnesAndTheIcoHoldsEverySize) {
+  TempDir dir;
+  const CommandRun run = Content("--icons " + dir.path().string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string kept = std::string(LUMAROC_CONTENT_SOURCE) + "/icons/";
+  const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+  for (int size : sizes) {
+    const std::string name = "lumaroc-" + std::to_string(size) + ".png";
+    EXPECT_EQ(ReadBytes(dir / name), ReadBytes(kept + name)) << name;
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    ASSERT_TRUE(ReadPng(dir / name, width, height, argb)) << name;
+    EXPECT_EQ(width, size);
+    EXPECT_EQ(height, size);
+    EXPECT_EQ(argb[0] >> 24, 0u) << name << ": the rounded corner is clear";
+    EXPECT_EQ(argb[static_cast<size_t>(size / 2) * size + size / 2] >> 24, 255u) << name;
+  }
+  const std::vector<uint8_t> ico = ReadBytes(dir / "lumaroc.ico");
+  EXPECT_EQ(ico, ReadBytes(kept + "lumaroc.ico"));
+  ASSERT_GE(ico.size(), 6u + 16 * 7);
+  EXPECT_EQ(ReadLe(ico.data(), 2), 0u);
+  EXPECT_EQ(ReadLe(ico.data() + 2, 2), 1u);
+  ASSERT_EQ(ReadLe(ico.data() + 4, 2), 7u);
+  for (int i = 0; i < 7; ++i) {
+    const uint8_t* entry = ico.data() + 6 + 16 * i;
+    EXPECT_EQ(entry[0] == 0 ? 256 : entry[0], sizes[i]);
+    EXPECT_EQ(ReadLe(entry + 6, 2), 32u);
+    const uint64_t size = ReadLe(entry + 8, 4), offset = ReadLe(entry + 12, 4);
+    ASSERT_LE(offset + size, ico.size());
+    const std::string name = "lumaroc-" + std::to_string(sizes[i]) + ".png";
+    EXPECT_EQ(std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + size),
+              ReadBytes(dir / name));
+  }
+  EXPECT_EQ(TreeOf(dir.path()).size(), 8u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game under Xvfb: one 640 x 480 window titled "Lumaroc" showing the striped backdrop,
 # a second copy refused with status 255 and a line saying why while the first runs on, and status
-# 0 when the window is closed.
+# 0 when the window is closed. The window carries the game's 64-pixel icon, pixel for pixel.
 set -euo pipefail
 game=$1
 close_window=$2
@@ -36,6 +36,14 @@ wait_for 20 backdrop_shown || {
        "$(pixel_of "$folder/shot.png" 10 10) $(pixel_of "$folder/shot.png" 30 10)"
   exit 1
 }
+
+# _NET_WM_ICON: width, height, then one ARGB value a pixel, as the icon's PNG holds them.
+icon="$here/../../content/icons/lumaroc-64.png"
+expected=$(convert "$icon" -depth 8 rgba:- | od -An -v -tu1 |
+  awk '{for (i = 1; i <= NF; i++) b[n++] = $i} END {printf "64, 64";
+       for (i = 0; i < n; i += 4) printf ", %.0f", b[i+3] * 16777216 + b[i] * 65536 + b[i+1] * 256 + b[i+2]}')
+shown=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //')
+[ "$shown" = "$expected" ] || { echo "the window's icon is not the game's: ${shown:0:80}"; exit 1; }
 
 set +e
 timeout 20 "$game" --dir "$folder" 2>"$folder/second.txt"

@@ -10,6 +10,7 @@
 #include "archive_writer.h"
 #include "art_style.h"
 #include "command_line.h"
+#include "icon.h"
 #include "input_file.h"
 #include "lettering.h"
 #include "made_files.h"
@@ -24,12 +25,15 @@ void PrintUsage() {
   std::fputs(
       "usage: lumaroc-content [--source DIR] OUTDIR\n"
       "       lumaroc-content [--source DIR] [--force] --charts DIR\n"
+      "       lumaroc-content [--source DIR] --icons DIR\n"
       "       lumaroc-content preview SONG.ogg OUT.ogg --from SECONDS --length SECONDS\n"
       "Makes OUTDIR/load/ with every picture, sound and chart the game loads, and OUTDIR/load.fds,\n"
       "the archive that stands in for load/. The charts are compiled from the text charts in\n"
       "charts/ of the sources. With --charts it writes the text charts made from the scores into\n"
       "DIR instead (as content/charts/ keeps them), and refuses to overwrite a chart edited by hand\n"
-      "since it was made, unless --force. The sources are read from --source DIR, by default\n"
+      "since it was made, unless --force. With --icons it writes the game's icon alone into DIR,\n"
+      "as lumaroc-SIZE.png for each size and lumaroc.ico holding them all (as content/icons/\n"
+      "keeps them). The sources are read from --source DIR, by default\n"
       "content/ of the current folder. preview cuts a song's span into a looping preview clip with\n"
       "short fades, at the loudness of the game's own previews.\n",
       stdout);
@@ -40,18 +44,19 @@ struct Arguments {
   std::string out;     // OUTDIR
   std::string charts;  // --charts DIR
   bool force = false;
+  std::string icons;   // --icons DIR
 };
 
 // False after a usage error.
 bool Parse(int argc, char** argv, Arguments* a, int* status) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--source" || arg == "--charts") {
+    if (arg == "--source" || arg == "--charts" || arg == "--icons") {
       if (i + 1 == argc) {
         *status = UsageError(kTool, arg + " needs a folder");
         return false;
       }
-      (arg == "--source" ? a->source : a->charts) = argv[++i];
+      (arg == "--source" ? a->source : arg == "--charts" ? a->charts : a->icons) = argv[++i];
     } else if (arg == "--force") {
       a->force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -64,8 +69,10 @@ bool Parse(int argc, char** argv, Arguments* a, int* status) {
       a->out = arg;
     }
   }
-  if (a->out.empty() == a->charts.empty()) {
-    *status = UsageError(kTool, a->out.empty() ? "no OUTDIR given" : "--charts takes the place of OUTDIR");
+  const int outputs = !a->out.empty() + !a->charts.empty() + !a->icons.empty();
+  if (outputs != 1) {
+    const std::string alone = !a->charts.empty() ? "--charts" : "--icons";
+    *status = UsageError(kTool, outputs == 0 ? "no OUTDIR given" : alone + " takes the place of OUTDIR");
     return false;
   }
   if (a->force && a->charts.empty()) {
@@ -89,6 +96,16 @@ int MakeCharts(const Arguments& a, const std::string& source) {
   if (!music::WriteCharts(source + "/music", a.charts, &error, a.force)) return Failure(kTool, error);
   std::printf("%s: wrote the charts of %s/music into %s\n", kTool, Printable(source, source.size()).c_str(),
               Printable(a.charts, a.charts.size()).c_str());
+  return 0;
+}
+
+int MakeIcons(const Arguments& a, const std::string& source) {
+  std::string error;
+  art::ArtStyle style;
+  if (!(error = InputFolderProblem(a.icons)).empty() ||
+      !LoadArtStyle(source + "/art/style.txt", &style, &error) ||
+      !art::WriteIcons(a.icons, style, &error))
+    return Failure(kTool, error);
   return 0;
 }
 
@@ -178,5 +195,7 @@ int main(int argc, char** argv) {
     if (a.source.empty()) error += " (the sources are read from content/ of the current folder; --source names another)";
     return Failure(kTool, error);
   }
-  return a.charts.empty() ? MakeContent(a, source) : MakeCharts(a, source);
+  if (!a.charts.empty()) return MakeCharts(a, source);
+  if (!a.icons.empty()) return MakeIcons(a, source);
+  return MakeContent(a, source);
 }

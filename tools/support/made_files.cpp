@@ -1,9 +1,21 @@
 #include "made_files.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "input_file.h"
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  if (!out) {
+    *error = path + ": cannot write the file";
+    return false;
+  }
+  return true;
+}
 
 namespace fs = std::filesystem;
 

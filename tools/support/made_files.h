@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Writes bytes as the whole file at path; false with *error naming the file when it cannot.
+bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error);
+
 class MadeFiles {
  public:
   MadeFiles() = default;

@@ -9,6 +9,7 @@
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
+#include "platform/sdl/window_icon.h"
 #include "os/log.h"
 #include "os/os_clock.h"
 #include "os/os_process.h"
@@ -93,6 +94,7 @@ class SdlHostImpl final : public Host {
     window_ = SDL_CreateWindow(settings.caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                width, height, flags);
     if (window_ == nullptr) return Fail("window");
+    ShowWindowIcon(window_);
     // The canvas is drawn in software and only copied to the window each frame, straight into
     // the window's own pixels: no renderer, no texture to copy through, and no GL driver to load
     // (which SDL otherwise loads even for its software renderer).

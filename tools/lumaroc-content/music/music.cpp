@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "chart_file.h"
 #include "chart_gen.h"
 #include "input_file.h"
+#include "made_files.h"
 #include "ogg_file.h"
 #include "render.h"
 #include "score.h"
@@ -18,17 +18,6 @@ namespace music {
 namespace {
 
 constexpr int kSongCount = 5;
-
-bool WriteText(const std::string& path, const std::string& text, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    *error = path + ": cannot write the file";
-    return false;
-  }
-  return true;
-}
 
 bool LoadScore(const std::string& path, Song* song, std::string* error) {
   std::string text;
@@ -208,7 +197,7 @@ bool WriteCharts(const std::string& scoreDir, const std::string& chartDir, std::
     }
   }
   for (int n = 0; n < kSongCount; ++n)
-    if (!WriteText(ChartPath(chartDir, n), texts[n], error)) return false;
+    if (!WriteWholeFile(ChartPath(chartDir, n), texts[n], error)) return false;
   return true;
 }
 
@@ -226,7 +215,7 @@ bool CompileCharts(const std::string& chartDir, const std::string& outDir, std::
     }
     std::vector<uint8_t> bytes = chartfile::ChartRecords(chart);
     const std::string out = outDir + "/score_" + std::to_string(n) + ".sco";
-    if (!WriteText(out, std::string(bytes.begin(), bytes.end()), error)) return false;
+    if (!WriteWholeFile(out, std::string(bytes.begin(), bytes.end()), error)) return false;
   }
   return true;
 }
