@@ -28,6 +28,14 @@ int OsPathExists(const char16_t* path);
 // The folder of the running program's executable, as OsGetCurrentDirectory writes it.
 int OsGetGameFolder(char16_t* buffer, size_t capacity);
 
+// Where an installed game keeps the player's files, as OsGetCurrentDirectory writes it: the
+// game's own folder under the player's data folder (records and log) or settings folder. POSIX:
+// $XDG_DATA_HOME/lumaroc or $XDG_CONFIG_HOME/lumaroc, each by default under $HOME
+// (.local/share, .config); Windows: %APPDATA%\Lumaroc for both. -1 when the system names no such
+// folder (no HOME, say) or it does not fit.
+enum class PlayerFolder { kData, kSettings };
+int OsGetPlayerFolder(PlayerFolder which, char16_t* buffer, size_t capacity);
+
 // The file's last write as a Windows file time (100 ns units since 1601); 0 when unknown.
 uint64_t OsGetFileWriteTime(const char16_t* path);
 

@@ -273,3 +273,11 @@ long ConvertCharset(const char* fromCharset, const char* toCharset, const char* 
   std::memset(out + bytes, 0, 4);
   return bytes;
 }
+
+std::u16string Utf16FromUtf8(const std::string& text) {
+  std::u16string wide(text.size() + 2, u'\0');  // a unit a byte at most, and the terminator
+  const long bytes = ConvertCharset("UTF-8", "UTF-16LE", text.c_str(), text.size(),
+                                    reinterpret_cast<char*>(&wide[0]), wide.size() * 2);
+  wide.resize(bytes > 0 ? static_cast<size_t>(bytes) / 2 : 0);
+  return wide;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 size_t Utf16Length(const char16_t* text);  // units before the terminator
 
@@ -19,3 +20,6 @@ long Utf16ToUtf8(const char16_t* text, size_t units, char* out, size_t capacity)
 // lack of room.
 long ConvertCharset(const char* fromCharset, const char* toCharset, const char* text,
                     size_t length, char* out, size_t capacity);
+
+// UTF-8 text as UTF-16, for the OS's calls; empty when the text is not UTF-8.
+std::u16string Utf16FromUtf8(const std::string& text);

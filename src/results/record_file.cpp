@@ -1,20 +1,26 @@
 #include "results/record_file.h"
 
-#include <cstdio>
+#include <string>
 
 #include "core/content_manifest.h"
 #include "core/game_state.h"
 #include "os/byte_order.h"
 #include "os/log.h"
 #include "os/os_file.h"
+#include "os/utf.h"
 #include "platform/kit.h"
 #include "results/grading.h"
 
 namespace {
-constexpr char kRecordPath[] = "data/record.rec";
-constexpr char16_t kRecordFolderUtf16[] = u"data";
-constexpr char16_t kRecordPathUtf16[] = u"data/record.rec";  // the same path, for the OS calls
 constexpr int kRecordFileSize = 80;  // per song: two scores, then two grades
+
+// The records' folder and file, in UTF-8 for the messages and in UTF-16 for the OS calls.
+struct RecordPaths {
+  std::string folder = "data", file = "data/record.rec";
+  std::u16string folderUtf16 = u"data", fileUtf16 = u"data/record.rec";
+};
+RecordPaths recordPaths;
+
 
 // The file's order of values: song by song, the two scores and then the two grades, each with
 // the range a play can give it.
@@ -39,26 +45,34 @@ int32_t SaveRecordFile() {
     PutLe(p, static_cast<uint32_t>(value), 4);
     p += 4;
   });
-  const bool saved = OsMakeFolder(kRecordFolderUtf16) == 0 &&
-                     OsReplaceFile(kRecordPathUtf16, bytes, sizeof bytes) == 0;
+  const bool saved = OsMakeFolder(recordPaths.folderUtf16.c_str()) == 0 &&
+                     OsReplaceFile(recordPaths.fileUtf16.c_str(), bytes, sizeof bytes) == 0;
   gameState.recordsUnsaved = !saved;
   if (saved) return 0;
   ReportProblem("the best records could not be saved to %s: %s (they are kept until the game "
                 "ends and saved at the next chance)",
-                kRecordPath, OsLastErrorText());
+                recordPaths.file.c_str(), OsLastErrorText());
   return -1;
 }
 }  // namespace
 
+void SetRecordFolder(const std::string& folder) {
+  recordPaths = {folder, folder + "/record.rec", Utf16FromUtf8(folder), Utf16FromUtf8(folder + "/record.rec")};
+}
+
 int32_t LoadRecords() {
   LoadPictureCells(kDigitPicture, gameState.result.bestDigits);
-  OsRemoveReplaceLeftovers(kRecordPathUtf16);
-  std::FILE* file = std::fopen(kRecordPath, "rb");
-  if (!file) return -1;
+  OsRemoveReplaceLeftovers(recordPaths.fileUtf16.c_str());
+  const OsFile file = OsCreateFileForRead(recordPaths.fileUtf16.c_str());
+  if (file == nullptr) return -1;
   // A short file fills the table in file order and leaves the rest 0; bytes past 80 are not read.
   uint8_t bytes[kRecordFileSize] = {};
-  std::fread(bytes, 1, sizeof bytes, file);
-  std::fclose(file);
+  for (size_t got = 0; got < sizeof bytes;) {
+    const int64_t read = OsReadFile(file, bytes + got, sizeof bytes - got);
+    if (read <= 0) break;
+    got += static_cast<size_t>(read);
+  }
+  OsCloseHandle(file);
   const uint8_t* p = bytes;
   int damaged = 0;
   ForEachRecordValue([&p, &damaged](int32_t& value, int32_t most) {
@@ -72,7 +86,7 @@ int32_t LoadRecords() {
   if (damaged > 0)
     ReportProblem("%s holds %d value%s no play could have written; read as 0 (the file is "
                   "rewritten whole at the next save)",
-                  kRecordPath, damaged, damaged == 1 ? "" : "s");
+                  recordPaths.file.c_str(), damaged, damaged == 1 ? "" : "s");
   return 0;
 }
 

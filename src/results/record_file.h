@@ -3,6 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// The folder the records are kept in, UTF-8: "data" in the game folder unless set (an installed
+// game keeps them in the player's own folder).
+void SetRecordFolder(const std::string& folder);
 
 // The most points a play can earn: every row of the longest chart (999 rows) a Great.
 constexpr int32_t kMostPoints = 999 * 500;

@@ -5,10 +5,15 @@
 #include "os/log.h"
 #include "os/os_file.h"
 #include "os/utf.h"
+#include "shell/settings.h"
 
 namespace {
 
 constexpr size_t kPathUnits = 4096;
+// The installed layout: the executable in PREFIX/games (or PREFIX/bin), the content here.
+constexpr char kInstalledContent[] = "/share/games/lumaroc";
+// What the Windows installer puts beside the content it installs.
+constexpr char16_t kInstalledMarker[] = u"installed.txt";
 
 bool HoldsContent() { return OsPathExists(u"load.fds") == 1 || OsPathExists(u"load") == 1; }
 
@@ -24,15 +29,51 @@ std::string WorkingFolder() {
 
 // Enters a UTF-8 folder; false when it cannot be (OsLastErrorText says why).
 bool Enter(const std::string& folder) {
+  const std::u16string wide = Utf16FromUtf8(folder);
+  return !wide.empty() && OsSetCurrentDirectory(wide.c_str()) == 0;
+}
+
+// The folder above a UTF-8 path with '/' separators; "" at a root.
+std::string Parent(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 || path[slash - 1] == ':' ? ""
+                                                                             : path.substr(0, slash);
+}
+
+std::string PlayerFolder(PlayerFolder which) {
   char16_t wide[kPathUnits];
-  const long bytes = ConvertCharset("UTF-8", "UTF-16LE", folder.c_str(), folder.size(),
-                                    reinterpret_cast<char*>(wide), sizeof wide);
-  return bytes >= 0 && OsSetCurrentDirectory(wide) == 0;
+  return OsGetPlayerFolder(which, wide, kPathUnits) >= 0 ? Utf8Of(wide) : "";
+}
+
+// The working folder holds the content: where this copy keeps the player's files.
+void FindFolders(bool installedLayout, GameFolders& folders) {
+  folders.content = WorkingFolder();
+  folders.installed = installedLayout || OsPathExists(kInstalledMarker) == 1;
+  folders.records = "data";
+  folders.settings = kSettingsFileName;
+  if (!folders.installed) return;
+  const std::string data = PlayerFolder(PlayerFolder::kData);
+  const std::string settings = PlayerFolder(PlayerFolder::kSettings);
+  if (data.empty() || settings.empty()) {
+    ReportProblem("the player's folders cannot be found (HOME is not set); the records are kept "
+                  "in the game folder %s, if it can be written",
+                  folders.content.c_str());
+    return;
+  }
+  folders.records = data + "/data";
+  folders.settings = settings + "/" + kSettingsFileName;
+}
+
+// Enters the installed layout's content folder beside the executable's folder; true when it
+// holds the content.
+bool EnterInstalledContent(const std::string& gameFolder) {
+  const std::string prefix = Parent(gameFolder);
+  return !prefix.empty() && Enter(prefix + kInstalledContent) && HoldsContent();
 }
 
 }  // namespace
 
-int EnterGameFolder(const std::string& dir) {
+int EnterGameFolder(const std::string& dir, GameFolders& folders) {
   if (!dir.empty()) {
     if (!Enter(dir)) {
       ReportProblem("cannot enter the game folder %s: %s", dir.c_str(), OsLastErrorText());
@@ -40,22 +81,56 @@ int EnterGameFolder(const std::string& dir) {
     }
     if (!HoldsContent())
       ReportProblem("no game content (load.fds or a load folder) in %s", WorkingFolder().c_str());
+    FindFolders(false, folders);
     return 0;
   }
-  if (HoldsContent()) return 0;
+  if (HoldsContent()) {
+    FindFolders(false, folders);
+    return 0;
+  }
   const std::string working = WorkingFolder();
   char16_t own[kPathUnits];
   if (OsGetGameFolder(own, kPathUnits) < 0 || OsSetCurrentDirectory(own) != 0) {
     ReportProblem("no game content (load.fds or a load folder) in %s", working.c_str());
+    FindFolders(false, folders);
     return 0;
   }
   const std::string gameFolder = WorkingFolder();
-  if (HoldsContent()) return 0;
+  if (HoldsContent()) {
+    FindFolders(false, folders);
+    return 0;
+  }
+  if (EnterInstalledContent(gameFolder)) {
+    FindFolders(true, folders);
+    return 0;
+  }
+  OsSetCurrentDirectory(own);
   if (gameFolder == working)
     ReportProblem("no game content (load.fds or a load folder) in %s", working.c_str());
   else
     ReportProblem("no game content (load.fds or a load folder) in %s, nor in the game's own "
                   "folder %s",
                   working.c_str(), gameFolder.c_str());
+  FindFolders(false, folders);
   return 0;
+}
+
+void MakeRecordsFolder(const GameFolders& folders) {
+  if (!folders.installed) return;
+  // Each folder from the top down: OsMakeFolder makes one whose parent is there.
+  for (size_t end = folders.records.find('/', 1); ; end = folders.records.find('/', end + 1)) {
+    const std::u16string folder = Utf16FromUtf8(folders.records.substr(0, end));
+    if (OsPathExists(folder.c_str()) != 1) OsMakeFolder(folder.c_str());
+    if (end == std::string::npos) return;
+  }
+}
+
+std::string GameFoldersText(const GameFolders& folders) {
+  // The portable copy's paths are the game folder's own.
+  const auto shown = [&folders](const std::string& path) {
+    return OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path;
+  };
+  return std::string(folders.installed ? "This copy is installed" : "This copy is portable") +
+         ": its content is in " + folders.content + "\n  its records and log are in " +
+         shown(folders.records) + "/\n  its settings file is " + shown(folders.settings) + "\n";
 }

@@ -1,10 +1,29 @@
-// The game folder: where the game finds its content (load.fds or load/) and keeps data/.
+// The game folder: where the game finds its content (load.fds or load/), and where this copy
+// keeps the player's records, log and settings file.
 #pragma once
 
 #include <string>
 
+// Where this copy keeps its files, UTF-8. A portable copy keeps everything in its game folder;
+// an installed one (its content in ../share/games/lumaroc/ beside the executable's folder, or
+// beside a file installed.txt, as the packages lay it out) cannot write there and keeps the
+// player's files in the player's own folders (OsGetPlayerFolder).
+struct GameFolders {
+  bool installed = false;
+  std::string content;   // the game folder, absolute; the game runs in it
+  std::string records;   // the records and the log ("data" in the game folder when portable)
+  std::string settings;  // the settings file ("lumaroc.ini" in the game folder when portable)
+};
+
 // Enters dir when one is given (UTF-8). Otherwise the game stays in the working folder when that
 // holds its content, and else enters the folder of its executable, as a game started from a
-// shortcut runs in its own folder. Content found nowhere is reported, and the game runs on.
-// 0, or -1 (reported) when dir cannot be entered.
-int EnterGameFolder(const std::string& dir);
+// shortcut runs in its own folder, or the installed layout's content folder. Content found
+// nowhere is reported, and the game runs on. 0, or -1 (reported) when dir cannot be entered.
+int EnterGameFolder(const std::string& dir, GameFolders& folders);
+
+// Makes the installed copy's records folder, with the folders above it that are missing (a new
+// player has no ~/.local/share yet); a failure shows when the records are saved.
+void MakeRecordsFolder(const GameFolders& folders);
+
+// Lines for --help: which folders this copy uses.
+std::string GameFoldersText(const GameFolders& folders);

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "os/log.h"
 #include "os/os_stop.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
+#include "results/record_file.h"
 #include "shell/calibration.h"
 #include "shell/game.h"
 #include "shell/game_folder.h"
@@ -27,19 +29,26 @@ int main(int argc, char** argv) {
   Settings line;
   std::string error;
   if (!ApplySettingsArguments(argc, argv, line, error)) return RefuseCommandLine(error);
+  GameFolders folders;
   if (line.help) {
+    // The folders as the game would find them, without telling what it would report there.
+    ShowProblemReports(false);
+    const bool found = EnterGameFolder(line.dir, folders) == 0;
     std::fputs(SettingsHelp().c_str(), stdout);
+    if (found) std::printf("\n%s", GameFoldersText(folders).c_str());
     return 0;
   }
   if (line.version) {
     std::printf("lumaroc %s\n", GameVersion());
     return 0;
   }
-  if (EnterGameFolder(line.dir) != 0) return 2;
+  if (EnterGameFolder(line.dir, folders) != 0) return 2;
+  SetRecordFolder(folders.records);
+  MakeRecordsFolder(folders);
 
   Settings settings;
   std::vector<std::string> problems;
-  ReadSettingsFile(kSettingsFileName, settings, problems);
+  ReadSettingsFile(folders.settings, settings, problems);
   for (const std::string& problem : problems)
     std::fprintf(stderr, "lumaroc: %s (ignored)\n", problem.c_str());
   if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);

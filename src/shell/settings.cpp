@@ -3,11 +3,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "core/game_keys.h"
+#include "os/os_file.h"
+#include "os/utf.h"
 
 namespace {
 
@@ -194,11 +195,16 @@ void ReadSettingsText(const std::string& text, const std::string& fileName, Sett
 
 void ReadSettingsFile(const std::string& path, Settings& settings,
                       std::vector<std::string>& problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  ReadSettingsText(text.str(), path, settings, problems);
+  // Through the OS's UTF-16 calls: the path of an installed game's file is the player's, in
+  // any script.
+  const OsFile file = OsCreateFileForRead(Utf16FromUtf8(path).c_str());
+  if (file == nullptr) return;
+  std::string text;
+  char block[4096];
+  for (int64_t read; (read = OsReadFile(file, block, sizeof block)) > 0;)
+    text.append(block, static_cast<size_t>(read));
+  OsCloseHandle(file);
+  ReadSettingsText(text, path, settings, problems);
 }
 
 bool ApplySettingsArguments(int argc, const char* const* argv, Settings& settings,

@@ -8,7 +8,8 @@
 # Usage: play_through_test.sh LUMAROC LUMAROC_SIM CLOSE_WINDOW GAME_FOLDER SCREENSHOT_FOLDER
 # With LUMAROC_LAUNCHER set, the game runs through it (wine64 for the Windows exe); with
 # LUMAROC_RUN_IN set, the game runs in that folder (which holds load.fds and data/) rather than
-# in a fresh one.
+# in a fresh one; with LUMAROC_RECORD_FILE set, the record is looked for there rather than in
+# the folder's data/ (an installed game's).
 set -euo pipefail
 launcher=${LUMAROC_LAUNCHER:-}
 game=$(realpath "$1")
@@ -27,7 +28,9 @@ if [ -n "$launcher" ]; then start_xvfb 1280 1024; else start_xvfb 640 480; fi
 work=$(mktemp -d)
 trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "${player:-}" ] && kill $player 2>/dev/null; rm -rf "$work"' EXIT
 game_folder=${LUMAROC_RUN_IN:-$work/game}
-mkdir -p "$screens" "$game_folder/data" "$work/sim"
+record=${LUMAROC_RECORD_FILE:-$game_folder/data/record.rec}
+mkdir -p "$screens" "$work/sim"
+[ -n "${LUMAROC_RECORD_FILE:-}" ] || mkdir -p "$game_folder/data"
 [ -n "${LUMAROC_RUN_IN:-}" ] || cp "$content/load.fds" "$game_folder/"
 cp "$content/load.fds" "$work/sim/"
 mkdir -p "$work/sim/data"
@@ -119,7 +122,6 @@ done
 cp "$work/now.png" "$screens/result.png"
 
 xdotool keydown Return
-record="$game_folder/data/record.rec"
 wait_for 20 test -s "$record" || fail "no record file after leaving the result screen"
 xdotool keyup Return
 size=$(stat -c %s "$record")

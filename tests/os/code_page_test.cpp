@@ -115,4 +115,14 @@ TEST(CodePage, Utf16ToUtf8WritesATerminatorAndRefusesLoneSurrogates) {
   EXPECT_EQ(Utf16Length(u"\u540Dxy"), 3u);
 }
 
+// Paths a player's folders may hold: any script, and a character outside the first plane.
+TEST(CodePage, Utf16FromUtf8TakesAnyTextAndRefusesBrokenBytes) {
+  EXPECT_EQ(Utf16FromUtf8("C:/Users/\xE5\x90\x8D/AppData"), u"C:/Users/\u540D/AppData");
+  EXPECT_EQ(Utf16FromUtf8("\xF0\x9F\x8E\xB5"), u"\U0001F3B5");
+  EXPECT_EQ(Utf16FromUtf8("a"), u"a");
+  EXPECT_EQ(Utf16FromUtf8(""), u"");
+  EXPECT_EQ(Utf16FromUtf8("ab\xE5\x90"), u"") << "a cut character";
+  EXPECT_EQ(Utf16FromUtf8("\xC0\xAF"), u"") << "an overlong form";
+}
+
 }  // namespace

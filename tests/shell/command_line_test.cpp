@@ -82,17 +82,25 @@ struct Entered {
   int result;
   std::string folder;
   std::string told;
+  GameFolders folders;
 };
 
 Entered EnterFrom(const std::filesystem::path& from, const std::string& dir) {
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(from);
   testing::internal::CaptureStderr();
-  const int result = EnterGameFolder(dir);
+  GameFolders folders;
+  const int result = EnterGameFolder(dir, folders);
   Entered entered{result, std::filesystem::current_path().generic_string(),
-                  testing::internal::GetCapturedStderr()};
+                  testing::internal::GetCapturedStderr(), folders};
   std::filesystem::current_path(saved);
   return entered;
+}
+
+std::string PlayerFolderText(PlayerFolder which) {
+  char16_t path[4096] = {};
+  if (OsGetPlayerFolder(which, path, 4096) < 0) return "";
+  return std::filesystem::path(std::u16string(path)).generic_string();
 }
 
 std::string OwnFolder() {
@@ -145,6 +153,39 @@ TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
   const std::string cannot = "lumaroc: cannot enter the game folder " + game / "missing" + ": ";
   EXPECT_EQ(entered.told.rfind(cannot, 0), 0u) << entered.told;
   EXPECT_GT(entered.told.size(), cannot.size() + 1) << entered.told;
+}
+
+// A portable folder keeps everything in itself; one the installer marked keeps the player's
+// files in the player's folders, wherever it is entered from.
+TEST(GameFolderChoice, AMarkedFolderIsInstalledAndKeepsThePlayersFilesInTheirFolders) {
+  TempDir from, game;
+  WriteBytes(game / "load.fds", "");
+  const std::string real = std::filesystem::canonical(game.path()).generic_string();
+  Entered entered = EnterFrom(from.path(), game.text());
+  EXPECT_FALSE(entered.folders.installed);
+  EXPECT_EQ(entered.folders.content, real);
+  EXPECT_EQ(entered.folders.records, "data");
+  EXPECT_EQ(entered.folders.settings, "lumaroc.ini");
+  EXPECT_EQ(GameFoldersText(entered.folders),
+            "This copy is portable: its content is in " + real + "\n  its records and log are in " +
+                real + "/data/\n  its settings file is " + real + "/lumaroc.ini\n");
+
+  WriteBytes(game / "installed.txt", "");
+  const std::string data = PlayerFolderText(PlayerFolder::kData);
+  const std::string settings = PlayerFolderText(PlayerFolder::kSettings);
+  ASSERT_NE(data, "");
+  ASSERT_NE(settings, "");
+  for (const std::string& where : {from.text(), game.text()}) {
+    entered = EnterFrom(where, where == game.text() ? "" : game.text());
+    EXPECT_EQ(entered.told, "") << where;
+    EXPECT_TRUE(entered.folders.installed) << where;
+    EXPECT_EQ(entered.folder, real) << where;
+    EXPECT_EQ(entered.folders.records, data + "/data") << where;
+    EXPECT_EQ(entered.folders.settings, settings + "/lumaroc.ini") << where;
+  }
+  EXPECT_EQ(GameFoldersText(entered.folders),
+            "This copy is installed: its content is in " + real + "\n  its records and log are in " +
+                data + "/data/\n  its settings file is " + settings + "/lumaroc.ini\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -211,6 +212,23 @@ int OsGetGameFolder(char16_t* buffer, size_t capacity) {
   if (slash == nullptr) return -1;
   slash[slash == narrow ? 1 : 0] = 0;  // the root keeps its separator
   return WidePath(narrow, buffer, capacity);
+}
+
+int OsGetPlayerFolder(PlayerFolder which, char16_t* buffer, size_t capacity) {
+  const bool data = which == PlayerFolder::kData;
+  // A relative or empty XDG folder counts as unset, as the base directory rules have it.
+  const char* xdg = std::getenv(data ? "XDG_DATA_HOME" : "XDG_CONFIG_HOME");
+  std::string folder;
+  if (xdg != nullptr && xdg[0] == '/') {
+    folder = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') return -1;
+    folder = std::string(home) + (data ? "/.local/share" : "/.config");
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  folder += folder == "/" ? "lumaroc" : "/lumaroc";
+  return folder.size() < PATH_MAX ? WidePath(folder.c_str(), buffer, capacity) : -1;
 }
 
 uint64_t OsGetFileWriteTime(const char16_t* path) {

@@ -1,6 +1,9 @@
 #include "os/os_file.h"
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <string>
@@ -142,6 +145,17 @@ int OsGetGameFolder(char16_t* buffer, size_t capacity) {
   // "C:\game.exe" keeps the root's separator; a deeper folder drops it.
   if (end > 1 && path[end - 2] != L':') --end;
   return PutPath(path, end, buffer, capacity);
+}
+
+int OsGetPlayerFolder(PlayerFolder, char16_t* buffer, size_t capacity) {
+  PWSTR roaming = nullptr;
+  if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &roaming) != S_OK) {
+    CoTaskMemFree(roaming);
+    return -1;
+  }
+  const std::wstring folder = std::wstring(roaming) + L"\\Lumaroc";
+  CoTaskMemFree(roaming);
+  return PutPath(folder.c_str(), folder.size(), buffer, capacity);
 }
 
 uint64_t OsGetFileWriteTime(const char16_t* path) {
