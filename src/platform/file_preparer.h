@@ -1,7 +1,8 @@
 // Files opened ahead of their load. The game names a file it is about to load; a thread of the
 // preparer's own opens it, and the load of that path takes what was opened instead of opening the
 // file on its frame. The load answers and reports as it would have: opening never reports.
-// Files named while the preparer is held (before the kit starts) wait until it is started.
+// Files named while the preparer is held (before the kit starts) wait until it is started. With
+// the kit's background work inline, the caller opens each named file there and then.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "os/os_process.h"
+#include "platform/background_work.h"
 
 template <typename Opened>
 class FilePreparer {
@@ -27,7 +29,7 @@ class FilePreparer {
   void Name(const char* path) {
     if (path == nullptr) return;
     std::list<Named> dropped;  // destroyed after the lock is let go
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
     if (Find(path) != named_.end()) return;
     if (named_.size() >= most_) {
       const auto oldest =
@@ -36,7 +38,7 @@ class FilePreparer {
       dropped.splice(dropped.end(), named_, oldest);
     }
     named_.emplace_back(path);
-    StartThread();
+    StartThread(hold);
   }
 
   // What was opened for path, waited for while the thread is at it: true with opened set. False
@@ -65,9 +67,9 @@ class FilePreparer {
 
   // Files may be opened from now on, those already named first.
   void Start() {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
     held_ = false;
-    StartThread();
+    StartThread(hold);
   }
 
   // Stops the thread after the file it is at, and drops every file not taken.
@@ -108,15 +110,27 @@ class FilePreparer {
                         [&](const Named& file) { return file.path == path; });
   }
 
-  // The thread for the files named and not yet taken up. The caller holds the lock.
-  void StartThread() {
+  // The thread for the files named and not yet taken up, or their opening here and now when the
+  // background work is inline. The caller holds the lock.
+  void StartThread(std::unique_lock<std::mutex>& hold) {
     if (held_ || working_) return;
     if (std::none_of(named_.begin(), named_.end(), [](const Named& file) { return !file.started; }))
       return;
+    if (BackgroundWorkInline()) {
+      working_ = true;
+      OpenNamed(hold);
+      return;
+    }
     // The thread left its loop under this lock: joining it waits only for its return.
     if (thread_.joinable()) thread_.join();
     try {
-      thread_ = std::thread(&FilePreparer::OpenNamed, this);
+      thread_ = std::thread([this] {
+        // Its files are wanted frames ahead: the frame loop, and at start-up SDL opening the
+        // window with the X server, come first.
+        OsLowerThreadPriority();
+        std::unique_lock<std::mutex> hold(lock_);
+        OpenNamed(hold);
+      });
       working_ = true;
     } catch (const std::system_error&) {
       // No thread to spare: the loads open their files themselves.
@@ -124,12 +138,8 @@ class FilePreparer {
     }
   }
 
-  // The thread: the named files in turn, until none is left to do.
-  void OpenNamed() {
-    // Its files are wanted frames ahead: the frame loop, and at start-up SDL opening the window
-    // with the X server, come first.
-    OsLowerThreadPriority();
-    std::unique_lock<std::mutex> hold(lock_);
+  // The named files in turn, until none is left to do, the lock let go while each is opened.
+  void OpenNamed(std::unique_lock<std::mutex>& hold) {
     for (;;) {
       const auto next = std::find_if(named_.begin(), named_.end(),
                                      [](const Named& file) { return !file.started; });

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/background_work.h"
 #include "platform/font_file.h"
 #include "os/log.h"
 #include "os/os_process.h"
@@ -78,6 +79,10 @@ inline int RoundPixels(FT_Pos value) { return static_cast<int>((value + 32) >> 6
 
 void StartFaceLookup() {
   if (cache.tried || opening.valid()) return;
+  if (BackgroundWorkInline()) {
+    OpenFace();
+    return;
+  }
   try {
     // Beside the window's start, which comes first: the face is wanted only by the first frame.
     opening = std::async(std::launch::async, [] {

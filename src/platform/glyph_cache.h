@@ -13,7 +13,8 @@ struct Glyph {
 };
 
 // Starts finding the face's file on a thread of its own, so that the search overlaps the
-// window's start; the first call below that needs the face waits for it.
+// window's start (or here and now when the background work is inline); the first call below that
+// needs the face waits for it.
 void StartFaceLookup();
 // Pixels from the top of a size-high character cell down to the baseline; -1 without a font.
 int GlyphAscender(int size);

@@ -116,6 +116,7 @@ int PresentFrame() {
   if (CallLogEnabled()) CallLine("PresentFrame");
   CurrentHost().Present(TheCanvas().pixels);
   CountPresentedFrame();
+  DecodeSoundsHere();
   return 0;
 }
 

@@ -22,6 +22,9 @@ std::string NarrowToUtf8(const char* sjis);    // Shift-JIS to UTF-8, for the ca
 constexpr int kMixRate = 44100;
 void ReleaseAllSounds();
 void WaitForReleasedSamples();        // released sounds' samples, freed on a thread, are gone
+// The long sounds decoded by the game's frames rather than on threads of their own (the
+// background work inline): a block more of each, as far as playback leaves room. Every frame.
+void DecodeSoundsHere();
 void StartPreparingSounds();
 void HoldPreparingSounds();
 bool SoundPrepared(const char* path);  // named by PrepareSound, ready, and not yet loaded

@@ -10,10 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/background_work.h"
 #include "platform/call_log.h"
 #include "platform/host.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "platform/sound_decoder.h"
 #include "platform/sound_preparer.h"
 #include "platform/sound_table.h"
 #include "os/os_process.h"
@@ -58,8 +60,9 @@ float GainOf(int volume) {
 }
 
 // Handing a song's megabytes of samples back to the system takes longer than a frame can spare,
-// so a released sound's samples are freed on a thread of their own; the next release and the
-// end of the kit wait for that thread (long done by then), and so does the program's end.
+// so a released sound's samples are freed on a thread of their own (here, with the background
+// work inline); the next release and the end of the kit wait for that thread (long done by
+// then), and so does the program's end.
 struct FreeingThread {
   ~FreeingThread() { Wait(); }
   void Wait() {
@@ -71,6 +74,7 @@ FreeingThread freeing;
 
 void FreeAside(std::unique_ptr<Samples> samples) {
   freeing.Wait();
+  if (BackgroundWorkInline()) return;
   try {
     freeing.thread = std::thread([aside = samples.get()] {
       OsLowerThreadPriority();
@@ -96,6 +100,18 @@ void ReleaseAllSounds() {
 }  // the samples are freed here, outside the lock
 
 void WaitForReleasedSamples() { freeing.Wait(); }
+
+void DecodeSoundsHere() {
+  std::vector<Samples*> decoding;
+  {
+    std::lock_guard<std::mutex> hold(soundTable.lock);
+    for (Sound& sound : soundTable.sounds)
+      if (sound.live && sound.samples->decodedHere && sound.samples->source)
+        decoding.push_back(sound.samples.get());
+  }
+  // Outside the lock, which the mixer waits on: only this thread frees samples, after its frame.
+  for (Samples* samples : decoding) DecodeBlockHere(*samples);
+}
 
 bool SoundDecoded(int sound) {
   std::lock_guard<std::mutex> hold(soundTable.lock);

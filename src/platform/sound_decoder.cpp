@@ -1,4 +1,5 @@
-// The sound decoders: the start of a sound at its open, the rest of a long one on its own thread.
+// The sound decoders: the start of a sound at its open, the rest of a long one on its own thread,
+// or a block at a time by the game's frames when the background work is inline.
 #include "platform/sound_decoder.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "os/os_process.h"
+#include "platform/background_work.h"
 #include "platform/content_stream.h"
 
 namespace {
@@ -37,8 +39,18 @@ int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until,
   return at;
 }
 
-// Decodes the rest of a file into samples as playback leaves room; whatever a broken or short
-// file leaves is silence.
+// The end of a decoding stopped at `at`: whatever a broken or short file left is silence.
+void FinishDecoding(Samples& samples, int64_t at) {
+  samples.source.reset();  // its stream and decoder state are not needed any more
+  if (samples.cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
+  if (at < samples.frames) {  // the rest of the block decoding stopped in
+    int64_t room = 0;
+    if (int16_t* out = samples.RoomAt(at, room)) std::fill(out, out + room * 2, int16_t{0});
+  }
+  samples.ready.store(samples.frames, std::memory_order_release);
+}
+
+// Decodes the rest of a file into samples as playback leaves room.
 void DecodeRest(Samples* samples) {
   bool broken = false;
   int64_t at = samples->ready.load(std::memory_order_relaxed);
@@ -53,13 +65,7 @@ void DecodeRest(Samples* samples) {
     if (next < until || until == 0) break;  // the end of the file, damage, or a stop
     std::this_thread::yield();
   }
-  samples->source.reset();  // its stream and decoder state are not needed any more
-  if (samples->cancel.load(std::memory_order_relaxed)) return;  // the samples are being freed
-  if (at < samples->frames) {  // the rest of the block decoding stopped in
-    int64_t room = 0;
-    if (int16_t* out = samples->RoomAt(at, room)) std::fill(out, out + room * 2, int16_t{0});
-  }
-  samples->ready.store(samples->frames, std::memory_order_release);
+  FinishDecoding(*samples, at);
 }
 
 // Decodes an opened file: a short one whole, a long one its start, keeping the file for
@@ -92,6 +98,8 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
 
 void StartDecoder(Samples& samples) {
   if (!samples.source) return;
+  samples.decodedHere = BackgroundWorkInline();
+  if (samples.decodedHere) return;
   try {
     samples.decoder = std::thread([decoding = &samples] {
       // The decoder runs far ahead of playback: it gives way to the frame loop.
@@ -99,8 +107,22 @@ void StartDecoder(Samples& samples) {
       DecodeRest(decoding);
     });
   } catch (const std::system_error&) {
-    DecodeRest(&samples);  // no thread to spare: the rest now
+    // No thread to spare: the frames decode it, as playback leaves room. Decoding the rest now
+    // would wait for a playback that cannot start.
+    samples.decodedHere = true;
   }
+}
+
+void DecodeBlockHere(Samples& samples) {
+  if (!samples.decodedHere || !samples.source) return;
+  const int64_t at = samples.ready.load(std::memory_order_relaxed);
+  // Up to the end of the block at most: a block is some 0.4 s of sound, 1/60 s of playback
+  // a frame.
+  const int64_t until = std::min(samples.DecodeLimitNow(at), (at | (kBlockFrames - 1)) + 1);
+  if (until <= at) return;  // playback has left no room yet
+  bool broken = false;
+  const int64_t next = DecodeFrames(samples, *samples.source, at, until, broken);
+  if (next < until || next == samples.frames) FinishDecoding(samples, next);
 }
 
 OpenedSound OpenSound(const char* path) {

@@ -14,5 +14,9 @@ struct OpenedSound {
 };
 OpenedSound OpenSound(const char* path);
 
-// Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole.
+// Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole. With
+// the background work inline, or no thread to spare, the game's frames decode it instead, by
+// DecodeBlockHere.
 void StartDecoder(Samples& samples);
+// The next block of a long sound not decoded on a thread, as far as playback leaves room.
+void DecodeBlockHere(Samples& samples);

@@ -51,6 +51,8 @@ struct Samples {
   // The frame the decoder, about to write at `at`, may decode up to now, after waiting for
   // playback to leave it room and freeing what lies behind; 0 when it must stop.
   int64_t DecodeLimit(int64_t at);
+  // The same without waiting: `at` itself while playback leaves no room.
+  int64_t DecodeLimitNow(int64_t at);
 
   std::vector<std::unique_ptr<int16_t[]>> blocks;
   const int64_t frames;
@@ -64,8 +66,12 @@ struct Samples {
   int64_t kept = 0;               // the blocks before this frame are freed
   std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from, while it does
   std::thread decoder;
+  bool decodedHere = false;  // no decoder thread: the game's frames decode the rest
 
  private:
+  bool Room(int64_t at) const { return cancel || keepWhole || at < reached + kDecodedAhead; }
+  // DecodeLimit once there is room. The caller holds blockLock.
+  int64_t Limit(int64_t at);
   // Frees the blocks further behind playback than kKeptBehind, up to the block the decoder
   // writes next at `at`. The caller holds blockLock.
   void FreeBehind(int64_t at);

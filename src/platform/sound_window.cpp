@@ -39,9 +39,17 @@ void Samples::FreeBehind(int64_t at) {
 
 int64_t Samples::DecodeLimit(int64_t at) {
   std::unique_lock<std::mutex> hold(blockLock);
-  const auto room = [&] { return cancel || keepWhole || at < reached + kDecodedAhead; };
-  while (!moved.wait_for(hold, kDecoderWait, room)) {
+  while (!moved.wait_for(hold, kDecoderWait, [&] { return Room(at); })) {
   }
+  return Limit(at);
+}
+
+int64_t Samples::DecodeLimitNow(int64_t at) {
+  std::lock_guard<std::mutex> hold(blockLock);
+  return Room(at) ? Limit(at) : at;
+}
+
+int64_t Samples::Limit(int64_t at) {
   if (cancel) return 0;
   FreeBehind(at);
   return keepWhole ? frames : std::min(frames, reached + kDecodedAhead);

@@ -45,3 +45,10 @@ bool FileIsOpen(const std::string& path) {
   }
   return false;
 }
+
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
