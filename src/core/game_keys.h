@@ -66,13 +66,6 @@ constexpr GameKeyCodes DefaultGameKeyCodes() {
 }
 inline constexpr GameKeyCodes kDefaultGameKeys = DefaultGameKeyCodes();
 
-// The scan code of the game key with this bit in its default place.
-constexpr int ScanCodeOf(KeyBit bit) {
-  for (const KeyInfo& key : kKeyTable)
-    if (key.bit == bit) return key.scanCode;
-  return -1;
-}
-
 // The scan code of a key name in capitals (UP, ENTER, KP_UP, ESCAPE, F, J, ...); -1 for a name
 // that is no key.
 constexpr int ScanCodeOfKeyName(std::string_view name) {

@@ -35,8 +35,3 @@ inline void AppendLe(std::vector<uint8_t>& out, uint64_t value, size_t size) {
   out.resize(out.size() + size);
   PutLe(out.data() + out.size() - size, value, size);
 }
-
-inline void AppendBe(std::vector<uint8_t>& out, uint64_t value, size_t size) {
-  out.resize(out.size() + size);
-  PutBe(out.data() + out.size() - size, value, size);
-}

@@ -10,7 +10,6 @@ int framesPresented = 0;
 void SetCallLogFile(FILE* file) { callLogFile = file; }
 bool CallLogEnabled() { return callLogFile != nullptr; }
 
-int LoggedFrame() { return framesPresented; }
 void CountPresentedFrame() { ++framesPresented; }
 void ResetFrameCount() { framesPresented = 0; }
 

@@ -25,7 +25,6 @@ class CallLine {
   std::string line_;
 };
 
-// The frame number the log writes: frames presented so far.
-int LoggedFrame();
+// The frame number the log writes: frames presented so far, counted by each present.
 void CountPresentedFrame();
 void ResetFrameCount();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/byte_order.h"
+#include "test_support.h"
 
 namespace {
 

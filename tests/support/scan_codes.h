@@ -3,6 +3,13 @@
 
 #include "core/game_keys.h"
 
+// The scan code of the game key with this bit in its default place.
+constexpr int ScanCodeOf(KeyBit bit) {
+  for (const KeyInfo& key : kKeyTable)
+    if (key.bit == bit) return key.scanCode;
+  return -1;
+}
+
 constexpr int kUp = ScanCodeOf(KeyBitUp), kDown = ScanCodeOf(KeyBitDown),
               kLeft = ScanCodeOf(KeyBitLeft), kRight = ScanCodeOf(KeyBitRight),
               kW = ScanCodeOf(KeyBitW), kS = ScanCodeOf(KeyBitS), kA = ScanCodeOf(KeyBitA),

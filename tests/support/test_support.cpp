@@ -89,6 +89,11 @@ std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts) {
   return all;
 }
 
+void AppendBe(std::vector<uint8_t>& out, uint64_t value, size_t size) {
+  out.resize(out.size() + size);
+  PutBe(out.data() + out.size() - size, value, size);
+}
+
 std::string TextWritten(std::FILE* file) {
   std::string text;
   const long end = std::ftell(file);

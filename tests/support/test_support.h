@@ -63,6 +63,8 @@ bool FileExists(const std::filesystem::path& path);
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 // The parts one after another.
 std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> parts);
+// The low `size` bytes of value appended to out, high byte first.
+void AppendBe(std::vector<uint8_t>& out, uint64_t value, size_t size);
 // Everything written to a file opened for update (std::tmpfile) so far; writing goes on at the end.
 std::string TextWritten(std::FILE* file);
 

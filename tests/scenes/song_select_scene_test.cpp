@@ -1,123 +1,12 @@
-// The title and the song select scene in whole headless runs driven by key scripts: their state
-// frame by frame, and the kit calls they make.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
+// The song select scene in whole headless runs: the wheel, the level box, the previews and the
+// best records.
 #include <map>
 #include <string>
 #include <vector>
 
-#include "scenes/song_select_scene.h"
-#include "scenes/title_scene.h"
-#include "shell/game.h"
-#include "core/game_state.h"
-#include "recorded_run.h"
-#include "sim.h"
-#include "test_support.h"
+#include "scenes_fixture.h"
 
 namespace {
-
-// The state after one frame; `scene` is the scene the frame ran, `next` the one after it.
-struct Snapshot {
-  GameScene scene, next;
-  int32_t titleSlide;
-  SelectStep selectState;
-  int32_t cursorSong, wheelOffset, chosenLevel, songIndex, level;
-};
-
-using GameRun = RecordedRun<Snapshot>;
-
-int FirstFrameOf(const GameRun& run, GameScene scene) {
-  for (size_t f = 0; f < run.frames.size(); ++f)
-    if (run.frames[f].scene == scene) return static_cast<int>(f);
-  return -1;
-}
-
-class GameFolder : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MakeDirs(dir_ / "load");
-    MakeDirs(dir_ / "data");
-    const std::string game = dir_.path().string();
-    WriteSolidPicture(game, kTitlePicture1, 0xFFFF0000, 120, 60);
-    WriteSolidPicture(game, kTitlePicture2, 0xFF0000FF, 120, 60);
-    WriteSolidPicture(game, kSongPanelPicture, 0xFFE0E0E0, 220, 70);
-    WriteSolidPicture(game, kMiniDigitPicture, 0xFF202020);
-    WriteSolidPicture(game, kRankPicture, 0xFF804000);
-    WriteSolidPicture(game, kLevelPicture, 0xFF008080);
-    WriteSineOgg(dir_ / "load/title.ogg", 22050, 440, 0.2);
-    for (int song = 0; song < kSongCount; ++song)
-      WriteSineOgg(dir_ / ("load/demomusic_" + std::to_string(song) + ".ogg"), 22050, 330, 0.2);
-  }
-
-  // onFrame may change the game's state after each frame.
-  GameRun RunKeys(const std::string& keys, int frames,
-                  const std::function<void(int)>& onFrame = nullptr) {
-    GameRun run;
-    SimOptions options;
-    options.dir = dir_.path().string();
-    options.keysText = keys;
-    options.frames = frames;
-    options.afterFrame = onFrame;
-    run.Run(options, [](GameScene scene) {
-      const SongSelectState& s = gameState.select;
-      return Snapshot{scene, gameState.currentScene, gameState.title.titleSlide, s.selectState,
-                      s.cursorSong, s.wheelOffset, s.chosenLevel,
-                      gameState.songSelection.songIndex, gameState.songSelection.level};
-    });
-    EXPECT_TRUE(run.result.ok) << run.result.error;
-    return run;
-  }
-
-  TempDir dir_;
-};
-
-// Keys that leave the title on frame 80 and let Enter go in the first select frame, 81.
-const std::string kThroughTitle = "0 +ENTER\n81 -ENTER\n";
-
-TEST_F(GameFolder, TitleHonoursEnterOnlyOnceThePicturesRest) {
-  struct Case {
-    const char* keys;
-    int leavingFrame;
-  } cases[] = {
-      {"0 +ENTER\n", 80},
-      {"10 +ENTER\n20 -ENTER\n100 +ENTER\n", 100},  // a press during the slide is lost
-      {"79 +ENTER\n80 -ENTER\n90 +ENTER\n", 90},
-  };
-  for (const Case& c : cases) {
-    const GameRun run = RunKeys(c.keys, 120);
-    ASSERT_GT(run.frames.size(), static_cast<size_t>(c.leavingFrame)) << c.keys;
-    for (int f = 0; f < c.leavingFrame; ++f) {
-      EXPECT_EQ(run.frames[f].next, SceneTitle) << c.keys << " frame " << f;
-      EXPECT_EQ(run.frames[f].titleSlide, f < 80 ? 4 * (f + 1) : 320) << c.keys << " frame " << f;
-    }
-    EXPECT_EQ(run.frames[c.leavingFrame].next, SceneSelect) << c.keys;
-    EXPECT_EQ(run.frames[c.leavingFrame].titleSlide, 320);
-  }
-}
-
-TEST_F(GameFolder, TitleLoadsOnceDrawsBothPicturesAndStopsItsMusicOnLeaving) {
-  const GameRun run = RunKeys("0 +ENTER\n", 82);
-  EXPECT_EQ(run.calls.Named(0, "LoadSound").size(), 1u);
-  EXPECT_EQ(run.calls.Named(1, "LoadSound").size(), 0u);
-  const std::vector<LoggedCall> start = run.calls.Named(0, "StartSound");
-  ASSERT_EQ(start.size(), 1u);
-  EXPECT_EQ(start[0].args, (std::vector<std::string>{"snd:load/title.ogg", "3", "1"}));
-  for (int f : {0, 40, 80}) {
-    const std::vector<LoggedCall> pictures = run.calls.Named(f, "DrawImageRotated");
-    ASSERT_EQ(pictures.size(), 2u) << "frame " << f;
-    EXPECT_EQ(pictures[0].args[0], std::to_string(4 * f));
-    EXPECT_EQ(pictures[1].args[0], std::to_string(640 - 4 * f));
-    EXPECT_EQ(pictures[0].args[1], "100");
-    EXPECT_EQ(pictures[0].args[4], "img:load/title1.png#0");
-    EXPECT_EQ(pictures[1].args[4], "img:load/title2.png#0");  // the second on top
-  }
-  EXPECT_EQ(run.calls.Named(79, "StopSound").size(), 0u);
-  ASSERT_EQ(run.calls.Named(80, "StopSound").size(), 1u);
-  ASSERT_EQ(run.calls.Named(80, "ReleaseSound").size(), 1u);
-  EXPECT_EQ(run.calls.Named(80, "ReleaseSound")[0].args[0], "snd:load/title.ogg");
-}
 
 TEST_F(GameFolder, EnterHeldFromTheTitleDoesNotCountInTheSelect) {
   const GameRun run = RunKeys("0 +ENTER\n", 200);
