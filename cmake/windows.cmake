@@ -2,6 +2,9 @@
 # a game exe that needs no DLL beside it, and the paths by which its test programs, run under
 # Wine, reach the build machine's files.
 
+# The game's resources (icon, version information) are compiled by windres.
+enable_language(RC)
+
 # Every program links everything in: Windows has none of these libraries, and the MinGW runtime
 # (libstdc++, libgcc, winpthread) would otherwise have to travel beside each exe.
 add_link_options(-static)

@@ -3,7 +3,8 @@
 # toolchain and Wine, builds the libraries from Debian's source packages (once per recipe),
 # cross-builds the game, the tools and the tests, runs the tests and the end-to-end test under
 # Wine, and makes both packages in dist/. test.sh calls it after the Linux build, whose content
-# (build/game/load.fds) and lumaroc-sim (the reference captures) it uses.
+# (build/game/load.fds) and lumaroc-sim (the reference captures) it uses. The installer is made
+# and tested too: installed, played and removed under Wine.
 # Usage: scripts/build-windows.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
-          dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick)
+          dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -81,4 +82,9 @@ stage "the Windows game under Wine and Xvfb"
 bash tests/e2e/wine_play_through_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
   "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
   "$out/e2e-screens"
+
+stage "the installer under Wine and Xvfb"
+bash tests/e2e/wine_installer_test.sh "$root/dist/Lumaroc-$version-win64-setup.exe" \
+  "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
+  "$linux_build/game" "$out/e2e-screens/installer"
 stage "done"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Makes the two packages in DIST: Lumaroc-VERSION-win64.zip (the static lumaroc.exe, load.fds,
-# an empty data\, the font with its licence, the notices of every library inside the exe and a
-# read-me) and Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux executable).
+# Makes the three packages in DIST: Lumaroc-VERSION-win64.zip (the static lumaroc.exe, load.fds,
+# an empty data\, the font with its licence, the notices of every library inside the exe, the
+# game's licence and a read-me), Lumaroc-VERSION-win64-setup.exe (the same game installed into
+# Program Files by NSIS) and Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux
+# executable).
 # Usage: package.sh VERSION WINDOWS_BIN LINUX_BUILD DIST
 set -euo pipefail
 version=$1
@@ -22,13 +24,17 @@ notice() {  # TITLE FILE...
   echo
 }
 
+readme() {  # TEMPLATE: the read-me with the version and the settings
+  bash "$here/package/fill-readme.sh" "$here/package/$1" "$version" "$linux_build/game/lumaroc"
+}
+
 windows="$work/Lumaroc-$version"
 mkdir -p "$windows/data"
 x86_64-w64-mingw32-strip -o "$windows/lumaroc.exe" "$windows_bin/lumaroc.exe"
 cp "$linux_build/game/load.fds" "$windows/"
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$windows/"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$windows/IPA_Font_License.txt"
-sed "s/@VERSION@/$version/" "$here/package/README-windows.txt" >"$windows/README.txt"
+readme README-windows.txt >"$windows/README.txt"
 {
   echo "lumaroc.exe holds these libraries, under these licences."
   echo
@@ -44,15 +50,21 @@ sed "s/@VERSION@/$version/" "$here/package/README-windows.txt" >"$windows/README
   notice "The GCC runtime: libgcc and libstdc++ (Debian package gcc-mingw-w64-base)" \
     /usr/share/doc/gcc-mingw-w64-base/copyright
 } >"$windows/NOTICES.txt"
+cp "$here/../LICENSE" "$windows/LICENSE.txt"
 # Windows line ends for the texts a player opens in Notepad.
-for f in README.txt NOTICES.txt IPA_Font_License.txt; do sed -i 's/$/\r/' "$windows/$f"; done
+for f in README.txt NOTICES.txt IPA_Font_License.txt LICENSE.txt; do sed -i 's/$/\r/' "$windows/$f"; done
 rm -f "$dist/Lumaroc-$version-win64.zip"
 (cd "$work" && zip -q -r -X "$dist/Lumaroc-$version-win64.zip" "Lumaroc-$version")
 
-linux="$work/linux/Lumaroc-$version"
-mkdir -p "$linux/data"
-strip -o "$linux/lumaroc" "$linux_build/game/lumaroc"
-cp "$linux_build/game/load.fds" "$linux/"
-sed "s/@VERSION@/$version/" "$here/package/README-linux.txt" >"$linux/README.txt"
-tar -C "$work/linux" -czf "$dist/Lumaroc-$version-linux-x86_64.tar.gz" "Lumaroc-$version"
+# The installer installs the same files, its own read-me, and the mark of an installed game.
+installer="$work/installer"
+mkdir -p "$installer"
+cp "$windows"/*.* "$installer/"
+readme README-windows-installed.txt | sed 's/$/\r/' >"$installer/README.txt"
+printf 'This copy of Lumaroc was installed: it keeps the records, the log and lumaroc.ini\r\nin %%APPDATA%%\\Lumaroc\\, not in this folder.\r\n' >"$installer/installed.txt"
+makensis -V2 -DVERSION="$version" -DFILES="$installer" -DICON="$here/../content/icons/lumaroc.ico" \
+  -DOUTFILE="$dist/Lumaroc-$version-win64-setup.exe" "$here/package/lumaroc.nsi" >/dev/null
+
+bash "$here/package-linux.sh" "$version" x86_64 "$linux_build/game/lumaroc" \
+  "$linux_build/game/load.fds" "$linux_build/game/lumaroc" "$dist"
 ls -l "$dist"
