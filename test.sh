@@ -16,7 +16,9 @@ stages=(
   "asan     the tests built with AddressSanitizer and UndefinedBehaviorSanitizer"
   "tsan     the tests labelled 'threads' built with ThreadSanitizer"
   "fuzz     every fuzz target for a few seconds (FUZZ_SECONDS, default 10), when clang is there"
-  "windows  the Windows game, tools and tests cross-built and run under Wine, and both packages"
+  "windows  the Windows game, tools and tests under Wine; the zip, the installer and the tarball"
+  "deb      the Debian package checked by lintian and installed into a minimal Debian 12"
+  "arm64    the ARM64 game, tools and tests under qemu-user, its session and its packages"
 )
 
 usage() {
@@ -105,6 +107,19 @@ stage_windows() {
   normal_build
   step "windows"
   bash scripts/build-windows.sh build
+}
+
+stage_deb() {
+  normal_build
+  step "deb"
+  bash scripts/build-deb.sh build
+}
+
+# Like the Windows build, the ARM64 one takes the Linux build's content and its lumaroc-sim.
+stage_arm64() {
+  normal_build
+  step "arm64"
+  JOBS="$jobs" bash scripts/build-arm64.sh build
 }
 
 names=()

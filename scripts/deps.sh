@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-dev
   g++-aarch64-linux-gnu
   xvfb xdotool x11-utils x11-apps imagemagick sox python3 ccache
+  dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
 )
 
 missing=()

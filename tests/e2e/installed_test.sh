@@ -36,7 +36,9 @@ chmod +x "$work/lumaroc"
 before=$(find "$prefix" -printf '%p %s %T@\n' | sort)
 
 help=$("$work/lumaroc" --help)
-expected="This copy is installed: its content is in ${LUMAROC_ENTER:+/usr}${LUMAROC_ENTER:-$prefix}/share/games/lumaroc
+inner_prefix=$prefix
+[ -z "${LUMAROC_ENTER:-}" ] || inner_prefix=/usr
+expected="This copy is installed: its content is in $inner_prefix/share/games/lumaroc
   its records and log are in $inner_home/.local/share/lumaroc/data/
   its settings file is $inner_home/.config/lumaroc/lumaroc.ini"
 [ "${help#*$expected}" != "$help" ] || fail "--help does not name the player's folders: $(echo "$help" | tail -4)"

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Debian package of the Linux build, checked as Debian checks packages and installed as a
+# player installs it: the manual page made from the game's options, dist/lumaroc_VERSION_amd64.deb,
+# lintian (no error), desktop-file-validate and appstreamcli on what it installs, then the
+# package installed with apt-get into a minimal Debian 12 and played there
+# (tests/e2e/deb_install_test.sh).
+# Usage: scripts/build-deb.sh [LINUX_BUILD]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$(cd "${1:-build}" && pwd)
+version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+started=$SECONDS
+stage() { echo "== deb: $1 (at $((SECONDS - started)) s)"; }
+
+stage "package"
+bash scripts/package/make-manpage.sh "$build/game/lumaroc" "$version" >"$build/lumaroc.6"
+deb=$(bash scripts/package-deb.sh "$version" amd64 "$build/game/lumaroc" "$build/game/load.fds" \
+  "$build/lumaroc.6" "$root/dist")
+
+stage "lintian, desktop-file-validate, appstreamcli"
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+bash scripts/package/lintian-check.sh "$deb"
+dpkg-deb -x "$deb" "$unpacked"
+desktop-file-validate "$unpacked/usr/share/applications/lumaroc.desktop"
+appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.lumaroc.Lumaroc.metainfo.xml"
+man --warnings -l "$build/lumaroc.6" >/dev/null
+
+stage "installed into a minimal Debian 12 and played"
+bash tests/e2e/deb_install_test.sh "$deb" "$build/tools/lumaroc-sim/lumaroc-sim" \
+  "$build/tests/e2e/x11-close-window" "$build/e2e-screens/deb"
+stage "done"
