@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# ARM64 Linux, cross-built on Debian and tested under qemu-user: installs the aarch64 compiler,
+# qemu and the arm64 libraries (multiarch, beside the build machine's), cross-builds the game,
+# the tools and the tests, runs the unit and scenario tests under qemu, checks that lumaroc-sim
+# gives the x86-64 build's trace, calls and frames for a whole session, and makes
+# dist/lumaroc_VERSION_arm64.deb and dist/Lumaroc-VERSION-linux-aarch64.tar.gz. The content,
+# the reference lumaroc-sim and the manual page come from the Linux build.
+# With ARM64_TESTS=share, the tests under qemu are the representative share (every test program
+# but the tool tests, which start the tools once more under qemu for each case); by default all.
+# Usage: scripts/build-arm64.sh [LINUX_BUILD]   (default: build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+linux_build=$(cd "${1:-build}" && pwd)
+out="$root/build-arm64"
+jobs="${JOBS:-$(nproc)}"
+version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+started=$SECONDS
+stage() { echo "== arm64: $1 (at $((SECONDS - started)) s)"; }
+
+stage "packages"
+packages=(g++-aarch64-linux-gnu qemu-user dpkg-dev)
+for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-dev \
+         libfontconfig-dev libgtest-dev libgmock-dev libx11-dev; do
+  packages+=("$p:arm64")
+done
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo_cmd[@]}" dpkg --add-architecture arm64
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+stage "cross-build"
+cmake -S . -B "$out" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMAROC_CONTENT=OFF -DLUMAROC_BENCH=OFF \
+  -DLUMAROC_WERROR=ON >/dev/null
+cmake --build "$out" -j"$jobs"
+
+stage "tests under qemu"
+share=()
+[ "${ARM64_TESTS:-all}" = share ] && share=(-E '^(ContentTool|PackToolTest|ChartTool|SimTool)\.')
+(cd "$out" && ctest --output-on-failure -j"$jobs" -LE 'long|e2e' --timeout 600 "${share[@]}")
+
+stage "the same session as on x86-64"
+bash tests/e2e/same_session_test.sh "$linux_build/game/load.fds" \
+  "$linux_build/tools/lumaroc-sim/lumaroc-sim" qemu-aarch64 "$out/tools/lumaroc-sim/lumaroc-sim"
+
+stage "packages"
+[ -f "$linux_build/lumaroc.6" ] ||
+  bash scripts/package/make-manpage.sh "$linux_build/game/lumaroc" "$version" >"$linux_build/lumaroc.6"
+deb=$(bash scripts/package-deb.sh "$version" arm64 "$out/game/lumaroc" "$linux_build/game/load.fds" \
+  "$linux_build/lumaroc.6" "$root/dist")
+bash scripts/package/lintian-check.sh "$deb"
+bash scripts/package-linux.sh "$version" aarch64 "$out/game/lumaroc" "$linux_build/game/load.fds" \
+  "$linux_build/game/lumaroc" "$root/dist"
+ls -l "$root/dist/lumaroc_${version}_arm64.deb" "$root/dist/Lumaroc-$version-linux-aarch64.tar.gz"
+stage "done"
