@@ -4,7 +4,6 @@
 #include "platform/kit.h"
 
 namespace {
-constexpr double kFrameMilliseconds = 1000.0 / 60.0;
 constexpr int32_t kClockMask = 0x7FFFFFFF;
 constexpr int32_t kCycleMilliseconds = 1000;
 
@@ -21,17 +20,18 @@ int32_t WaitUntil(int64_t deadline, int32_t now) {
 
 void ResetFramePacing() { gameState.framePacing = {0, 0, 0}; }
 
+int64_t FrameDueTime() {
+  const FramePacing& p = gameState.framePacing;
+  if (p.frameIndex != 0) return static_cast<int64_t>(p.frameIndex * kFrameMs + p.cycleStart);
+  if (p.lastTick != 0) return static_cast<int64_t>(p.cycleStart) + kCycleMilliseconds;
+  return p.lastTick;
+}
+
 void WaitNextFrame() {
   FramePacing& p = gameState.framePacing;
   int32_t wait = 0;
-  if (p.frameIndex != 0) {
-    const int32_t now = NowMilliseconds();
-    const int64_t deadline = static_cast<int64_t>(p.frameIndex * kFrameMilliseconds + p.cycleStart);
-    wait = WaitUntil(deadline, now);
-  } else if (p.lastTick != 0) {
-    const int32_t now = NowMilliseconds();
-    wait = WaitUntil(static_cast<int64_t>(p.cycleStart) + kCycleMilliseconds, now);
-  }
+  // The first frame paced is not held back.
+  if (p.frameIndex != 0 || p.lastTick != 0) wait = WaitUntil(FrameDueTime(), NowMilliseconds());
   if (wait > 0) Sleep(wait);
   const int32_t now = NowMilliseconds();
   if (p.frameIndex == 0) p.cycleStart = now;

@@ -82,8 +82,31 @@ struct ChartTable {
   int32_t posY[kChartRows];
 };
 
+// How early or late one judged row was hit, kept beside the judgement and changing none of it.
+// Late is positive.
+struct HitTiming {
+  int32_t row;
+  int32_t rowTime;      // the row's frame on the play clock
+  int32_t pressFrame;   // the play clock of the frame that judged it
+  int32_t frames;       // pressFrame - rowTime, the distance the judgement used; 0 for a Miss
+  double milliseconds;  // the key's own time against the time the row's frame was due
+  int32_t judgement;    // kHitGreat, kHitGood or kHitMiss
+};
+constexpr int32_t kHitGreat = 1;  // the Judgement values
+constexpr int32_t kHitGood = 2;
+constexpr int32_t kHitMiss = 3;
+
+// Every row judged in the play, in the order judged; kept until the next play starts.
+struct PlayTiming {
+  HitTiming hits[kChartRows];
+  int32_t count;
+  bool wholeFrames;  // some press had no time of its own: its milliseconds are whole frames
+  int32_t offsetMs;  // the audio offset the play was made with
+};
+
 struct PlayState {
   ChartTable chartTable;
+  PlayTiming timing;
   int32_t playClock;         // -600 while no play runs
   int32_t spawnCursor;       // next row to spawn
   int32_t judgeCursor;       // rows judged so far; centre of the judgement window

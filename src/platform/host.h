@@ -20,6 +20,13 @@ class Host {
   virtual int NowMilliseconds() = 0;                 // 31-bit
   virtual void Sleep(int milliseconds) = 0;
   virtual bool IsKeyDown(int scanCode) = 0;
+  // When the key last went down, in milliseconds on NowMilliseconds' clock, as the system stamped
+  // the key's event; false where the host knows only the frame that saw it (the headless host).
+  virtual bool KeyPressTime(int scanCode, double& milliseconds) {
+    (void)scanCode;
+    (void)milliseconds;
+    return false;
+  }
   // True when an audio device pulls samples through MixSound; otherwise sounds advance by the
   // host's clock.
   virtual bool HasAudioDevice() = 0;

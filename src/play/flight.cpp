@@ -9,14 +9,27 @@ constexpr int kCentre = 240;
 constexpr int kFieldLow = -14;
 constexpr int kFieldHigh = 494;
 
-// One pixel towards the code's target: 0/4 up, 1/5 down, 2/6 left, 3/7 right.
+// A frame's flight of a code, one pixel towards its target: 0/4 up, 1/5 down, 2/6 left, 3/7 right.
+constexpr int kStepX[4] = {0, 0, -1, 1};
+constexpr int kStepY[4] = {-1, 1, 0, 0};
+
 void Step(ChartTable& chart, int row, int code) {
-  switch (code % 4) {
-    case 0: --chart.posY[row]; break;
-    case 1: ++chart.posY[row]; break;
-    case 2: --chart.posX[row]; break;
-    case 3: ++chart.posX[row]; break;
+  chart.posX[row] += kStepX[code % 4];
+  chart.posY[row] += kStepY[code % 4];
+}
+
+// A note is drawn where its row will be the visual offset's frames later (earlier when
+// negative); the row's position itself, which the Miss test reads, stays where it is.
+void DrawNote(const ChartTable& chart, int row, int image) {
+  int x = chart.posX[row], y = chart.posY[row];
+  const int lead = gameState.settings.visualLeadFrames;
+  for (int slot = 0; slot < 2 && lead != 0; ++slot) {
+    const int code = chart.flightCodes[row][slot];
+    if (code < 0 || code > 7) continue;
+    x += lead * kStepX[code % 4];
+    y += lead * kStepY[code % 4];
   }
+  DrawImageRotated(x, y, 1.0, kSpriteAngle, image, 1, 0);
 }
 
 bool OffField(const ChartTable& chart, int row) {
@@ -66,9 +79,7 @@ void MoveAndDrawNotes() {
         continue;
       }
       const int cell = NoteCell(code);
-      if (cell >= 0)
-        DrawImageRotated(chart.posX[row], chart.posY[row], 1.0, kSpriteAngle, p.ballCells[cell], 1,
-                         0);
+      if (cell >= 0) DrawNote(chart, row, p.ballCells[cell]);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include "core/player_settings.h"
 #include "platform/kit.h"
 #include "play/chart.h"
+#include "play/hit_timing.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool PressedIsLane(int row) {
 
 Judgement Judge(int row, Judgement judgement) {
   PlayState& p = gameState.play;
+  NoteHit(row, judgement);
   p.chartTable.posX[row] = kOffField;
   p.chartTable.posY[row] = kOffField;
   p.chartTable.rowTime[row] = kJudgedRowTime;
@@ -105,6 +107,7 @@ void CountMiss() {
     const int x = p.chartTable.posX[row];
     const int y = p.chartTable.posY[row];
     if (x == kMissFar || x == kMissNear || y == kMissFar || y == kMissNear) {
+      NoteMiss(row);
       ++p.missCount;
       ++p.judgeCursor;
       gameState.scoreTally.pointsPossible += kRowPoints;

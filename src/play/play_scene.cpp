@@ -6,6 +6,7 @@
 #include "platform/kit.h"
 #include "play/chart.h"
 #include "play/flight.h"
+#include "play/hit_timing.h"
 #include "play/judgement.h"
 
 namespace {
@@ -70,6 +71,9 @@ void ResetPlayScene() {
   p.musicFrame = kMusicAtRest;
   p.endCountdown = kClosingFrames;
   p.loadedMusic = -1;
+  p.timing.count = 0;
+  p.timing.wholeFrames = false;
+  p.timing.offsetMs = 0;
   for (int cell = 0; cell < 3; ++cell) {
     p.ballCells[cell] = -1;
     p.holeCells[cell] = -1;
@@ -81,6 +85,7 @@ GameScene PlayScene() {
   PlayState& p = gameState.play;
   if (p.playClock == kClockAtRest) {
     gameState.scoreTally = {0, 0};
+    StartPlayTiming();
     LoadChart();
   }
   SpawnDueRow();

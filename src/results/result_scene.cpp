@@ -6,6 +6,7 @@
 #include "platform/kit.h"
 #include "results/grading.h"
 #include "results/record_file.h"
+#include "results/timing_panel.h"
 
 namespace {
 constexpr int kRevealFrame = 270;  // the grade shows once resultFrame is past this
@@ -74,6 +75,7 @@ GameScene ResultScene() {
   DrawResultBody();
   if (s.resultState == ResultStepGraded) {
     DrawImageStretched(380, 320, 460, 400, CellOrNone(s.gradeImages, 10, s.playGrade), 1);
+    if (gameState.settings.timingPanel) DrawTimingPanel();
     if (s.resultFrame > kLeaveFrame && IsKeyDown(gameState.settings.menuKeys[kEnterKey]) != 0) {
       s.resultFrame = 0;
       s.shownScore = 0;

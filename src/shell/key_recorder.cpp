@@ -44,6 +44,9 @@ class KeyRecorder final : public Host {
   bool IsKeyDown(int scanCode) override {
     return scanCode >= 0 && scanCode < 256 && held_.test(scanCode);
   }
+  bool KeyPressTime(int scanCode, double& milliseconds) override {
+    return inner_.KeyPressTime(scanCode, milliseconds);
+  }
   bool HasAudioDevice() override { return inner_.HasAudioDevice(); }
 
  private:

@@ -95,7 +95,21 @@ const Setting kSettings[] = {
        std::string error = ApplyWhole(v, -200, 200, s.offsetMs);
        // Whole frames of the 60 a second, rounded.
        s.player.musicLeadFrames = static_cast<int>(std::lround(s.offsetMs * 60 / 1000.0));
+       s.player.offsetMs = s.offsetMs;
        return error;
+     }},
+    {"visual_offset", "MS", true,
+     "draws the notes MS milliseconds further along (back if negative), for a late display, -200..200",
+     [](Settings& s, const std::string& v) {
+       std::string error = ApplyWhole(v, -200, 200, s.visualOffsetMs);
+       s.player.visualLeadFrames = static_cast<int>(std::lround(s.visualOffsetMs * 60 / 1000.0));
+       return error;
+     }},
+    {"timing", "yes|no", true, "the result screen shows how early or late each note was hit",
+     [](Settings& s, const std::string& v) -> std::string {
+       if (v != "yes" && v != "no") return "'" + v + "' is neither yes nor no";
+       s.player.timingPanel = v == "yes";
+       return {};
      }},
     {"music_volume", "0..100", true, "percent of the music's own volume",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.musicVolume); }},
@@ -268,6 +282,9 @@ std::string KeyConflict(const PlayerSettings& player) {
 
 std::string PlaySettingsWords(const Settings& settings) {
   std::string words = "offset=" + std::to_string(settings.offsetMs);
+  // Written only when set, so that a key log without them reads as it always did.
+  if (settings.visualOffsetMs != 0) words += " visual_offset=" + std::to_string(settings.visualOffsetMs);
+  if (settings.player.timingPanel) words += " timing=yes";
   for (const KeySetting& key : kKeySettings)
     words += std::string(" ") + key.name + "=" + NameOfKey(KeyOf(settings, key));
   return words;

@@ -10,6 +10,7 @@
 struct Settings {
   PlayerSettings player = kDefaultPlayerSettings;  // keys, audio offset, volumes
   int offsetMs = 0;        // -200..200; player.musicLeadFrames follows it
+  int visualOffsetMs = 0;  // -200..200; player.visualLeadFrames follows it
   int scale = 1;           // 1..8, the window's whole-number scale
   bool fullscreen = false;
   std::string record;      // the key log of the session goes here; empty: none

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,52 @@ TEST_F(PlayerOptionsTest, OffsetMovesOnlyTheMusicStart) {
       ASSERT_EQ(withoutMusic(plain, frame), withoutMusic(moved, frame))
           << c.offset << " frame " << frame;
     }
+  }
+}
+
+TEST_F(PlayerOptionsTest, VisualOffsetMovesOnlyTheDrawnNotes) {
+  // Rows up (code 0) and right (code 3): the first hit 3 frames late, the second missed where
+  // its row's own position passes the Miss line.
+  const std::string keys = PressAt(-297, "UP");
+  std::vector<std::string> traces;
+  for (const char* settings : {"", "# settings: visual_offset=50\n", "# settings: visual_offset=-34\n"}) {
+    SimOptions options;
+    options.dir = dir.text();
+    options.keysText = settings + keys;
+    options.callsFile = dir / "calls.txt";
+    options.traceFile = dir / "trace.txt";
+    options.frames = 100000;
+    const SimPlay play = RunSimPlay(options, 1);
+    ASSERT_TRUE(play.result.ok) << play.result.error;
+    traces.push_back(ReadText(dir / "trace.txt"));
+    if (settings[0] == '\0') std::filesystem::rename(dir / "calls.txt", dir / "plain.txt");
+    if (settings[0] == '\0') continue;
+    const int lead = traces.size() == 2 ? 3 : -2;  // 50 ms and -34 ms in whole frames
+    const CallLog plain(ReadText(dir / "plain.txt")), moved(ReadText(dir / "calls.txt"));
+    ASSERT_EQ(plain.calls().size(), moved.calls().size());
+    int notes = 0;
+    for (size_t i = 0; i < plain.calls().size(); ++i) {
+      const LoggedCall& a = plain.calls()[i];
+      const LoggedCall& b = moved.calls()[i];
+      ASSERT_EQ(a.frame, b.frame);
+      if (a.name != "DrawImageRotated" || a.args[4] != "img:load/ball.png#1") {
+        ASSERT_EQ(a.line, b.line) << "frame " << a.frame;
+        continue;
+      }
+      // Up notes drawn `lead` pixels higher, right notes `lead` further right; the rest alike.
+      const int ax = std::stoi(a.args[0]), ay = std::stoi(a.args[1]);
+      const int bx = std::stoi(b.args[0]), by = std::stoi(b.args[1]);
+      const bool up = ax == 240 && ay < 240;
+      EXPECT_EQ(bx, up ? ax : ax + lead) << a.line;
+      EXPECT_EQ(by, up ? ay - lead : ay) << a.line;
+      EXPECT_EQ(std::vector<std::string>(a.args.begin() + 2, a.args.end()),
+                std::vector<std::string>(b.args.begin() + 2, b.args.end()));
+      ++notes;
+    }
+    EXPECT_GT(notes, 300);
+    // The judgement, the counts (the Miss too), the scenes and the clock: all as they were.
+    EXPECT_EQ(traces.back(), traces.front());
+    EXPECT_NE(traces.back().find("\"missCount\":1"), std::string::npos);
   }
 }
 

@@ -27,6 +27,7 @@ void PrintUsage() {
   std::fputs(
       "usage: lumaroc-sim [--dir DIR] [--keys FILE] [--autoplay] [--frames N]\n"
       "                   [--trace FILE] [--calls FILE] [--capture FRAME:FILE.png]... [--log]\n"
+      "                   [--timing FILE.png|FILE.csv]\n"
       "Runs the game headless in DIR (by default the working folder), which holds load.fds or\n"
       "load/, and data/ for the record file.\n"
       "  --keys FILE      key script: one event a line, FRAME +KEY, FRAME -KEY, FRAME BLUR MS or\n"
@@ -40,6 +41,9 @@ void PrintUsage() {
       "  --trace FILE     the game's state as one JSON object a line, after each frame\n"
       "  --calls FILE     every call into the game kit, one a line\n"
       "  --capture FRAME:FILE.png  saves the picture of that frame (0 is the first)\n"
+      "  --timing FILE.png|FILE.csv  how early or late every row of each play was judged: a\n"
+      "                   graph, or the rows (song, level, row, row time, press frame, error\n"
+      "                   in frames and in ms, judgement)\n"
       "  --log            the kit's log on stderr\n"
       "Every FILE is relative to the working folder, not to DIR. At the end one JSON line on\n"
       "stdout gives the frames run, the final scene, the records and the game's exit code.\n",
@@ -58,7 +62,8 @@ bool ParseCount(const std::string& text, int& value) {
 }
 
 // False after a usage error, with its exit status in *status.
-bool Parse(int argc, char** argv, SimOptions* options, int* status) {
+bool Parse(int argc, char** argv, SimOptions* options, std::string* timingFile, bool* timingGraph,
+           int* status) {
   auto misuse = [status](const std::string& message) {
     *status = UsageError(kTool, message);
     return false;
@@ -74,7 +79,7 @@ bool Parse(int argc, char** argv, SimOptions* options, int* status) {
       continue;
     }
     if (arg != "--dir" && arg != "--keys" && arg != "--trace" && arg != "--calls" &&
-        arg != "--frames" && arg != "--capture") {
+        arg != "--frames" && arg != "--capture" && arg != "--timing") {
       return misuse("unknown option " + Printable(arg));
     }
     if (i + 1 == argc) return misuse(arg + " needs a value");
@@ -83,6 +88,11 @@ bool Parse(int argc, char** argv, SimOptions* options, int* status) {
     if (arg == "--keys") options->keysFile = value;
     if (arg == "--trace") options->traceFile = value;
     if (arg == "--calls") options->callsFile = value;
+    if (arg == "--timing") {
+      std::string error;
+      if (!TimingFileIsGraph(value, *timingGraph, error)) return misuse(Printable(error));
+      *timingFile = value;
+    }
     if (arg == "--frames" && !ParseCount(value, options->frames))
       return misuse("--frames takes a whole number up to " + std::to_string(kSimFrameCap) + ", not '" +
                     Printable(value) + "'");
@@ -144,6 +154,17 @@ bool HasContent(const std::string& dir) {
   return false;
 }
 
+bool WriteTimingCsv(const std::string& path, const std::string& csv, std::string& error) {
+  bool written = false;
+  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+    written = std::fwrite(csv.data(), 1, csv.size(), file) == csv.size();
+    written = std::fclose(file) == 0 && written;
+  }
+  if (written) return true;
+  error = Printable(path, path.size()) + ": cannot write the timing table";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +174,9 @@ int main(int argc, char** argv) {
   }
   SimOptions options;
   int status = 0;
-  if (!Parse(argc, argv, &options, &status)) return status;
+  std::string timingFile;
+  bool timingGraph = false;
+  if (!Parse(argc, argv, &options, &timingFile, &timingGraph, &status)) return status;
   std::vector<KeyEvent> events;
   int enterCode = kDefaultPlayerSettings.menuKeys[kEnterKey];
   if (!LoadKeyScript(&options, &events, &enterCode)) return 1;
@@ -175,7 +198,7 @@ int main(int argc, char** argv) {
   }
 
   MadeFiles made;
-  for (const std::string& path : {options.traceFile, options.callsFile})
+  for (const std::string& path : {options.traceFile, options.callsFile, timingFile})
     if (!path.empty()) made.File(path);
   for (const auto& capture : options.captures) made.File(capture.second);
   SimResult result = RunSim(options);
@@ -192,6 +215,12 @@ int main(int argc, char** argv) {
     result.ok = false;
     result.error = "the run never came to the song select after the key script's last event (stopped after " +
                    std::to_string(kSimFrameCap) + " frames)";
+  }
+  if (result.ok && !timingFile.empty()) {
+    if (timingGraph)
+      result.ok = WriteTimingGraph(timingFile, result.plays, result.error);
+    else
+      result.ok = WriteTimingCsv(timingFile, TimingCsv(result.plays), result.error);
   }
   if (!result.error.empty()) std::fprintf(stderr, "%s: %s\n", kTool, result.error.c_str());
   if (!result.ok && result.framesRun == 0) return 1;

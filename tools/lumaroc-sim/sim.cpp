@@ -156,6 +156,11 @@ SimResult RunSim(const SimOptions& options) {
       std::string error;
       if (!WritePngFile(capture->second, 640, 480, argb, false, error)) captureError = error;
     }
+    if (sceneOfFrame == ScenePlay && gameState.currentScene != ScenePlay) {
+      const PlayTiming& timing = gameState.play.timing;
+      result.plays.push_back({gameState.songSelection.songIndex, gameState.songSelection.level,
+                              {timing.hits, timing.hits + timing.count}});
+    }
     if (trace) std::fputs(TraceLine(frame).c_str(), trace.get());
     if (options.afterFrame) options.afterFrame(frame);
     if (options.frames < 0 && frame >= lastEventFrame && sceneOfFrame == SceneSelect)

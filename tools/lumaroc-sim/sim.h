@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "timing_report.h"
 
 struct SimOptions {
   std::string dir;        // working directory of the run; empty: the current one
@@ -33,6 +34,7 @@ struct SimResult {
   int framesRun = 0;
   GameScene finalScene = SceneTitle;
   RecordTable records{};
+  std::vector<TimedPlay> plays;  // every play of the run, each row as it was judged
 };
 
 // Without a frame limit the run ends at the first song select frame after the key script's last
