@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   clang libclang-rt-dev
   g++-aarch64-linux-gnu
-  xvfb xdotool x11-utils x11-apps imagemagick sox python3 ccache
+  xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox python3 ccache
   dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
 )
 

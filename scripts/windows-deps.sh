@@ -62,10 +62,12 @@ build ogg "$(fetch libogg libogg)" -DBUILD_TESTING=OFF
 build vorbis "$(fetch libvorbis libvorbis)" -DOGG_ROOT="$prefix"
 build freetype "$(fetch freetype freetype)" -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
-# SDL: the window, the keyboard and the audio device are all the game asks of it; the
-# subsystems it never opens stay out.
+# SDL: the window, the keyboard, the controllers (XInput, DirectInput, raw input and HIDAPI's
+# drivers, virtual joysticks for the tests) and the audio device are what the game asks of it;
+# the subsystems it never opens stay out.
 build sdl2 "$(fetch libsdl2 libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF \
   -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 echo "$recipe" >"$prefix/recipe"

@@ -14,12 +14,25 @@
 #include "shell/game.h"
 #include "shell/game_folder.h"
 #include "shell/key_recorder.h"
+#include "shell/pad_mapping.h"
 #include "shell/settings.h"
 
 namespace {
 int RefuseCommandLine(const std::string& error) {
   std::fprintf(stderr, "lumaroc: %s\n(lumaroc --help lists the options)\n", error.c_str());
   return 2;
+}
+
+int MapPad() {
+  std::string lines;
+  const int status = RunPadMapping({CaptureSdlPadPresses, TakeSdlPadPress}, lines);
+  if (status != 0) return status;
+  if (lines.empty()) {
+    std::puts("No controller input was given.");
+    return 1;
+  }
+  std::printf("Put these lines in %s:\n%s", kSettingsFileName, lines.c_str());
+  return 0;
 }
 }  // namespace
 
@@ -53,17 +66,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumaroc: %s (ignored)\n", problem.c_str());
   if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);
   error = KeyConflict(settings.player);
+  if (error.empty()) error = PadConflict(settings.pads);
   if (!error.empty()) {
     std::fprintf(stderr, "lumaroc: %s\n", error.c_str());
     return 2;
   }
   gameState.settings = settings.player;
   SetSdlPresentation({settings.scale, settings.fullscreen});
+  SetSdlPadBindings(PadBindingsOf(settings));
   // A stop request ends the game between frames, as closing its window does, so that a play on
   // the result screen is still recorded.
   OsWatchStopRequests();
   SelectHost(&SdlHost());
   if (settings.calibrate) return RunCalibration();
+  if (settings.mapPad) return MapPad();
   if (settings.record.empty()) return RunGame();
   const std::unique_ptr<Host> recorder =
       StartKeyRecorder(SdlHost(), settings.record, PlaySettingsWords(settings), error);

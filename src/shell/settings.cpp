@@ -80,6 +80,14 @@ int KeyOf(const Settings& settings, const KeySetting& key) {
                           : settings.player.menuKeys[key.menuKey];
 }
 
+// A controller binding: the inputs that hold an action's key.
+template <int action>
+std::string ApplyPad(Settings& settings, const std::string& value) {
+  return ParsePadInputs(value, settings.pads.inputs[action]);
+}
+
+constexpr char kPadInputs[] = "INPUTS";
+
 // New settings go here; the file, the command line and the help follow the table.
 const Setting kSettings[] = {
     {"scale", "1..8", true, "the window at this whole-number scale of 640 x 480",
@@ -118,6 +126,28 @@ const Setting kSettings[] = {
     {"record", "FILE", true, "writes the session's keys to FILE, a key script for lumaroc-sim",
      [](Settings& s, const std::string& v) -> std::string {
        s.record = v;
+       return {};
+     }},
+    {"pad.up", kPadInputs, true, "controller: play up (button N, hat up, axis N+ ...; see docs)",
+     &ApplyPad<0>},
+    {"pad.down", kPadInputs, true, "controller: play down", &ApplyPad<1>},
+    {"pad.left", kPadInputs, true, "controller: play left", &ApplyPad<2>},
+    {"pad.right", kPadInputs, true, "controller: play right", &ApplyPad<3>},
+    {"pad.up2", kPadInputs, true, "controller: play, second set: up", &ApplyPad<4>},
+    {"pad.down2", kPadInputs, true, "controller: play, second set: down", &ApplyPad<5>},
+    {"pad.left2", kPadInputs, true, "controller: play, second set: left", &ApplyPad<6>},
+    {"pad.right2", kPadInputs, true, "controller: play, second set: right", &ApplyPad<7>},
+    {"pad.enter", kPadInputs, true, "controller: Enter", &ApplyPad<kPadEnter>},
+    {"pad.menu_up", kPadInputs, true, "controller: song select up", &ApplyPad<kPadMenuUp>},
+    {"pad.menu_down", kPadInputs, true, "controller: song select down", &ApplyPad<kPadMenuUp + 1>},
+    {"pad.menu_left", kPadInputs, true, "controller: song select left", &ApplyPad<kPadMenuUp + 2>},
+    {"pad.menu_right", kPadInputs, true, "controller: song select right", &ApplyPad<kPadMenuUp + 3>},
+    {"pad.escape", kPadInputs, true, "controller: Escape", &ApplyPad<kPadEscape>},
+    {"pad.debounce", "0..100", true, "a controller input changing again within MS ms is not taken",
+     [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.pads.debounceMs); }},
+    {"map-pad", nullptr, false, "asks for a controller input for each action, prints the pad lines",
+     [](Settings& s, const std::string&) -> std::string {
+       s.mapPad = true;
        return {};
      }},
     {"calibrate", nullptr, false, "taps along to a steady click and prints the offset to set",
@@ -278,6 +308,15 @@ std::string KeyConflict(const PlayerSettings& player) {
     }
   }
   return {};
+}
+
+PadBindings PadBindingsOf(const Settings& settings) {
+  PadBindings pads = settings.pads;
+  for (int action = 0; action < kEnterKey; ++action) pads.keys[action] = settings.player.playKeys[action];
+  pads.keys[kPadEnter] = settings.player.menuKeys[kEnterKey];
+  for (int k = 0; k < 4; ++k) pads.keys[kPadMenuUp + k] = settings.player.menuKeys[k];
+  pads.keys[kPadEscape] = kEscapeScanCode;
+  return pads;
 }
 
 std::string PlaySettingsWords(const Settings& settings) {

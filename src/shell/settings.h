@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/player_settings.h"
+#include "platform/pad_bindings.h"
 
 struct Settings {
   PlayerSettings player = kDefaultPlayerSettings;  // keys, audio offset, volumes
@@ -14,7 +15,9 @@ struct Settings {
   int scale = 1;           // 1..8, the window's whole-number scale
   bool fullscreen = false;
   std::string record;      // the key log of the session goes here; empty: none
+  PadBindings pads;        // controller inputs by action, and pad.debounce
   bool calibrate = false;  // the tap-along calibration instead of the game
+  bool mapPad = false;     // asks for a controller input for each action and prints the lines
   bool help = false;
   bool version = false;
   std::string dir;         // the game folder; empty: the game finds its own
@@ -42,6 +45,10 @@ bool ApplySettingsArguments(int argc, const char* const* argv, Settings& setting
 // What is wrong with the keys: two actions on one key within the play keys or within the menu
 // keys, or a key given to Escape's job; empty when nothing is.
 std::string KeyConflict(const PlayerSettings& player);
+
+// The controller bindings with the key each action holds: the play keys, Enter, the menu keys
+// and Escape.
+PadBindings PadBindingsOf(const Settings& settings);
 
 // The settings that change what a play does, as `name=value` words: a replay's header, which a
 // key script carries as a comment line after kReplaySettingsMark.

@@ -9,6 +9,8 @@
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
+#include "platform/sdl/sdl_controllers.h"
+#include "platform/sdl/sdl_key_taps.h"
 #include "platform/sdl/window_icon.h"
 #include "os/log.h"
 #include "os/os_clock.h"
@@ -107,12 +109,15 @@ class SdlHostImpl final : public Host {
   }
 
   void End() override {
+    controllers_.Stop();
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
     OsEndFineSleep();
+    framesShown_ = false;
+    keyTaps_ = {};
     OsReleaseSingleCopy(singleCopy_);
     singleCopy_ = nullptr;
   }
@@ -129,6 +134,7 @@ class SdlHostImpl final : public Host {
       PresentScaled(argb, surface);
     }
     SDL_UpdateWindowSurface(window_);
+    framesShown_ = true;
   }
 
   int PumpMessages() override {
@@ -142,7 +148,9 @@ class SdlHostImpl final : public Host {
       if (OsStopRequested()) return 1;
       if (SDL_WaitEventTimeout(&event, kStopCheckMilliseconds) && Handle(event)) return 1;
     }
-    return OsStopRequested() ? 1 : 0;
+    if (OsStopRequested()) return 1;
+    EndInputFrame();
+    return 0;
   }
 
   int NowMilliseconds() override {
@@ -171,7 +179,9 @@ class SdlHostImpl final : public Host {
     }
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    const bool down = sdl < count && state[sdl] != 0;
+    bool down = sdl < count && state[sdl] != 0;
+    if (down) keyTaps_.Seen(static_cast<SDL_Scancode>(sdl));
+    down = down || keyTaps_.Latched(static_cast<SDL_Scancode>(sdl)) || controllers_.Holds(scanCode);
     // The Enter of an Alt+Enter switches the window; the game does not see it until released.
     if (sdl == SDL_SCANCODE_RETURN) {
       if (!down) {
@@ -185,6 +195,7 @@ class SdlHostImpl final : public Host {
   }
 
   bool HasAudioDevice() override { return audio_ != 0; }
+  SdlControllers& Controllers() { return controllers_; }
   void SetPresentation(const SdlPresentation& presentation) { presentation_ = presentation; }
   SdlAudioOutput AudioOutput() const {
     if (audio_ == 0) return {0, 0, ""};
@@ -252,9 +263,22 @@ class SdlHostImpl final : public Host {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
+  // The frame boundary: what the next frame sees of the keyboard's short taps and of the
+  // controllers. The joystick part, whose devices take a while to list, opens once the first
+  // frame is on the screen.
+  void EndInputFrame() {
+    if (framesShown_ && !controllers_.started()) controllers_.Start();
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    keyTaps_.EndFrame(state, count);
+    controllers_.EndFrame();
+  }
+
   // True when the program must end.
   bool Handle(const SDL_Event& event) {
     if (event.type == SDL_QUIT) return true;
+    keyTaps_.Handle(event);
+    controllers_.Handle(event);
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
         event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
       ToggleFullscreen();
@@ -316,6 +340,9 @@ class SdlHostImpl final : public Host {
   OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
   bool enterOfAltEnter_ = false;
+  bool framesShown_ = false;
+  KeyTapLatch keyTaps_;
+  SdlControllers controllers_;
 };
 
 }  // namespace
@@ -337,3 +364,11 @@ void SetSdlPresentation(const SdlPresentation& presentation) {
 }
 
 SdlAudioOutput SdlAudioOutputOf() { return theSdlHost.AudioOutput(); }
+
+void SetSdlPadBindings(const PadBindings& bindings) {
+  theSdlHost.Controllers().SetBindings(bindings);
+}
+
+void CaptureSdlPadPresses(bool on) { theSdlHost.Controllers().CapturePresses(on); }
+
+bool TakeSdlPadPress(PadInput& press) { return theSdlHost.Controllers().TakePress(press); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/host.h"
+#include "platform/pad_bindings.h"
 
 // Linking the host prepares the window system as the program starts (OsPrepareWindowSystem).
 Host& SdlHost();
@@ -22,3 +23,9 @@ struct SdlAudioOutput {
   const char* driver;
 };
 SdlAudioOutput SdlAudioOutputOf();
+// The controllers' bindings, with the key each action holds; set before InitPlatform.
+void SetSdlPadBindings(const PadBindings& bindings);
+// While on, every press of a controller's button, hat direction or axis past half way is kept,
+// bound or not, for TakeSdlPadPress: the input with its device's name, oldest first.
+void CaptureSdlPadPresses(bool on);
+bool TakeSdlPadPress(PadInput& press);
