@@ -74,6 +74,11 @@ int main(int argc, char** argv) {
   gameState.settings = settings.player;
   SetSdlPresentation({settings.scale, settings.fullscreen});
   SetSdlPadBindings(PadBindingsOf(settings));
+  // The player's controller mappings sit beside the settings file.
+  const size_t folderEnd = folders.settings.find_last_of("/\\");
+  SetSdlControllerMappings(folderEnd == std::string::npos
+                               ? std::string(kControllerMappingsFile)
+                               : folders.settings.substr(0, folderEnd + 1) + kControllerMappingsFile);
   // A stop request ends the game between frames, as closing its window does, so that a play on
   // the result screen is still recorded.
   OsWatchStopRequests();

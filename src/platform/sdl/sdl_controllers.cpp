@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char kMappingFile[] = "gamecontrollerdb.txt";
-
 uint32_t Bit(int action) { return 1u << action; }
 
 // A game controller's defaults: the d-pad and the left stick past half way are the arrows of the
@@ -65,13 +63,14 @@ void SdlControllers::Start() {
     return;
   }
   started_ = true;
-  SDL_RWops* mappings = SDL_RWFromFile(kMappingFile, "rb");
+  // A mapping line counts only with its platform (`platform:Linux,`), as SDL's own file has it.
+  SDL_RWops* mappings = SDL_RWFromFile(mappingFile_.c_str(), "rb");
   if (mappings != nullptr) {
     const int added = SDL_GameControllerAddMappingsFromRW(mappings, 1);
     if (added < 0)
-      ReportProblem("%s: %s", kMappingFile, SDL_GetError());
+      ReportProblem("%s: %s", mappingFile_.c_str(), SDL_GetError());
     else
-      LogMessage("%s: %d controller mappings\n", kMappingFile, added);
+      LogMessage("%s: %d controller mappings\n", mappingFile_.c_str(), added);
   }
   // The devices already there; SDL tells of them as added too only when its joystick part was
   // not open before, so each is opened once, by whichever comes first.
@@ -176,13 +175,13 @@ void SdlControllers::Add(int deviceIndex) {
     device->captureAxes[axis] = AxisHolds(plus, rest, false) ? 1 : AxisHolds(minus, rest, false) ? -1 : 0;
   }
   device->captureHats.assign(std::max(0, SDL_JoystickNumHats(joystick)), 0);
-  BindFromSettings(*device);
+  const bool bound = BindFromSettings(*device);
   const char* how = "bound by its pad settings";
-  if (device->slots.empty() && SDL_IsGameController(deviceIndex)) {
+  if (!bound && SDL_IsGameController(deviceIndex)) {
     device->controller = SDL_GameControllerOpen(deviceIndex);
     if (device->controller != nullptr) BindDefaults(*device);
     how = "a game controller: the default bindings";
-  } else if (device->slots.empty()) {
+  } else if (!bound) {
     how = "no bindings: lumaroc --map-pad prints the lines that bind it";
   }
   ReportProblem("controller connected: %s (%d buttons, %d hats, %d axes; %s)",
@@ -228,12 +227,14 @@ SdlControllers::Device* SdlControllers::Find(SDL_JoystickID id) {
   return nullptr;
 }
 
-void SdlControllers::BindFromSettings(Device& device) {
+bool SdlControllers::BindFromSettings(Device& device) {
+  bool applies = false;
   const int counts[] = {SDL_JoystickNumButtons(device.joystick), SDL_JoystickNumHats(device.joystick),
                         SDL_JoystickNumAxes(device.joystick)};
   for (int action = 0; action < kPadActionCount; ++action)
     for (const PadInput& input : bindings_.inputs[action]) {
       if (!input.device.empty() && input.device != device.name) continue;
+      applies = true;
       if (input.index >= counts[static_cast<int>(input.kind)]) {
         ReportProblem("%s has no %s %d: pad.%s = %s does nothing on it", device.name.c_str(),
                       KindName(input.kind), input.index, PadActionName(action),
@@ -242,6 +243,7 @@ void SdlControllers::BindFromSettings(Device& device) {
       }
       device.slots.push_back({input, false, Bit(action), {}});
     }
+  return applies;
 }
 
 void SdlControllers::BindDefaults(Device& device) {

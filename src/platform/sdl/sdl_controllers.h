@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "platform/pad_bindings.h"
+#include "platform/sdl/sdl_host.h"
 
 class SdlControllers {
  public:
   void SetBindings(const PadBindings& bindings) { bindings_ = bindings; }
-  // Opens SDL's joystick and game controller parts, reads gamecontrollerdb.txt from the working
-  // directory when there is one, and opens the devices present.
+  void SetMappingFile(const std::string& path) { mappingFile_ = path; }
+  // Opens SDL's joystick and game controller parts, reads the mapping file when there is one,
+  // and opens the devices present.
   void Start();
   void Stop();  // closes every device and the parts
   bool started() const { return started_; }
@@ -50,13 +52,14 @@ class SdlControllers {
   void Add(int deviceIndex);
   void Remove(SDL_JoystickID id);
   Device* Find(SDL_JoystickID id);
-  void BindFromSettings(Device& device);
+  bool BindFromSettings(Device& device);  // whether any pad setting applies to the device
   void BindDefaults(Device& device);
   void Change(SDL_JoystickID id, PadInputKind kind, bool controller, int index, int value,
               uint32_t ms);
   void Capture(Device& device, PadInputKind kind, int index, int value);
 
   PadBindings bindings_;
+  std::string mappingFile_ = kControllerMappingsFile;
   bool started_ = false;
   bool capturing_ = false;
   std::vector<std::unique_ptr<Device>> devices_;

@@ -369,6 +369,10 @@ void SetSdlPadBindings(const PadBindings& bindings) {
   theSdlHost.Controllers().SetBindings(bindings);
 }
 
+void SetSdlControllerMappings(const std::string& path) {
+  theSdlHost.Controllers().SetMappingFile(path);
+}
+
 void CaptureSdlPadPresses(bool on) { theSdlHost.Controllers().CapturePresses(on); }
 
 bool TakeSdlPadPress(PadInput& press) { return theSdlHost.Controllers().TakePress(press); }

@@ -4,6 +4,8 @@
 #include "platform/host.h"
 #include "platform/pad_bindings.h"
 
+#include <string>
+
 // Linking the host prepares the window system as the program starts (OsPrepareWindowSystem).
 Host& SdlHost();
 // How the window shows the 640 x 480 canvas; set before InitPlatform. The canvas itself and
@@ -25,6 +27,10 @@ struct SdlAudioOutput {
 SdlAudioOutput SdlAudioOutputOf();
 // The controllers' bindings, with the key each action holds; set before InitPlatform.
 void SetSdlPadBindings(const PadBindings& bindings);
+// Mappings SDL lacks, one controller a line as SDL writes them, read when the controllers open;
+// the file is kControllerMappingsFile in the working folder unless set.
+constexpr char kControllerMappingsFile[] = "gamecontrollerdb.txt";
+void SetSdlControllerMappings(const std::string& path);
 // While on, every press of a controller's button, hat direction or axis past half way is kept,
 // bound or not, for TakeSdlPadPress: the input with its device's name, oldest first.
 void CaptureSdlPadPresses(bool on);
