@@ -17,7 +17,7 @@
 #include "sim.h"
 #include "test_support.h"
 #include "virtual_pad.h"
-#include "x_keys.h"
+#include "system_keys.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(PadHost, APressAndReleaseWithinOneFrameCountsOnce) {
 
 TEST(PadHost, AKeyboardTapWithinOneFrameIsNotLost) {
   HostSession host(BindingsFrom(""));
-  XKeys keys;
+  SystemKeys keys;
   host.Boundary();
   keys.Down("Down");
   keys.Up("Down");
@@ -289,7 +289,7 @@ TEST(PadPlay, PluggedInOnTheTitlePulledOutMidPlayWithAPanelHeldAndPluggedBack) {
   WriteContentSet(game.text());
   PlayerSettings player;
   const PadBindings pads = BindingsFrom(kDancePadLines, &player);
-  XKeys keyboard;
+  SystemKeys keyboard;
   PadRun run;
   constexpr int kPlugFrame = 40;
   int pulledAt = -1;
@@ -359,7 +359,7 @@ TEST(PadPlay, MapPadPrintsTheLinesThatPlayTheSong) {
   WriteContentSet(game.text());
   ScopedWorkingDirectory inside(game.path());
   SetSdlPadBindings(BindingsFrom(""));
-  XKeys keyboard;
+  SystemKeys keyboard;
   std::unique_ptr<VirtualPad> pad;
   // What the player presses, a step every 12 frames: the four panels, the right one for Enter,
   // three panels for the menus, the right one again (refused: Enter has it), then Escape to
