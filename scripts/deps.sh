@@ -12,6 +12,7 @@ packages=(
   g++-aarch64-linux-gnu
   xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox python3 ccache
   dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
+  openbox pulseaudio pulseaudio-utils
 )
 
 missing=()

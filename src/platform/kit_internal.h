@@ -40,3 +40,9 @@ struct SoundHolding {
 SoundHolding SoundHoldingOf(int sound);
 // Sums the playing sounds into frames stereo samples; called from the audio device's thread.
 void MixSound(int16_t* out, int frames);
+// The audio device went away (no mixing now): the playing sounds go on by the host's clock from
+// where the mixer left them, at host time `now`.
+void SoundsFollowTheClock(int now);
+// A device is about to pull the mixer again: each playing sound goes on from where the clock
+// has it at host time `now`.
+void SoundsFollowTheDevice(int now);

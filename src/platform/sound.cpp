@@ -40,11 +40,16 @@ Sound* Find(int handle) {
   return sound.live && sound.handle == handle ? &sound : nullptr;
 }
 
+// Where a playing sound stands by the clock at host time `now`.
+int64_t ClockPosition(const Sound& sound, int now) {
+  const int64_t elapsed = (now - sound.startTime) & 0x7FFFFFFF;
+  return sound.startFrame + elapsed * kMixRate / 1000;
+}
+
 // Where playback stands now, in frames from the start; past the end for a finished sound.
 int64_t Position(const Sound& sound) {
   if (!sound.playing || CurrentHost().HasAudioDevice()) return sound.cursor;
-  const int64_t elapsed = (CurrentHost().NowMilliseconds() - sound.startTime) & 0x7FFFFFFF;
-  return sound.startFrame + elapsed * kMixRate / 1000;
+  return ClockPosition(sound, CurrentHost().NowMilliseconds());
 }
 
 bool IsPlaying(const Sound& sound) {
@@ -221,6 +226,25 @@ int SetSoundVolume(int volume, int sound) {
   if (found == nullptr) return -1;
   found->gain = GainOf(volume);
   return 0;
+}
+
+void SoundsFollowTheClock(int now) {
+  std::lock_guard<std::mutex> hold(soundTable.lock);
+  for (Sound& sound : soundTable.sounds) {
+    if (!sound.live || !sound.playing) continue;
+    sound.startFrame = sound.cursor;
+    sound.startTime = now;
+  }
+}
+
+void SoundsFollowTheDevice(int now) {
+  std::lock_guard<std::mutex> hold(soundTable.lock);
+  for (Sound& sound : soundTable.sounds) {
+    if (!sound.live || !sound.playing) continue;
+    sound.cursor = ClockPosition(sound, now);
+    if (sound.looping) sound.cursor %= sound.samples->frames;
+    sound.samples->Follow(std::min(sound.cursor, sound.samples->frames), sound.looping);
+  }
 }
 
 int ReleaseSound(int sound) {

@@ -11,6 +11,7 @@
 #include "platform/kit_internal.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_key_taps.h"
+#include "platform/sdl/sdl_modal_loop.h"
 #include "platform/sdl/window_icon.h"
 #include "os/log.h"
 #include "os/os_clock.h"
@@ -64,10 +65,28 @@ void MixCallback(void*, Uint8* stream, int bytes) {
   MixSound(reinterpret_cast<int16_t*>(stream), bytes / 4);
 }
 
+class SdlHostImpl;
+SdlHostImpl& TheSdlHost();
+
 class SdlHostImpl final : public Host {
  public:
   // The one host is made as the program starts, before any thread.
   SdlHostImpl() { OsPrepareWindowSystem(); }
+
+  // While no frame can run (an inactive window, a window moved by its frame on Windows) the
+  // game's whole world stands still: the sounds pause and the clock does not count the time
+  // away, so that the play goes on where it was, its notes on its music.
+  void StopTheWorld() {
+    if (stoppedAt_ >= 0) return;
+    stoppedAt_ = OsNowNanoseconds();
+    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 1);
+  }
+  void ResumeTheWorld() {
+    if (stoppedAt_ < 0) return;
+    away_ += OsNowNanoseconds() - stoppedAt_;
+    stoppedAt_ = -1;
+    if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+  }
 
   int Init(const HostSettings& settings) override {
     if (settings.singleCopy) {
@@ -103,6 +122,9 @@ class SdlHostImpl final : public Host {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_GetWindowSurface(window_) == nullptr) return Fail("window surface");
     active_ = true;
+    WatchModalLoops(window_, [](bool inLoop) {
+      inLoop ? TheSdlHost().StopTheWorld() : TheSdlHost().ResumeTheWorld();
+    });
     OpenAudio();
     OsBeginFineSleep();
     return 0;
@@ -112,6 +134,8 @@ class SdlHostImpl final : public Host {
     controllers_.Stop();
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     audio_ = 0;
+    audioLost_ = false;
+    ResumeTheWorld();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
@@ -144,17 +168,20 @@ class SdlHostImpl final : public Host {
     }
     // An inactive window holds the game still until it is active again or must close; a stop
     // request from outside comes as no event, so the wait looks for one now and then.
-    while (!active_) {
-      if (OsStopRequested()) return 1;
-      if (SDL_WaitEventTimeout(&event, kStopCheckMilliseconds) && Handle(event)) return 1;
+    if (!active_) StopTheWorld();
+    int end = 0;
+    while (!active_ && end == 0) {
+      if (OsStopRequested()) end = 1;
+      else if (SDL_WaitEventTimeout(&event, kStopCheckMilliseconds) && Handle(event)) end = 1;
     }
-    if (OsStopRequested()) return 1;
+    ResumeTheWorld();
+    if (end != 0 || OsStopRequested()) return 1;
     EndInputFrame();
     return 0;
   }
 
   int NowMilliseconds() override {
-    return static_cast<int>((OsNowNanoseconds() / kNanosPerMilli) & 0x7FFFFFFF);
+    return static_cast<int>((ClockNanoseconds() / kNanosPerMilli) & 0x7FFFFFFF);
   }
 
   // Sleeps until the millisecond clock has moved on by `milliseconds`: the frame loop's waits
@@ -164,8 +191,8 @@ class SdlHostImpl final : public Host {
   // machine came back late more often than a plain sleep.
   void Sleep(int milliseconds) override {
     if (milliseconds <= 0) return;
-    const int64_t now = OsNowNanoseconds();
-    OsSleepUntil((now / kNanosPerMilli + milliseconds) * kNanosPerMilli);
+    const int64_t now = ClockNanoseconds();
+    OsSleepUntil((now / kNanosPerMilli + milliseconds) * kNanosPerMilli + away_);
   }
 
   bool IsKeyDown(int scanCode) override {
@@ -204,6 +231,11 @@ class SdlHostImpl final : public Host {
   }
 
  private:
+  // The system's clock less the time the world stood still; it stands still with it.
+  int64_t ClockNanoseconds() const {
+    return (stoppedAt_ >= 0 ? stoppedAt_ : OsNowNanoseconds()) - away_;
+  }
+
   // The canvas on a window of another size: the largest whole-number scale that fits, centred
   // on black, each canvas pixel a square of pixels (no blur); a window smaller than the canvas
   // gets the canvas shrunk to fit, its shape kept.
@@ -298,11 +330,27 @@ class SdlHostImpl final : public Host {
           break;
       }
     }
+    if (event.type == SDL_AUDIODEVICEREMOVED && !event.adevice.iscapture && audio_ != 0 &&
+        event.adevice.which == audio_) {
+      LoseAudio();
+    }
+    // A device lost comes back, or another takes its place: the default one is opened again.
+    if (event.type == SDL_AUDIODEVICEADDED && !event.adevice.iscapture && audioLost_) OpenAudio();
     return false;
   }
 
+  // The sounds go on by the clock, silently, as with no device, so that the play still ends on
+  // time and its record is kept.
+  void LoseAudio() {
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+    audioLost_ = true;
+    SoundsFollowTheClock(NowMilliseconds());
+    LogMessage("the audio device is gone: sounds go on silently until one comes back\n");
+  }
+
   void OpenAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!audioLost_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       LogMessage("no audio: %s\n", SDL_GetError());
       return;
     }
@@ -313,15 +361,23 @@ class SdlHostImpl final : public Host {
     want.samples = kAudioBufferFrames;
     want.callback = MixCallback;
     SDL_AudioSpec have{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_ == 0) {
+    const SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (opened == 0) {
       // Sounds still advance by the clock, silently, so plays still end.
-      LogMessage("no audio device: %s\n", SDL_GetError());
+      if (!audioLost_) LogMessage("no audio device: %s\n", SDL_GetError());
       return;
     }
+    // The device opens paused: the sounds playing by the clock go on from where it has them
+    // before it pulls the mixer.
+    if (audioLost_) {
+      SoundsFollowTheDevice(NowMilliseconds());
+      LogMessage("an audio device is back: sounds play on it\n");
+    }
+    audio_ = opened;
+    audioLost_ = false;
     audioFrames_ = have.samples;
     audioRate_ = have.freq;
-    SDL_PauseAudioDevice(audio_, 0);
+    if (stoppedAt_ < 0) SDL_PauseAudioDevice(audio_, 0);
   }
 
   int Fail(const char* what) {
@@ -337,6 +393,9 @@ class SdlHostImpl final : public Host {
   int audioFrames_ = 0;
   int audioRate_ = 0;
   bool active_ = true;
+  bool audioLost_ = false;     // the device went away; the next one added is opened
+  int64_t stoppedAt_ = -1;     // the system's time the world stopped, while it stands still
+  int64_t away_ = 0;           // nanoseconds the world stood still, left off the clock
   OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
   bool enterOfAltEnter_ = false;
@@ -355,7 +414,8 @@ int SdlScancodeOf(int directInputCode) {
 
 namespace {
 SdlHostImpl theSdlHost;
-}
+SdlHostImpl& TheSdlHost() { return theSdlHost; }
+}  // namespace
 
 Host& SdlHost() { return theSdlHost; }
 
