@@ -39,7 +39,7 @@ play() {
   start_pulse "$dir/pulse"
   wm="" logo="" player=""
   local work="$dir"
-  trap 'kill $player $logo $wm 2>/dev/null; stop_pulse; kill $XVFB_PID 2>/dev/null || true' EXIT
+  trap 'kill $player $logo $wm 2>/dev/null || true; stop_pulse; kill $XVFB_PID 2>/dev/null || true' EXIT
   if [ "$event" = switch-wm ]; then
     openbox --config-file /dev/null >/dev/null 2>&1 &
     wm=$!

@@ -96,4 +96,25 @@ TEST_F(SoundTest, WithADeviceTheMixerEndsTheSound) {
   UseHeadlessHost();
 }
 
+// A device that goes away leaves a sound on the clock from where the mixer had it; a device
+// that comes back takes it from where the clock has it, so that it ends when it would have.
+TEST_F(SoundTest, ASoundGoesOnByTheClockWhileTheDeviceIsGone) {
+  const int sound = LoadSine(44100);
+  DeviceHost device;
+  SelectHost(&device);
+  StartSound(sound, 1, 1);
+  Mix(10000);
+  SelectHost(nullptr);  // gone: the headless host's clock
+  SoundsFollowTheClock(CurrentHost().NowMilliseconds());
+  AdvanceHeadlessClock(500);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  SoundsFollowTheDevice(CurrentHost().NowMilliseconds());  // frame 10000 + 22050
+  SelectHost(&device);
+  Mix(44100 - 32050 - 1);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+  Mix(1);
+  EXPECT_EQ(IsSoundPlaying(sound), 0);
+  UseHeadlessHost();
+}
+
 }  // namespace

@@ -101,10 +101,12 @@ class SdlHostImpl final : public Host {
       singleCopy_ = nullptr;
       return -1;
     }
-    const int scale = std::clamp(presentation_.scale, 1, 8);
+    askedScale_ = std::clamp(presentation_.scale, 1, 8);
+    scale_ = presentation_.fullscreen ? askedScale_ : FittingScale(askedScale_);
+    toldScale_ = false;
     const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
                          (presentation_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    int width = kCanvasWidth * scale, height = kCanvasHeight * scale;
+    int width = kCanvasWidth * scale_, height = kCanvasHeight * scale_;
     SDL_DisplayMode desktop;
     // Made as large as the screen, a fullscreen window covers it even where no window manager
     // takes the fullscreen request.
@@ -290,9 +292,58 @@ class SdlHostImpl final : public Host {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
 
+  // The window is sized for each state itself, so that where no window manager takes the
+  // request it still covers the screen, and comes back to its scale.
   void ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_SetWindowFullscreen(window_, 0);
+      ShowWindowed(FittingScale(scale_));
+      return;
+    }
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  // A window manager frames the window once it is shown, and may move it to another screen:
+  // a scale that no longer fits with its frame is lowered to one that does. A scale lowered is
+  // told once, when the window is first shown.
+  void RefitWindowed() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    const int fitted = FittingScale(scale_);
+    if (fitted < scale_) ShowWindowed(fitted);
+    if (!toldScale_ && scale_ < askedScale_) {
+      SDL_Rect usable{};
+      SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+      ReportProblem("scale %d does not fit the screen's %d x %d: the window takes scale %d",
+                    askedScale_, usable.w, usable.h, scale_);
+    }
+    toldScale_ = true;
+  }
+
+  void ShowWindowed(int scale) {
+    scale_ = scale;
+    SDL_SetWindowSize(window_, kCanvasWidth * scale, kCanvasHeight * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+
+  // The largest scale up to `asked` whose window, its frame counted, fits the screen's usable
+  // area. The frame is counted once the window is there (and a window manager has framed it).
+  int FittingScale(int asked) {
+    const int display = window_ != nullptr ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return asked;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (window_ != nullptr && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+      top = left = bottom = right = 0;
+    int scale = asked;
+    while (scale > 1 && (kCanvasWidth * scale + left + right > usable.w ||
+                         kCanvasHeight * scale + top + bottom > usable.h))
+      --scale;
+    return scale;
   }
 
   // The frame boundary: what the next frame sees of the keyboard's short taps and of the
@@ -325,6 +376,11 @@ class SdlHostImpl final : public Host {
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           active_ = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          RefitWindowed();
           break;
         default:
           break;
@@ -393,9 +449,12 @@ class SdlHostImpl final : public Host {
   int audioFrames_ = 0;
   int audioRate_ = 0;
   bool active_ = true;
-  bool audioLost_ = false;     // the device went away; the next one added is opened
-  int64_t stoppedAt_ = -1;     // the system's time the world stopped, while it stands still
-  int64_t away_ = 0;           // nanoseconds the world stood still, left off the clock
+  int askedScale_ = 1;       // the scale asked for, 1 to 8
+  int scale_ = 1;            // the windowed window's scale, fitted to the screen
+  bool toldScale_ = false;   // a lowered scale is told once
+  bool audioLost_ = false;   // the device went away; the next one added is opened
+  int64_t stoppedAt_ = -1;   // the system's time the world stopped, while it stands still
+  int64_t away_ = 0;         // nanoseconds the world stood still, left off the clock
   OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
   bool enterOfAltEnter_ = false;
