@@ -33,7 +33,7 @@ int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until,
     broken = count < 0;
     if (count <= 0) break;
     at += count;
-    // The end is told by DecodeRest once the decoder has let go of its file.
+    // The end is told by FinishDecoding once the decoder has let go of its file.
     if (at < samples.frames) samples.ready.store(at, std::memory_order_release);
   }
   return at;
