@@ -1,8 +1,9 @@
 #include "platform/pad_bindings.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <sstream>
+
+#include "os/number_text.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ std::string Trim(const std::string& text) {
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 3) return false;
-  for (const char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  value = std::atoi(text.c_str());
-  return value >= low && value <= high;
 }
 
 int HatBit(const std::string& name) {
@@ -64,14 +57,14 @@ std::string ParseInput(const std::string& whole, PadInput& input) {
   if (words[0] == "button") {
     input.kind = PadInputKind::Button;
     if (words.size() != 2) return bad;
-    if (!ParseNumber(words[1], 0, kMaxInputIndex, input.index))
+    if (!ParseWholeNumber(words[1], 0, kMaxInputIndex, input.index))
       return "'" + whole + "': a button is a number from " + range;
     return {};
   }
   if (words[0] == "hat") {
     input.kind = PadInputKind::Hat;
     input.index = 0;
-    if (words.size() == 3 && !ParseNumber(words[1], 0, kMaxInputIndex, input.index))
+    if (words.size() == 3 && !ParseWholeNumber(words[1], 0, kMaxInputIndex, input.index))
       return "'" + whole + "': a hat is a number from " + range;
     if (words.size() != 2 && words.size() != 3) return bad;
     input.direction = HatBit(words.back());
@@ -91,12 +84,12 @@ std::string ParseInput(const std::string& whole, PadInput& input) {
     const char sign = axis.empty() ? '\0' : axis.back();
     if (sign != '+' && sign != '-') return "'" + whole + "': an axis needs its direction, + or -";
     input.direction = sign == '+' ? 1 : -1;
-    if (!ParseNumber(axis.substr(0, axis.size() - 1), 0, kMaxInputIndex, input.index))
+    if (!ParseWholeNumber(axis.substr(0, axis.size() - 1), 0, kMaxInputIndex, input.index))
       return "'" + whole + "': an axis is a number from " + range;
     if (words.size() == 3) {
       std::string percent = words[2];
       if (!percent.empty() && percent.back() == '%') percent.pop_back();
-      if (!ParseNumber(percent, 10, 90, input.threshold))
+      if (!ParseWholeNumber(percent, 10, 90, input.threshold))
         return "'" + whole + "': an axis's threshold is a percent from 10 to 90";
     }
     return {};

@@ -1,11 +1,11 @@
 #include "chart_file.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "input_file.h"
+#include "os/number_text.h"
 
 namespace chartfile {
 namespace {
@@ -13,6 +13,7 @@ namespace {
 // Rows closer than this cannot both be played: a hit blocks judgement for the next four frames
 // and the key must be seen released in between.
 constexpr int kMinRowGap = 6;
+constexpr double kAnyNumber = std::numeric_limits<double>::max();
 
 const char* const kLaneNames[8] = {"up", "down", "left", "right", "w", "s", "a", "d"};
 const char* const kDirectionNames[4] = {"up", "down", "left", "right"};
@@ -29,31 +30,11 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-// Whole decimal number in [lo, hi]; false for anything else.
-bool ParseInt(const std::string& s, long lo, long hi, long* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  *out = v;
-  return true;
-}
-
-bool ParseNumber(const std::string& s, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
-
 int LaneFromName(const std::string& name) {
   for (int i = 0; i < 8; ++i)
     if (name == kLaneNames[i]) return i;
-  long n = 0;
-  if (ParseInt(name, 0, kLaneCount - 1, &n)) return static_cast<int>(n);
+  int n = 0;
+  if (ParseWholeNumber(name, 0, kLaneCount - 1, n)) return n;
   return -1;
 }
 
@@ -73,7 +54,7 @@ std::string LaneName(int lane) {
 
 bool ParseChartText(const std::string& text, Chart* chart) {
   double bpm = 0;
-  long offset = 0;
+  int offset = 0;
   bool rowsBegun = false;
   std::istringstream in(text);
   std::string line;
@@ -96,9 +77,10 @@ bool ParseChartText(const std::string& text, Chart* chart) {
       } else if (words.size() != 2) {
         Add(chart, number, true, "'" + Printable(head) + "' takes one value");
       } else if (head == "bpm") {
-        if (!ParseNumber(words[1], &bpm) || bpm <= 0 || bpm > 1000)
+        // A bpm out of range is still taken, told as an error, for the rows that follow.
+        if (!ParseDecimalNumber(words[1], -kAnyNumber, kAnyNumber, bpm) || bpm <= 0 || bpm > 1000)
           Add(chart, number, true, "bpm must be a number above 0 and at most 1000");
-      } else if (!ParseInt(words[1], -100000, 100000, &offset)) {
+      } else if (!ParseWholeNumber(words[1], -100000, 100000, offset)) {
         Add(chart, number, true, "offset must be a whole number of frames");
       }
       continue;
@@ -107,15 +89,15 @@ bool ParseChartText(const std::string& text, Chart* chart) {
     Row row;
     row.line = number;
     if (head[0] == '@') {
-      long frame = 0;
-      if (!ParseInt(head.substr(1), -10000000, 10000000, &frame)) {
+      int frame = 0;
+      if (!ParseWholeNumber(head.substr(1), -10000000, 10000000, frame)) {
         Add(chart, number, true, "bad frame '" + Printable(head) + "'");
         continue;
       }
       row.time = static_cast<int32_t>(frame);
     } else {
       double beat = 0;
-      if (!ParseNumber(head, &beat) || std::fabs(beat) > 100000) {
+      if (!ParseDecimalNumber(head, -100000, 100000, beat)) {
         Add(chart, number, true, "expected a header line, '@FRAME' or a beat, found '" + Printable(head) + "'");
         continue;
       }

@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "input_file.h"
 #include "made_files.h"
+#include "os/number_text.h"
 #include "os/utf.h"
 
 namespace fs = std::filesystem;
@@ -37,14 +38,6 @@ const char kUsage[] =
 [[noreturn]] void Misuse(const std::string& message) { std::exit(UsageError(kTool, message)); }
 // A file the tool cannot use: exit status 1.
 [[noreturn]] void Fail(const std::string& message) { std::exit(Failure(kTool, message)); }
-
-bool ParseInt(const std::string& text, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || v < 0 || v > 0x7FFFFFFF) return false;
-  value = static_cast<int>(v);
-  return true;
-}
 
 bool ParseKey(const std::string& hex, ArchiveKey& key) {
   if (hex.size() != 24) return false;
@@ -156,7 +149,7 @@ Arguments ParseArguments(int argc, char** argv, bool creating) {
       if (!ParseKey(value(), a.key)) Misuse("--key takes 24 hex digits");
       a.haveKey = true;
     } else if (creating && arg == "--version") {
-      if (!ParseInt(value(), a.version) || a.version > 6) Misuse("--version takes 0 to 6");
+      if (!ParseWholeNumber(value(), 0, 0x7FFFFFFF, a.version) || a.version > 6) Misuse("--version takes 0 to 6");
     } else if (creating && arg == "--store") {
       a.store = true;
     } else if (creating && arg == "--store-ext") {
@@ -168,7 +161,7 @@ Arguments ParseArguments(int argc, char** argv, bool creating) {
     } else if (creating && arg == "--no-scramble") {
       a.noScramble = true;
     } else if (creating && arg == "--codepage") {
-      if (!ParseInt(value(), a.codePage)) Misuse("--codepage takes a number");
+      if (!ParseWholeNumber(value(), 0, 0x7FFFFFFF, a.codePage)) Misuse("--codepage takes a number");
     } else if (arg.size() > 1 && arg[0] == '-') {
       Misuse("unknown option " + Printable(arg) + " for " + argv[1]);
     } else {

@@ -5,21 +5,11 @@
 
 #include "core/game_keys.h"
 #include "input_file.h"
+#include "os/number_text.h"
 #include "shell/settings.h"
 
 namespace {
-bool ParseInt(const std::string& word, int& value) {
-  if (word.empty()) return false;
-  size_t used = 0;
-  try {
-    long v = std::stol(word, &used);
-    if (used != word.size() || v < 0 || v > 100000000) return false;
-    value = static_cast<int>(v);
-  } catch (...) {
-    return false;
-  }
-  return true;
-}
+bool ParseInt(const std::string& word, int& value) { return ParseWholeNumber(word, 0, 100000000, value); }
 }  // namespace
 
 bool ParseKeyScript(const std::string& text, std::vector<KeyEvent>& events, std::string& error) {

@@ -15,6 +15,7 @@
 #include "key_script.h"
 #include "made_files.h"
 #include "os/log.h"
+#include "os/number_text.h"
 #include "sim.h"
 
 namespace fs = std::filesystem;
@@ -51,14 +52,7 @@ void PrintUsage() {
 }
 
 bool ParseCount(const std::string& text, int& value) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0' ||
-      v > kSimFrameCap) {
-    return false;
-  }
-  value = static_cast<int>(v);
-  return true;
+  return ParseWholeNumber(text, 0, kSimFrameCap, value);
 }
 
 // False after a usage error, with its exit status in *status.

@@ -1,9 +1,9 @@
 #include "score.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
+
+#include "os/number_text.h"
 
 namespace music {
 namespace {
@@ -17,24 +17,9 @@ const KindName kKinds[] = {{"kick", Kind::Kick}, {"snare", Kind::Snare}, {"clap"
                            {"synth", Kind::Synth}, {"fm", Kind::Fm},     {"pad", Kind::Pad},
                            {"pluck", Kind::Pluck}};
 
-bool Number(const std::string& s, float* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e6) return false;
-  *out = static_cast<float>(v);
-  return true;
-}
+bool Number(const std::string& s, float* out) { return ParseDecimalNumber(s, -1e6, 1e6, *out); }
 
-bool Whole(const std::string& s, int lo, int hi, int* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  *out = static_cast<int>(v);
-  return true;
-}
+bool Whole(const std::string& s, int lo, int hi, int* out) { return ParseWholeNumber(s, lo, hi, *out); }
 
 // "C4", "F#3", "Bb5" as MIDI numbers (C4 = 60); -1 when not a note name.
 int NoteNumber(const std::string& s) {
