@@ -16,6 +16,7 @@
 #include "shell/key_recorder.h"
 #include "shell/pad_mapping.h"
 #include "shell/settings.h"
+#include "shell/settings_reference.h"
 
 namespace {
 int RefuseCommandLine(const std::string& error) {

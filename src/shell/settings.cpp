@@ -2,11 +2,12 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
+#include <iterator>
 #include <map>
 #include <sstream>
 
 #include "core/game_keys.h"
+#include "os/number_text.h"
 #include "os/os_file.h"
 #include "os/utf.h"
 
@@ -14,58 +15,16 @@ namespace {
 
 constexpr int kEscapeScanCode = 1;
 
-struct Setting {
-  const char* name;
-  const char* valueName;  // nullptr: a command-line switch that takes no value
-  bool inFile;            // also read from the settings file
-  const char* help;
-  std::string (*apply)(Settings& settings, const std::string& value);
-};
-
-// A whole number from low to high; false for anything else.
-bool ParseWhole(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6) return false;
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0' || v < low || v > high) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
 std::string WholeError(const std::string& text, int low, int high) {
   return "'" + text + "' is not a whole number from " + std::to_string(low) + " to " +
          std::to_string(high);
 }
 
 std::string ApplyWhole(const std::string& text, int low, int high, int& value) {
-  return ParseWhole(text, low, high, value) ? std::string() : WholeError(text, low, high);
+  return ParseWholeNumber(text, low, high, value) ? std::string() : WholeError(text, low, high);
 }
 
-// A key setting: the key number it sets among the play keys and among the menu keys (-1: none).
-struct KeySetting {
-  const char* name;
-  int playKey;
-  int menuKey;
-  const char* help;
-};
-
-const KeySetting kKeySettings[] = {
-    {"key.up", 0, -1, "play: up (UP)"},
-    {"key.down", 1, -1, "play: down (DOWN)"},
-    {"key.left", 2, -1, "play: left (LEFT)"},
-    {"key.right", 3, -1, "play: right (RIGHT)"},
-    {"key.up2", 4, -1, "play, second set: up (W)"},
-    {"key.down2", 5, -1, "play, second set: down (S)"},
-    {"key.left2", 6, -1, "play, second set: left (A)"},
-    {"key.right2", 7, -1, "play, second set: right (D)"},
-    {"key.enter", kEnterKey, kEnterKey, "Enter on the title, the song select, the result (ENTER)"},
-    {"key.menu_up", -1, 0, "song select: up (UP)"},
-    {"key.menu_down", -1, 1, "song select: down (DOWN)"},
-    {"key.menu_left", -1, 2, "song select: left, back (LEFT)"},
-    {"key.menu_right", -1, 3, "song select: right, back (RIGHT)"},
-};
-
-std::string ApplyKey(Settings& settings, const KeySetting& key, const std::string& value) {
+std::string ApplyKey(Settings& settings, const Setting& key, const std::string& value) {
   std::string upper = value;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const int code = ScanCodeOfKeyName(upper);
@@ -75,10 +34,12 @@ std::string ApplyKey(Settings& settings, const KeySetting& key, const std::strin
   return {};
 }
 
-int KeyOf(const Settings& settings, const KeySetting& key) {
+int KeyOf(const Settings& settings, const Setting& key) {
   return key.playKey >= 0 ? settings.player.playKeys[key.playKey]
                           : settings.player.menuKeys[key.menuKey];
 }
+
+bool IsKey(const Setting& setting) { return setting.playKey >= 0 || setting.menuKey >= 0; }
 
 // A controller binding: the inputs that hold an action's key.
 template <int action>
@@ -88,17 +49,22 @@ std::string ApplyPad(Settings& settings, const std::string& value) {
 
 constexpr char kPadInputs[] = "INPUTS";
 
-// New settings go here; the file, the command line and the help follow the table.
-const Setting kSettings[] = {
-    {"scale", "1..8", true, "the window at this whole-number scale of 640 x 480",
+// Every setting, one row each. To add one: give Settings its field and add its row here (name,
+// values, default, where it is read, one line of help, how its text is taken); the file, the
+// command line, --help and docs/settings.md (`cmake --build build --target settings-doc`) all
+// follow. A key's row names its key number among the play keys and the menu keys instead.
+constexpr Setting kSettings[] = {
+    {"scale", "1..8", "1", kFileAndLine, "the window at this whole-number scale of 640 x 480",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 1, 8, s.scale); }},
-    {"fullscreen", "yes|no", true, "the whole screen, the picture letterboxed (Alt+Enter toggles)",
+    {"fullscreen", "yes|no", "no", kFileAndLine,
+     "the whole screen, the picture letterboxed (Alt+Enter toggles)",
      [](Settings& s, const std::string& v) -> std::string {
        if (v != "yes" && v != "no") return "'" + v + "' is neither yes nor no";
        s.fullscreen = v == "yes";
        return {};
      }},
-    {"offset", "MS", true, "starts the music MS milliseconds early (late if negative), -200..200",
+    {"offset", "MS", "0", kFileAndLine,
+     "starts the music MS milliseconds early (late if negative), -200..200",
      [](Settings& s, const std::string& v) {
        std::string error = ApplyWhole(v, -200, 200, s.offsetMs);
        // Whole frames of the 60 a second, rounded.
@@ -106,70 +72,97 @@ const Setting kSettings[] = {
        s.player.offsetMs = s.offsetMs;
        return error;
      }},
-    {"visual_offset", "MS", true,
+    {"visual_offset", "MS", "0", kFileAndLine,
      "draws the notes MS milliseconds further along (back if negative), for a late display, -200..200",
      [](Settings& s, const std::string& v) {
        std::string error = ApplyWhole(v, -200, 200, s.visualOffsetMs);
        s.player.visualLeadFrames = static_cast<int>(std::lround(s.visualOffsetMs * 60 / 1000.0));
        return error;
      }},
-    {"timing", "yes|no", true, "the result screen shows how early or late each note was hit",
+    {"timing", "yes|no", "no", kFileAndLine, "the result screen shows how early or late each note was hit",
      [](Settings& s, const std::string& v) -> std::string {
        if (v != "yes" && v != "no") return "'" + v + "' is neither yes nor no";
        s.player.timingPanel = v == "yes";
        return {};
      }},
-    {"music_volume", "0..100", true, "percent of the music's own volume",
+    {"music_volume", "0..100", "100", kFileAndLine, "percent of the music's own volume",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.musicVolume); }},
-    {"effects_volume", "0..100", true, "percent of the sound effects' own volume",
+    {"effects_volume", "0..100", "100", kFileAndLine, "percent of the sound effects' own volume",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.effectsVolume); }},
-    {"record", "FILE", true, "writes the session's keys to FILE, a key script for lumaroc-sim",
+    {"record", "FILE", nullptr, kFileAndLine,
+     "writes the session's keys to FILE, a key script for lumaroc-sim",
      [](Settings& s, const std::string& v) -> std::string {
        s.record = v;
        return {};
      }},
-    {"pad.up", kPadInputs, true, "controller: play up (button N, hat up, axis N+ ...; see docs)",
-     &ApplyPad<0>},
-    {"pad.down", kPadInputs, true, "controller: play down", &ApplyPad<1>},
-    {"pad.left", kPadInputs, true, "controller: play left", &ApplyPad<2>},
-    {"pad.right", kPadInputs, true, "controller: play right", &ApplyPad<3>},
-    {"pad.up2", kPadInputs, true, "controller: play, second set: up", &ApplyPad<4>},
-    {"pad.down2", kPadInputs, true, "controller: play, second set: down", &ApplyPad<5>},
-    {"pad.left2", kPadInputs, true, "controller: play, second set: left", &ApplyPad<6>},
-    {"pad.right2", kPadInputs, true, "controller: play, second set: right", &ApplyPad<7>},
-    {"pad.enter", kPadInputs, true, "controller: Enter", &ApplyPad<kPadEnter>},
-    {"pad.menu_up", kPadInputs, true, "controller: song select up", &ApplyPad<kPadMenuUp>},
-    {"pad.menu_down", kPadInputs, true, "controller: song select down", &ApplyPad<kPadMenuUp + 1>},
-    {"pad.menu_left", kPadInputs, true, "controller: song select left", &ApplyPad<kPadMenuUp + 2>},
-    {"pad.menu_right", kPadInputs, true, "controller: song select right", &ApplyPad<kPadMenuUp + 3>},
-    {"pad.escape", kPadInputs, true, "controller: Escape", &ApplyPad<kPadEscape>},
-    {"pad.debounce", "0..100", true, "a controller input changing again within MS ms is not taken",
+    {"pad.up", kPadInputs, nullptr, kFileAndLine,
+     "controller: play up (button N, hat up, axis N+ ...; see docs)", &ApplyPad<0>},
+    {"pad.down", kPadInputs, nullptr, kFileAndLine, "controller: play down", &ApplyPad<1>},
+    {"pad.left", kPadInputs, nullptr, kFileAndLine, "controller: play left", &ApplyPad<2>},
+    {"pad.right", kPadInputs, nullptr, kFileAndLine, "controller: play right", &ApplyPad<3>},
+    {"pad.up2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: up",
+     &ApplyPad<4>},
+    {"pad.down2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: down",
+     &ApplyPad<5>},
+    {"pad.left2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: left",
+     &ApplyPad<6>},
+    {"pad.right2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: right",
+     &ApplyPad<7>},
+    {"pad.enter", kPadInputs, nullptr, kFileAndLine, "controller: Enter", &ApplyPad<kPadEnter>},
+    {"pad.menu_up", kPadInputs, nullptr, kFileAndLine, "controller: song select up",
+     &ApplyPad<kPadMenuUp>},
+    {"pad.menu_down", kPadInputs, nullptr, kFileAndLine, "controller: song select down",
+     &ApplyPad<kPadMenuUp + 1>},
+    {"pad.menu_left", kPadInputs, nullptr, kFileAndLine, "controller: song select left",
+     &ApplyPad<kPadMenuUp + 2>},
+    {"pad.menu_right", kPadInputs, nullptr, kFileAndLine, "controller: song select right",
+     &ApplyPad<kPadMenuUp + 3>},
+    {"pad.escape", kPadInputs, nullptr, kFileAndLine, "controller: Escape", &ApplyPad<kPadEscape>},
+    {"pad.debounce", "0..100", "0", kFileAndLine,
+     "a controller input changing again within MS ms is not taken",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.pads.debounceMs); }},
-    {"map-pad", nullptr, false, "asks for a controller input for each action, prints the pad lines",
+    {"map-pad", nullptr, nullptr, kLineOnly,
+     "asks for a controller input for each action, prints the pad lines",
      [](Settings& s, const std::string&) -> std::string {
        s.mapPad = true;
        return {};
      }},
-    {"calibrate", nullptr, false, "taps along to a steady click and prints the offset to set",
+    {"calibrate", nullptr, nullptr, kLineOnly,
+     "taps along to a steady click and prints the offset to set",
      [](Settings& s, const std::string&) -> std::string {
        s.calibrate = true;
        return {};
      }},
-    {"dir", "DIR", false, "runs in the game folder DIR (it holds load.fds or load/, and data/)",
+    {"dir", "DIR", nullptr, kLineOnly,
+     "runs in the game folder DIR (it holds load.fds or load/, and data/)",
      [](Settings& s, const std::string& v) -> std::string {
        s.dir = v;
        return {};
      }},
-    {"version", nullptr, false, "prints the version",
+    {"version", nullptr, nullptr, kLineOnly, "prints the version",
      [](Settings& s, const std::string&) -> std::string {
        s.version = true;
        return {};
      }},
-    {"help", nullptr, false, "prints this help",
+    {"help", nullptr, nullptr, kLineOnly, "prints this help",
      [](Settings& s, const std::string&) -> std::string {
        s.help = true;
        return {};
      }},
+    {"key.up", "KEY", "UP", kFileAndLine, "play: up", nullptr, 0, -1},
+    {"key.down", "KEY", "DOWN", kFileAndLine, "play: down", nullptr, 1, -1},
+    {"key.left", "KEY", "LEFT", kFileAndLine, "play: left", nullptr, 2, -1},
+    {"key.right", "KEY", "RIGHT", kFileAndLine, "play: right", nullptr, 3, -1},
+    {"key.up2", "KEY", "W", kFileAndLine, "play, second set: up", nullptr, 4, -1},
+    {"key.down2", "KEY", "S", kFileAndLine, "play, second set: down", nullptr, 5, -1},
+    {"key.left2", "KEY", "A", kFileAndLine, "play, second set: left", nullptr, 6, -1},
+    {"key.right2", "KEY", "D", kFileAndLine, "play, second set: right", nullptr, 7, -1},
+    {"key.enter", "KEY", "ENTER", kFileAndLine, "Enter on the title, the song select, the result",
+     nullptr, kEnterKey, kEnterKey},
+    {"key.menu_up", "KEY", "UP", kFileAndLine, "song select: up", nullptr, -1, 0},
+    {"key.menu_down", "KEY", "DOWN", kFileAndLine, "song select: down", nullptr, -1, 1},
+    {"key.menu_left", "KEY", "LEFT", kFileAndLine, "song select: left, back", nullptr, -1, 2},
+    {"key.menu_right", "KEY", "RIGHT", kFileAndLine, "song select: right, back", nullptr, -1, 3},
 };
 
 const Setting* FindSetting(const std::string& name) {
@@ -178,16 +171,14 @@ const Setting* FindSetting(const std::string& name) {
   return nullptr;
 }
 
-const KeySetting* FindKeySetting(const std::string& name) {
-  for (const KeySetting& key : kKeySettings)
-    if (name == key.name) return &key;
-  return nullptr;
-}
-
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
   if (first == std::string::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::string Apply(Settings& settings, const Setting& setting, const std::string& value) {
+  return IsKey(setting) ? ApplyKey(settings, setting, value) : setting.apply(settings, value);
 }
 
 const char* NameOfKey(int scanCode) {
@@ -198,10 +189,9 @@ const char* NameOfKey(int scanCode) {
 }  // namespace
 
 std::string ApplySetting(Settings& settings, const std::string& name, const std::string& value) {
-  if (const KeySetting* key = FindKeySetting(name)) return ApplyKey(settings, *key, value);
   const Setting* setting = FindSetting(name);
-  if (setting == nullptr || !setting->inFile) return "unknown setting '" + name + "'";
-  return setting->apply(settings, value);
+  if (setting == nullptr || setting->where != kFileAndLine) return "unknown setting '" + name + "'";
+  return Apply(settings, *setting, value);
 }
 
 void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
@@ -259,28 +249,26 @@ bool ApplySettingsArguments(int argc, const char* const* argv, Settings& setting
     const std::string name = arg.substr(0, equals);
     const bool dashed = name.rfind("--", 0) == 0;
     const Setting* setting = dashed ? FindSetting(name.substr(2)) : nullptr;
-    const KeySetting* key = dashed ? FindKeySetting(name.substr(2)) : nullptr;
-    if (setting == nullptr && key == nullptr) {
+    if (setting == nullptr) {
       error = arg[0] == '-' ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
       return false;
     }
     std::string value;
-    if (key != nullptr || setting->valueName != nullptr) {
+    if (setting->values != nullptr) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < argc) {
         value = argv[++i];
       }
       if (value.empty()) {
-        error = name + " needs a value: " + (key != nullptr ? "KEY" : setting->valueName);
+        error = name + " needs a value: " + setting->values;
         return false;
       }
     } else if (equals != std::string::npos) {
       error = name + " takes no value";
       return false;
     }
-    const std::string problem =
-        key != nullptr ? ApplyKey(settings, *key, value) : setting->apply(settings, value);
+    const std::string problem = Apply(settings, *setting, value);
     if (!problem.empty()) {
       error = name + ": " + problem;
       return false;
@@ -324,8 +312,8 @@ std::string PlaySettingsWords(const Settings& settings) {
   // Written only when set, so that a key log without them reads as it always did.
   if (settings.visualOffsetMs != 0) words += " visual_offset=" + std::to_string(settings.visualOffsetMs);
   if (settings.player.timingPanel) words += " timing=yes";
-  for (const KeySetting& key : kKeySettings)
-    words += std::string(" ") + key.name + "=" + NameOfKey(KeyOf(settings, key));
+  for (const Setting& key : kSettings)
+    if (IsKey(key)) words += std::string(" ") + key.name + "=" + NameOfKey(KeyOf(settings, key));
   return words;
 }
 
@@ -343,19 +331,6 @@ bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::s
   return error.empty();
 }
 
-std::string SettingsHelp() {
-  std::string help = "usage: lumaroc [OPTION]...\nLumaroc, a rhythm game. Options:\n";
-  auto line = [&help](std::string name, const char* valueName, const char* text) {
-    if (valueName != nullptr) name += std::string(" ") + valueName;
-    help += "  " + name + std::string(name.size() < 24 ? 24 - name.size() : 1, ' ') + text + "\n";
-  };
-  for (const Setting& setting : kSettings)
-    line(std::string("--") + setting.name, setting.valueName, setting.help);
-  for (const KeySetting& key : kKeySettings) line(std::string("--") + key.name, "KEY", key.help);
-  help += std::string("The same settings, without the dashes, may be written one a line as\n") +
-          "`name = value` in " + kSettingsFileName + " in the game folder; options win.\n" +
-          "KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, KP_UP, ...\n";
-  return help;
-}
+SettingsTable AllSettings() { return {std::begin(kSettings), std::end(kSettings)}; }
 
 const char* GameVersion() { return LUMAROC_VERSION; }

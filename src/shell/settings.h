@@ -25,6 +25,31 @@ struct Settings {
 
 constexpr char kSettingsFileName[] = "lumaroc.ini";
 
+// One row of the settings table (settings.cpp): what the file, the command line, --help and the
+// settings reference know of a setting.
+struct Setting {
+  const char* name;       // in the file as it stands, on the command line after "--"
+  const char* values;     // what the value may be ("1..8", "yes|no", "FILE"); nullptr: a switch
+  const char* byDefault;  // the value when none is given, as the file would write it; nullptr: none
+  enum Where { kFileAndLine, kLineOnly } where;
+  const char* help;       // one line
+  // Takes the value's text into the settings: empty, or what is wrong with it. nullptr for a
+  // key, which the rest of the row places.
+  std::string (*apply)(Settings& settings, const std::string& value);
+  int playKey = -1;  // a key: its key number among the play keys, -1 for none
+  int menuKey = -1;  // and among the menu keys
+};
+constexpr Setting::Where kFileAndLine = Setting::kFileAndLine;
+constexpr Setting::Where kLineOnly = Setting::kLineOnly;
+
+struct SettingsTable {
+  const Setting* first;
+  const Setting* last;
+  const Setting* begin() const { return first; }
+  const Setting* end() const { return last; }
+};
+SettingsTable AllSettings();  // in the order --help shows them
+
 // Sets one setting by its name (as the file writes it) from its text; an empty result, or what
 // is wrong with the value.
 std::string ApplySetting(Settings& settings, const std::string& name, const std::string& value);
@@ -57,5 +82,4 @@ std::string PlaySettingsWords(const Settings& settings);
 // Applies such words; false with the error of the first word it cannot take.
 bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::string& error);
 
-std::string SettingsHelp();  // the usage line and a line per option
 const char* GameVersion();

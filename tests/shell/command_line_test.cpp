@@ -9,6 +9,7 @@
 
 #include "os/os_file.h"
 #include "shell/settings.h"
+#include "shell/settings_reference.h"
 #include "shell/game_folder.h"
 #include "test_support.h"
 

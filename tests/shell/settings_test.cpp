@@ -150,6 +150,25 @@ TEST(SettingsTest, PlaySettingsWordsReadBackToTheSameSettings) {
   EXPECT_EQ(error, "two of the play keys are both J");
 }
 
+// What the file's settings hold, as words, to tell two Settings apart.
+std::string FileSettingsOf(const Settings& s) {
+  return PlaySettingsWords(s) + " scale=" + std::to_string(s.scale) +
+         " fullscreen=" + std::to_string(s.fullscreen) + " lead=" +
+         std::to_string(s.player.musicLeadFrames) + " music=" +
+         std::to_string(s.player.musicVolume) + " effects=" + std::to_string(s.player.effectsVolume) +
+         " record=" + s.record;
+}
+
+TEST(SettingsTest, EachRowsDefaultIsWhatTheGameStartsWith) {
+  const std::string fresh = FileSettingsOf(Settings());
+  for (const Setting& setting : AllSettings()) {
+    if (setting.byDefault == nullptr) continue;
+    Settings settings;
+    ASSERT_EQ(ApplySetting(settings, setting.name, setting.byDefault), "") << setting.name;
+    EXPECT_EQ(FileSettingsOf(settings), fresh) << setting.name << " = " << setting.byDefault;
+  }
+}
+
 TEST(SettingsTest, VolumesScaleTheGamesOwnLoudness) {
   EXPECT_EQ(ScaledVolume(160, 100), 160);
   EXPECT_EQ(ScaledVolume(160, 0), 0);
