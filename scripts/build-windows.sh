@@ -16,20 +16,10 @@ started=$SECONDS
 stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
-          dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+bash scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 \
+  ninja-build dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
 # Wine behaves as a Japanese Windows (code page 932) under a Japanese locale.
 if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   "${sudo_cmd[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
@@ -73,7 +63,7 @@ stage "tests under Wine"
 
 version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage "packages"
-bash scripts/package.sh "$version" "$out/build/bin" "$linux_build" "$root/dist"
+bash scripts/package.sh "$version" "$out/build/bin" "$out/deps/src" "$linux_build" "$root/dist"
 
 stage "the Windows tools under Wine"
 bash tests/e2e/wine_tools_test.sh "$out/build/bin" "$linux_build"

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Installs what the build, the game and the tests need, when it is missing.
-# Safe to run again: packages already present are left alone.
+# Installs the Debian packages named, by default what the build, the game and the tests need,
+# when they are missing. Safe to run again: packages already present are left alone. Other
+# stages name their own packages: scripts/build-windows.sh installs its toolchain through it.
+# Usage: deps.sh [PACKAGE...]
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
-  libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
-  googletest libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
-  clang libclang-rt-dev
-  g++-aarch64-linux-gnu
-  xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox python3 ccache
-  dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
-  openbox pulseaudio pulseaudio-utils
-)
+packages=("$@")
+if [ ${#packages[@]} -eq 0 ]; then
+  packages=(
+    build-essential cmake pkg-config git
+    libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
+    libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
+    googletest libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
+    clang libclang-rt-dev
+    g++-aarch64-linux-gnu
+    xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox python3 ccache
+    dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
+    openbox pulseaudio pulseaudio-utils
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,5 +35,11 @@ echo "installing: ${missing[*]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A package of another architecture (NAME:ARCH) needs its architecture added first.
+for p in "${missing[@]}"; do
+  arch=${p#*:}
+  [ "$arch" != "$p" ] || continue
+  dpkg --print-foreign-architectures | grep -qx "$arch" || "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
+done
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"

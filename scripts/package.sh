@@ -3,16 +3,21 @@
 # an empty data\, the font with its licence, the notices of every library inside the exe, the
 # game's licence and a read-me), Lumaroc-VERSION-win64-setup.exe (the same game installed into
 # Program Files by NSIS) and Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux
-# executable).
-# Usage: package.sh VERSION WINDOWS_BIN LINUX_BUILD DIST
+# executable). WINDOWS_SOURCES holds the unpacked sources the Windows libraries were built from
+# (scripts/windows-deps.sh DEPS makes DEPS/src), whose licences go into the notices.
+# Usage: package.sh VERSION WINDOWS_BIN WINDOWS_SOURCES LINUX_BUILD DIST
 set -euo pipefail
+if [ $# -ne 5 ]; then
+  echo "usage: package.sh VERSION WINDOWS_BIN WINDOWS_SOURCES LINUX_BUILD DIST" >&2
+  exit 2
+fi
 version=$1
 windows_bin=$(cd "$2" && pwd)
-linux_build=$(cd "$3" && pwd)
-mkdir -p "$4"
-dist=$(cd "$4" && pwd)
+deps_src=$(cd "$3" && pwd)
+linux_build=$(cd "$4" && pwd)
+mkdir -p "$5"
+dist=$(cd "$5" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-deps_src="$windows_bin/../../deps/src"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
