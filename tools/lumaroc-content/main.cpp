@@ -1,9 +1,9 @@
 // lumaroc-content: makes the game's whole content from the sources in content/, the text charts
 // from the scores, or a preview clip from a song.
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -15,6 +15,7 @@
 #include "lettering.h"
 #include "made_files.h"
 #include "music.h"
+#include "os/number_text.h"
 #include "pictures.h"
 
 namespace {
@@ -141,11 +142,7 @@ int MakeContent(const Arguments& a, const std::string& source) {
 }
 
 bool ParseSeconds(const std::string& text, double* out) {
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(v) || v < 0) return false;
-  *out = v;
-  return true;
+  return ParseDecimalNumber(text, 0, std::numeric_limits<double>::max(), *out);
 }
 
 int Preview(int argc, char** argv) {
