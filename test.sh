@@ -116,10 +116,13 @@ stage_deb() {
 }
 
 # Like the Windows build, the ARM64 one takes the Linux build's content and its lumaroc-sim.
+# Under emulation every test takes several times as long: the run takes the representative share
+# (every test program but the tool tests, which start each tool once more under qemu for each
+# case), unless ARM64_TESTS=all.
 stage_arm64() {
   normal_build
   step "arm64"
-  JOBS="$jobs" bash scripts/build-arm64.sh build
+  JOBS="$jobs" ARM64_TESTS="${ARM64_TESTS:-share}" bash scripts/build-arm64.sh build
 }
 
 names=()
