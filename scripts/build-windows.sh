@@ -7,6 +7,10 @@
 # and tested too: installed, played and removed under Wine.
 # Usage: scripts/build-windows.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)

@@ -11,6 +11,10 @@
 #   FUZZ_JOBS=2        runs two targets at a time (default 1: the campaign takes one core)
 #   FUZZ_TARGETS="..." runs only these targets
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 root=$PWD
 minutes=${1:-5}
