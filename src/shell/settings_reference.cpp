@@ -24,7 +24,8 @@ std::string KeyNames() {
 }
 
 const char kFileRules[] =
-    "The game reads its settings from lumaroc.ini in the game folder, one `name = value` a line, "
+    "The game reads its settings from lumaroc.ini in the game folder (an installed game from the "
+    "player's settings folder, which `lumaroc --help` names), one `name = value` a line, "
     "`#` to the end of a line a comment, and from its command line as `--name VALUE` or "
     "`--name=VALUE`, which win over the file. The game never writes the file.";
 
@@ -71,19 +72,37 @@ std::string SettingsMarkdown() {
           (setting.where == kFileAndLine ? "yes" : "no, only `--" + std::string(setting.name) + "`") +
           " | " + setting.help + " |\n";
   }
+  md +=
+      "\nWhat the values do, beyond the table: `scale` makes each pixel a sharp square, and the "
+      "window may also be resized with the mouse, the picture following it; `fullscreen` shows the "
+      "picture at the largest whole scale that fits, centred on black, and Alt+Enter switches "
+      "between the two; `offset` moves each song's music in whole frames of the 60 a second, "
+      "rounded, while the notes and the judgement stay where they are; `effects_volume` is the "
+      "loudness of the calibration's click (the game itself plays no effects). The controller "
+      "settings (`pad.*`, `--map-pad`) are told in [controllers.md](controllers.md).\n";
   md += "\n## Keys\n\n";
   md +=
       "A KEY is one of these names, in capitals or not: " + KeyNames() +
-      ". The play keys (`key.up` to `key.right2`) and the menu keys (`key.menu_up` to "
+      " (a keypad key answers only to its own name). The play keys (`key.up` to `key.right2`) and the menu keys (`key.menu_up` to "
       "`key.menu_right`, and `key.enter`) are two sets: within a set no two actions may share a "
       "key, and none may be ESCAPE, which leaves a song and the game. A play key "
       "and a menu key may share one.\n\n";
+  md += "## Calibrating the offset\n\n";
+  md +=
+      "Sound reaches the ears later on some hardware (wireless headphones, some TVs), so notes "
+      "seem to arrive before their beat. `lumaroc --calibrate`, run in the game folder, sounds a "
+      "click 100 times a minute after a second, while a square flashes with it. Listen to four "
+      "clicks, then tap Enter (or your `key.enter`) on every click, in time with what you hear, "
+      "until the window closes by itself (about 20 seconds; Escape stops early). The game prints "
+      "the mean lateness of your taps and the line to put in lumaroc.ini, for example "
+      "`offset = 35`. At least 8 taps are needed.\n\n";
   md += "## Replays\n\n";
   md +=
-      "With `record`, the game writes the session's keys as a key script for `lumaroc-sim` (see "
-      "[formats.md](formats.md)); its second line, `# settings: offset=MS key.up=KEY ...`, holds "
-      "the settings that change what a play does, and `lumaroc-sim --keys` plays the script "
-      "with them.\n\n";
-  md += "## Example\n\n```ini\n# lumaroc.ini\nscale = 2\noffset = -30\nkey.up = J\n```\n";
+      "With `record`, the game writes the session's keys, and the settings that change what a "
+      "play does, as a key script that `lumaroc-sim --keys` plays again to the same counts, "
+      "points, grade and records: see [key scripts](formats.md#key-scripts).\n\n";
+  md +=
+      "## Example\n\n```ini\n# lumaroc.ini\nscale = 2\noffset = 25\nkey.up2 = I\nkey.down2 = K\n"
+      "key.left2 = J\nkey.right2 = L\n```\n";
   return md;
 }
