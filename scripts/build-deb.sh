@@ -26,6 +26,11 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/lumaroc.desktop"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.lumaroc.Lumaroc.metainfo.xml"
 man --warnings -l "$build/lumaroc.6" >/dev/null
+# The manual page names every option the game takes, each as roff writes it.
+for option in $("$build/game/lumaroc" --help | sed -n 's/^  \(--[^ ]*\).*/\1/p'); do
+  grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$build/lumaroc.6" ||
+    { echo "the manual page does not name $option"; exit 1; }
+done
 
 stage "installed into a minimal Debian 12 and played"
 bash tests/e2e/deb_install_test.sh "$deb" "$build/tools/lumaroc-sim/lumaroc-sim" \

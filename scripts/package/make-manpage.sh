@@ -71,7 +71,7 @@ KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, or a 
 (KP_UP and the like).
 .SH SETTINGS
 Every option but
-.BR \-\-dir ", " \-\-record ", " \-\-calibrate ", " \-\-version " and " \-\-help
+.BR \-\-dir ", " \-\-record ", " \-\-map\-pad ", " \-\-calibrate ", " \-\-version " and " \-\-help
 is also a setting of the file
 .IR lumaroc.ini :
 one a line as
@@ -100,7 +100,10 @@ beside the log
 .TP
 .I $XDG_CONFIG_HOME/lumaroc/lumaroc.ini
 the settings file (by default under
-.IR ~/.config ).
+.IR ~/.config ),
+beside the controller mappings
+.IR gamecontrollerdb.txt ,
+if there are any.
 .TP
 .I /usr/share/games/lumaroc/load.fds
 the songs, charts and pictures.
