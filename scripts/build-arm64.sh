@@ -42,6 +42,9 @@ bash tests/e2e/same_session_test.sh "$linux_build/game/load.fds" \
   "$linux_build/tools/lumaroc-sim/lumaroc-sim" qemu-aarch64 "$out/tools/lumaroc-sim/lumaroc-sim"
 
 stage "packages"
+# The game itself starts on the arm64 libraries.
+[ "$(qemu-aarch64 "$out/game/lumaroc" --version)" = "lumaroc $version" ] ||
+  { echo "the ARM64 game does not start"; exit 1; }
 [ -f "$linux_build/lumaroc.6" ] ||
   bash scripts/package/make-manpage.sh "$linux_build/game/lumaroc" "$version" >"$linux_build/lumaroc.6"
 deb=$(bash scripts/package-deb.sh "$version" arm64 "$out/game/lumaroc" "$linux_build/game/load.fds" \

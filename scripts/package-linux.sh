@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes DIST/Lumaroc-VERSION-linux-ARCH.tar.gz: the portable game folder (the executable,
-# load.fds, an empty data/, the licence and a read-me).
+# load.fds, an empty data/, the icon, the licence and a read-me).
 # Usage: package-linux.sh VERSION ARCH GAME LOAD_FDS HELP_LUMAROC DIST
 #   ARCH: x86_64 or aarch64; HELP_LUMAROC: a lumaroc this machine runs, whose --help fills the
 #   read-me's settings (the options are the same on every processor).
@@ -21,6 +21,7 @@ linux="$work/Lumaroc-$version"
 mkdir -p "$linux/data"
 "$strip_tool" -o "$linux/lumaroc" "$3"
 cp "$4" "$here/../LICENSE" "$linux/"
+cp "$here/../content/icons/lumaroc-256.png" "$linux/lumaroc.png"  # for a launcher the player makes
 bash "$here/package/fill-readme.sh" "$here/package/README-linux.txt" "$version" "$5" \
   -e "s/@ARCH@/$shown/" -e "s/@DEBARCH@/$deb/g" >"$linux/README.txt"
 tar -C "$work" --owner=0 --group=0 -czf "$dist/Lumaroc-$version-linux-$arch.tar.gz" "Lumaroc-$version"
