@@ -9,6 +9,10 @@
 # but the tool tests, which start the tools once more under qemu for each case); by default all.
 # Usage: scripts/build-arm64.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
+  exit 0
+fi
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)
