@@ -12,6 +12,8 @@
 #include "menu_driver.h"
 #include "pad_session.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/canvas.h"
+#include "shell/key_recorder.h"
 #include "shell/pad_mapping.h"
 #include "shell/settings.h"
 #include "sim.h"
@@ -120,6 +122,33 @@ TEST(PadHost, AKeyboardTapWithinOneFrameIsNotLost) {
   host.Boundary();
   EXPECT_EQ(tapped, "DOWN");
   EXPECT_EQ(host.KeysDown(), "");
+}
+
+TEST(PadHost, AShortTapIsRecordedDownForOneFrameAndUpTheNext) {
+  TempDir dir;
+  HostSession host(BindingsFrom(kDancePadLines));
+  VirtualPad pad(kDancePad);
+  SystemKeys keys;
+  std::string error;
+  std::unique_ptr<Host> recorder = StartKeyRecorder(SdlHost(), dir / "tap.keys", "", error);
+  ASSERT_NE(recorder, nullptr) << error;
+  const std::vector<uint32_t> canvas(kCanvasWidth * kCanvasHeight, 0xFF000000);
+  const auto frame = [&] {
+    recorder->Present(canvas.data());
+    recorder->PumpMessages();
+  };
+  frame();
+  pad.Tap(2);
+  frame();
+  frame();
+  keys.Down("Down");
+  keys.Up("Down");
+  SDL_Delay(30);
+  frame();
+  frame();
+  recorder.reset();
+  const std::string log = ReadText(dir.path() / "tap.keys");
+  EXPECT_NE(log.find("\n2 +LEFT\n3 -LEFT\n4 +DOWN\n5 -DOWN\n"), std::string::npos) << log;
 }
 
 TEST(PadHost, AGameControllerHasTheDefaults) {
