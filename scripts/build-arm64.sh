@@ -25,7 +25,7 @@ stage() { echo "== arm64: $1 (at $((SECONDS - started)) s)"; }
 stage "packages"
 packages=(g++-aarch64-linux-gnu qemu-user dpkg-dev)
 for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-dev \
-         libfontconfig-dev libgtest-dev libgmock-dev libx11-dev; do
+         libfontconfig-dev libgtest-dev libgmock-dev libx11-dev libxtst-dev; do
   packages+=("$p:arm64")
 done
 bash scripts/deps.sh "${packages[@]}"
