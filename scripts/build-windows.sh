@@ -81,4 +81,8 @@ stage "the installer under Wine and Xvfb"
 bash tests/e2e/wine_installer_test.sh "$root/dist/Lumaroc-$version-win64-setup.exe" \
   "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
   "$linux_build/game" "$out/e2e-screens/installer"
+
+stage "the Windows game at 200 % display scaling and from a console"
+bash tests/e2e/wine_display_scaling_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
+  "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window"
 stage "done"

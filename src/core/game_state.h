@@ -155,6 +155,8 @@ struct GameState {
   ScoreTally scoreTally;
   RecordTable recordTable;
   bool recordsUnsaved;       // a save failed: the table holds more than the file
+  RecordTable savedRecords;  // what the file holds, as last read or written
+  bool recordsReadOnly;      // data/ could not be written at start-up, and the player was told
   TitleSceneState title;
   SongSelectState select;
   PlayState play;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 void SetLogSink(FILE* sink);  // nullptr: messages go nowhere
 void LogMessage(const char* format, ...);  // UTF-8 text
@@ -17,3 +18,20 @@ void ForgetReportedProblems();
 // Whether those lines go to standard error (the default); a tool running the game may keep them
 // to the log alone.
 void ShowProblemReports(bool onStandardError);
+
+// A report the player must see even when nobody reads standard error: reported as above, and
+// kept until TakeNotices, so that the game can show it in a message box.
+void ReportNotice(const char* format, ...);
+// The notices since the last call, one a line (at most a few kilobytes); empty when none.
+std::string TakeNotices();
+
+// The game's own log: every report line also goes to the file at path (relative to the working
+// folder; its folder is made when missing). Lines reported before the file starts are kept and
+// written first. A file grows to kReportFileBound bytes at most.
+constexpr long kReportFileBound = 256 * 1024;
+void SetReportFile(const char* path);  // nothing is written yet
+// The file is replaced now: called by the copy of the game that holds the single-copy claim.
+void StartReportFile();
+// At the program's end: a file that never started (a copy that was refused, or stopped before
+// its window opened) is appended to, unless it already holds kReportFileBound bytes.
+void FinishReportFile();

@@ -46,6 +46,10 @@ size_t OsPathRootLength(const char16_t* path);
 // Makes the folder at path (its parent must exist): 0 when it is a folder afterwards, -1 if not.
 int OsMakeFolder(const char16_t* path);
 
+// 1 when this process may make files in the folder at path, 0 when it may not (OsLastErrorText
+// says why), -1 when no folder is there.
+int OsCanWriteFolder(const char16_t* path);
+
 // Replaces the file at path with size bytes in one step: the bytes go to a new file beside it,
 // on to the disk, and the new file then takes the old one's place. 0, or -1 with the old file
 // left as it was (a crash at any point leaves the old file or the new one, never a mix).

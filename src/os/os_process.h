@@ -1,5 +1,5 @@
 // What the system keeps per process: the claim to be the only copy of a program, thread
-// priority, and what the window system is told before it opens.
+// priority, what the window system is told before it opens, and the display's scaling.
 #pragma once
 
 struct OsSingleCopyRecord;
@@ -21,3 +21,7 @@ void OsLowerThreadPriority();
 // is half a megabyte read a character at a time, which takes 7 ms, and 12 ms once a second thread
 // makes every read of a character take a lock. Windows: nothing to do.
 void OsPrepareWindowSystem();
+
+// The primary display's scaling, in percent of 96 pixels per inch: what the system would enlarge
+// a window by. 100 where the system leaves a window's pixels as they are (X11, Wayland).
+int OsDisplayScalePercent();

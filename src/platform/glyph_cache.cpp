@@ -48,7 +48,7 @@ OpenedFace FindAndOpenFace() {
     ReportProblem("FreeType could not start, so no text is drawn");
   } else if (OpenGothicFace(opened.library, opened.face, failure) != 0) {
     opened.face = nullptr;
-    ReportProblem("%s, so no text is drawn (%s)", failure.c_str(), GothicFontAdvice());
+    ReportNotice("%s, so no text is drawn (%s)", failure.c_str(), GothicFontAdvice());
   }
   return opened;
 }

@@ -12,9 +12,11 @@ void SetRecordFolder(const std::string& folder);
 // The most points a play can earn: every row of the longest chart (999 rows) a Great.
 constexpr int32_t kMostPoints = 999 * 500;
 
-// Also loads the result screen's best-score digits, and removes what saves cut short by a kill
-// left in data/. A value no play could have written (a score outside 0-kMostPoints, a grade
-// outside 0-9) is read as 0 and reported. 0, or -1 when the file cannot be opened.
+// Also loads the result screen's best-score digits, removes what saves cut short by a kill left
+// in data/, and tells once when data/ cannot be written (later saves then fail without a word).
+// A value no play could have written (a score outside 0-kMostPoints, a grade outside 0-9) is
+// read as 0, and a file of another size than 80 bytes is read as far as it goes; either is
+// reported. 0, or -1 when the file cannot be opened.
 int32_t LoadRecords();
 // Stores a new best of the chosen song and level and replaces the file whole (making data/
 // when it is missing), or saves the table again when an earlier save failed: 0 when saved or
@@ -23,3 +25,9 @@ int32_t LoadRecords();
 int32_t UpdateRecord();
 // At the end of a run: saves the table when an earlier save failed. 0, or -1 as UpdateRecord.
 int32_t SaveUnsavedRecords();
+// The best scores the table holds beyond the file, as "song 3 level 1: 41500 points" (songs
+// counted from 1) joined by ", "; empty when the file holds every one.
+std::string UnsavedBestScores();
+// At the end of a run whose last save failed: the player is told (a notice) which best scores
+// are lost, and the folder they could not be saved in.
+void TellLostRecords();

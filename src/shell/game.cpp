@@ -30,6 +30,8 @@ void ResetProgramState() {
   g.scoreTally = {0, 0};
   g.recordTable = {};
   g.recordsUnsaved = false;
+  g.savedRecords = {};
+  g.recordsReadOnly = false;
   ResetTitleScene();
   ResetSongSelectScene();
   ResetPlayScene();
@@ -116,6 +118,7 @@ int RunGame() {
     }
   }
   SaveRecordsAtExit();
+  TellLostRecords();
   EndPlatform();
   return 0;
 }

@@ -23,8 +23,8 @@ std::string Utf8Of(const char16_t* path) {
 }
 
 std::string WorkingFolder() {
-  char16_t wide[kPathUnits];
-  return OsGetCurrentDirectory(wide, kPathUnits) >= 0 ? Utf8Of(wide) : "the working folder";
+  const std::string folder = WorkingFolderPath();
+  return folder.empty() ? "the working folder" : folder;
 }
 
 // Enters a UTF-8 folder; false when it cannot be (OsLastErrorText says why).
@@ -73,14 +73,24 @@ bool EnterInstalledContent(const std::string& gameFolder) {
 
 }  // namespace
 
+std::string WorkingFolderPath() {
+  char16_t wide[kPathUnits];
+  return OsGetCurrentDirectory(wide, kPathUnits) >= 0 ? Utf8Of(wide) : std::string();
+}
+
+std::string PathGivenIn(const std::string& folder, const std::string& path) {
+  if (folder.empty() || OsPathRootLength(Utf16FromUtf8(path).c_str()) > 0) return path;
+  return folder + "/" + path;
+}
+
 int EnterGameFolder(const std::string& dir, GameFolders& folders) {
   if (!dir.empty()) {
     if (!Enter(dir)) {
-      ReportProblem("cannot enter the game folder %s: %s", dir.c_str(), OsLastErrorText());
+      ReportNotice("cannot enter the game folder %s: %s", dir.c_str(), OsLastErrorText());
       return -1;
     }
     if (!HoldsContent())
-      ReportProblem("no game content (load.fds or a load folder) in %s", WorkingFolder().c_str());
+      ReportNotice("no game content (load.fds or a load folder) in %s", WorkingFolder().c_str());
     FindFolders(false, folders);
     return 0;
   }
@@ -91,7 +101,7 @@ int EnterGameFolder(const std::string& dir, GameFolders& folders) {
   const std::string working = WorkingFolder();
   char16_t own[kPathUnits];
   if (OsGetGameFolder(own, kPathUnits) < 0 || OsSetCurrentDirectory(own) != 0) {
-    ReportProblem("no game content (load.fds or a load folder) in %s", working.c_str());
+    ReportNotice("no game content (load.fds or a load folder) in %s", working.c_str());
     FindFolders(false, folders);
     return 0;
   }
@@ -106,9 +116,9 @@ int EnterGameFolder(const std::string& dir, GameFolders& folders) {
   }
   OsSetCurrentDirectory(own);
   if (gameFolder == working)
-    ReportProblem("no game content (load.fds or a load folder) in %s", working.c_str());
+    ReportNotice("no game content (load.fds or a load folder) in %s", working.c_str());
   else
-    ReportProblem("no game content (load.fds or a load folder) in %s, nor in the game's own "
+    ReportNotice("no game content (load.fds or a load folder) in %s, nor in the game's own "
                   "folder %s",
                   working.c_str(), gameFolder.c_str());
   FindFolders(false, folders);

@@ -27,3 +27,8 @@ void MakeRecordsFolder(const GameFolders& folders);
 
 // Lines for --help: which folders this copy uses.
 std::string GameFoldersText(const GameFolders& folders);
+
+// The working folder, UTF-8 with '/' separators; empty when it cannot be told.
+std::string WorkingFolderPath();
+// A path (UTF-8) given in folder, as seen from anywhere: itself when absolute, else folder/path.
+std::string PathGivenIn(const std::string& folder, const std::string& path);

@@ -6,9 +6,11 @@
 
 #include "core/game_state.h"
 #include "os/log.h"
+#include "os/os_console.h"
 #include "os/os_stop.h"
 #include "platform/host.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_message_box.h"
 #include "results/record_file.h"
 #include "shell/calibration.h"
 #include "shell/game.h"
@@ -19,9 +21,24 @@
 #include "shell/settings_reference.h"
 
 namespace {
+// The notices of the run in a message box, for a player who reads no standard error (a game
+// started from a desktop menu or from Explorer); the box waits until it is closed.
+void ShowNotices() {
+  const std::string notices = TakeNotices();
+  if (!notices.empty() && !OsStandardErrorIsRead()) SdlShowMessageBox("Lumaroc", notices.c_str());
+}
+
+// How every start ends: the log is closed and the notices shown.
+int Finish(int status) {
+  FinishReportFile();
+  ShowNotices();
+  return status;
+}
+
 int RefuseCommandLine(const std::string& error) {
-  std::fprintf(stderr, "lumaroc: %s\n(lumaroc --help lists the options)\n", error.c_str());
-  return 2;
+  ReportNotice("%s", error.c_str());
+  std::fputs("(lumaroc --help lists the options)\n", stderr);
+  return Finish(2);
 }
 
 int MapPad() {
@@ -35,9 +52,27 @@ int MapPad() {
   std::printf("Put these lines in %s:\n%s", kSettingsFileName, lines.c_str());
   return 0;
 }
+
+int Play(const Settings& settings) {
+  if (settings.calibrate) return RunCalibration();
+  if (settings.mapPad) return MapPad();
+  if (settings.record.empty()) return RunGame();
+  std::string error;
+  const std::unique_ptr<Host> recorder =
+      StartKeyRecorder(SdlHost(), settings.record, PlaySettingsWords(settings), error);
+  if (recorder == nullptr) {
+    ReportNotice("%s", error.c_str());
+    return 1;
+  }
+  SelectHost(recorder.get());
+  const int status = RunGame();
+  SelectHost(&SdlHost());
+  return status;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  OsAttachParentConsole();
   // The command line alone first: it may ask for the help or name the game folder, whose
   // settings file it then overrides.
   Settings line;
@@ -56,21 +91,25 @@ int main(int argc, char** argv) {
     std::printf("lumaroc %s\n", GameVersion());
     return 0;
   }
-  if (EnterGameFolder(line.dir, folders) != 0) return 2;
+  // Paths on the command line are the folder's the command was given in.
+  const std::string commandFolder = WorkingFolderPath();
+  if (EnterGameFolder(line.dir, folders) != 0) return Finish(2);
   SetRecordFolder(folders.records);
   MakeRecordsFolder(folders);
+  SetReportFile((folders.records + "/lumaroc.log").c_str());
+  ShowNotices();  // no content: the game runs on, without pictures or sounds
 
   Settings settings;
   std::vector<std::string> problems;
   ReadSettingsFile(folders.settings, settings, problems);
-  for (const std::string& problem : problems)
-    std::fprintf(stderr, "lumaroc: %s (ignored)\n", problem.c_str());
+  for (const std::string& problem : problems) ReportProblem("%s (ignored)", problem.c_str());
   if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);
+  if (!line.record.empty()) settings.record = PathGivenIn(commandFolder, line.record);
   error = KeyConflict(settings.player);
   if (error.empty()) error = PadConflict(settings.pads);
   if (!error.empty()) {
-    std::fprintf(stderr, "lumaroc: %s\n", error.c_str());
-    return 2;
+    ReportNotice("%s", error.c_str());
+    return Finish(2);
   }
   gameState.settings = settings.player;
   SetSdlPresentation({settings.scale, settings.fullscreen});
@@ -84,17 +123,5 @@ int main(int argc, char** argv) {
   // the result screen is still recorded.
   OsWatchStopRequests();
   SelectHost(&SdlHost());
-  if (settings.calibrate) return RunCalibration();
-  if (settings.mapPad) return MapPad();
-  if (settings.record.empty()) return RunGame();
-  const std::unique_ptr<Host> recorder =
-      StartKeyRecorder(SdlHost(), settings.record, PlaySettingsWords(settings), error);
-  if (recorder == nullptr) {
-    std::fprintf(stderr, "lumaroc: %s\n", error.c_str());
-    return 1;
-  }
-  SelectHost(recorder.get());
-  const int status = RunGame();
-  SelectHost(&SdlHost());
-  return status;
+  return Finish(Play(settings));
 }

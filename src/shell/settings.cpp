@@ -54,7 +54,9 @@ constexpr char kPadInputs[] = "INPUTS";
 // command line, --help and docs/settings.md (`cmake --build build --target settings-doc`) all
 // follow. A key's row names its key number among the play keys and the menu keys instead.
 constexpr Setting kSettings[] = {
-    {"scale", "1..8", "1", kFileAndLine, "the window at this whole-number scale of 640 x 480",
+    {"scale", "1..8", nullptr, kFileAndLine,
+     "the window at this whole-number scale of 640 x 480 (default 1; on Windows the scale "
+     "nearest the display's scaling)",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 1, 8, s.scale); }},
     {"fullscreen", "yes|no", "no", kFileAndLine,
      "the whole screen, the picture letterboxed (Alt+Enter toggles)",

@@ -12,7 +12,7 @@ struct Settings {
   PlayerSettings player = kDefaultPlayerSettings;  // keys, audio offset, volumes
   int offsetMs = 0;        // -200..200; player.musicLeadFrames follows it
   int visualOffsetMs = 0;  // -200..200; player.visualLeadFrames follows it
-  int scale = 1;           // 1..8, the window's whole-number scale
+  int scale = 0;           // 1..8, the window's whole-number scale; 0: the display's
   bool fullscreen = false;
   std::string record;      // the key log of the session goes here; empty: none
   PadBindings pads;        // controller inputs by action, and pad.debounce

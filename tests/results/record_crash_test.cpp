@@ -17,6 +17,7 @@
 #include "record_fixture.h"
 #include "record_saves.h"
 #include "results/record_file.h"
+#include "results/result_scene.h"
 
 namespace {
 
@@ -102,6 +103,52 @@ TEST(RecordFileFolder, AReadOnlyDataFolderIsReportedAndTheBestKeptAndTriedAgain)
     ++lines;
   EXPECT_EQ(lines, 3u) << run.told;
   EXPECT_TRUE(FolderNames("data").empty());
+}
+
+
+// A data/ the player cannot write is told once, as the game starts; the saves that then fail say
+// nothing more, and the end of the run names the best scores lost and where, only when a play
+// in fact set one.
+TEST(RecordFileFolder, AReadOnlyDataFolderIsToldAtStartAndAtTheEndOnlyWhenABestIsLost) {
+  struct Case {
+    const char* name;
+    int earned;  // 0: no play beats the file's best
+    const char* lost;
+  };
+  const Case cases[] = {
+      {"a new best", 3000, "and are lost: song 3 level 1: 3000 points"},
+      {"no new best", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    InFolder folder;
+    const std::string toldPath = folder.dir() / "told.txt";
+    ASSERT_EQ(chmod(folder.dir().path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod("data", 0555), 0);
+    const ChildRun run = RunAsNonRoot(toldPath, [&c] {
+      ResetProgramState();
+      LoadRecords();
+      Play(2, 1, c.earned, 5000);
+      if (UpdateRecord() != (c.earned > 0 ? -1 : 0)) return 1;
+      SaveRecordsAtExit();
+      TellLostRecords();
+      return 0;
+    });
+    if (run.status == 77) GTEST_SKIP() << "the test cannot run a child as a user other than root";
+    EXPECT_EQ(run.status, 0) << c.name << run.told;
+    const std::string startLine = "lumaroc: the folder data cannot be written (Permission denied): "
+                                  "the best scores of this session cannot be saved\n";
+    EXPECT_EQ(run.told.find(startLine), run.told.rfind(startLine)) << c.name << run.told;
+    EXPECT_NE(run.told.find(startLine), std::string::npos) << c.name << run.told;
+    EXPECT_EQ(run.told.find("could not be saved to data/record.rec"), std::string::npos) << run.told;
+    const size_t lostAt = run.told.find("lumaroc: the best scores of this session could not be "
+                                        "saved in " + folder.dir().text() + "/data ");
+    if (c.lost == nullptr) {
+      EXPECT_EQ(lostAt, std::string::npos) << c.name << run.told;
+    } else {
+      ASSERT_NE(lostAt, std::string::npos) << c.name << run.told;
+      EXPECT_NE(run.told.find(c.lost, lostAt), std::string::npos) << c.name << run.told;
+    }
+  }
 }
 
 }  // namespace

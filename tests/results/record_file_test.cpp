@@ -180,6 +180,58 @@ TEST(RecordFileFolder, AFailedSaveIsReportedAndMadeAtTheNextChance) {
   }
 }
 
+// A file of another size is told by its size: what it holds is read, and a longer file only
+// when its first 80 bytes are not a table a play could have written (a sound one with bytes
+// after it is ShortLongAndMissingFiles's).
+TEST_F(RecordFile, AFileOfAnotherSizeIsToldByItsSize) {
+  RecordTable table{};
+  table.bestScore[0][1] = 5000, table.bestGrade[0][1] = 4;
+  const std::vector<uint8_t> whole = RecordFileBytes(table);
+  std::vector<uint8_t> shifted = whole;  // one byte too many at the start: every value moves
+  shifted.insert(shifted.begin(), 0x7F);
+  const std::string shortFile = "where it should be 80: what it holds is read and the rest taken "
+                                "as 0 (the file is rewritten whole at the next save)";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string told;
+  };
+  const Case cases[] = {
+      {"empty", {}, "lumaroc: data/record.rec is 0 bytes long " + shortFile},
+      {"one byte", {0x01}, "lumaroc: data/record.rec is 1 byte long " + shortFile},
+      {"79 bytes", std::vector<uint8_t>(whole.begin(), whole.end() - 1),
+       "lumaroc: data/record.rec is 79 bytes long " + shortFile},
+      {"81 bytes", shifted,
+       "lumaroc: data/record.rec is 81 bytes long where it should be 80: the bytes after the 80th "
+       "are ignored; 2 values no play could have written read as 0 (the file is rewritten whole "
+       "at the next save)"},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    WriteBytes("data/record.rec", c.bytes);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadRecords(), 0) << c.name;
+    EXPECT_EQ(RecordLines(testing::internal::GetCapturedStderr()), std::vector<std::string>{c.told})
+        << c.name;
+  }
+  EXPECT_EQ(gameState.recordTable.bestScore[0][1], 0) << "81 bytes: the shifted score is no play's";
+}
+
+// What the table holds beyond the file: the best scores a failed save would lose.
+TEST_F(RecordFile, TheBestScoresLostAreThoseTheFileDoesNotHold) {
+  RecordTable table{};
+  table.bestScore[1][2] = 7000, table.bestGrade[1][2] = 5;
+  WriteBytes("data/record.rec", RecordFileBytes(table));
+  ASSERT_EQ(LoadRecords(), 0);
+  EXPECT_EQ(UnsavedBestScores(), "");
+  gameState.recordTable.bestScore[1][2] = 9000;  // as UpdateRecord keeps a best it cannot save
+  gameState.recordTable.bestScore[4][1] = 250;
+  EXPECT_EQ(UnsavedBestScores(), "song 2 level 2: 9000 points, song 5 level 1: 250 points");
+  Play(0, 1, 100, 200);
+  ASSERT_EQ(UpdateRecord(), 0);
+  EXPECT_EQ(UnsavedBestScores(), "");
+}
+
 // ---- values no play could have written ----
 
 TEST_F(RecordFile, ValuesNoPlayCouldWriteAreReadAs0AndReportedOnce) {

@@ -241,6 +241,17 @@ uint64_t OsGetFileWriteTime(const char16_t* path) {
 
 size_t OsPathRootLength(const char16_t* path) { return IsSeparator(path[0]) ? 1 : 0; }
 
+int OsCanWriteFolder(const char16_t* path) {
+  char narrow[PATH_MAX];
+  if (!NarrowPath(path, narrow, sizeof narrow)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  struct stat st;
+  if (stat(narrow, &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  return access(narrow, W_OK | X_OK) == 0 ? 1 : 0;
+}
+
 int OsMakeFolder(const char16_t* path) {
   char narrow[PATH_MAX];
   if (!NarrowPath(path, narrow, sizeof narrow)) {

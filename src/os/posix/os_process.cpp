@@ -31,15 +31,15 @@ OsSingleCopy OsClaimSingleCopy(const char* name) {
   const std::string path = folder + "/" + file + "-" + std::to_string(getuid()) + ".lock";
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    ReportProblem("cannot make the lock file %s that keeps a second copy from starting: %s",
+    ReportNotice("cannot make the lock file %s that keeps a second copy from starting: %s",
                   path.c_str(), std::strerror(errno));
     return nullptr;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK)
-      ReportProblem("another copy of %s is already running", name);
+      ReportNotice("another copy of %s is already running", name);
     else
-      ReportProblem("cannot lock %s: %s", path.c_str(), std::strerror(errno));
+      ReportNotice("cannot lock %s: %s", path.c_str(), std::strerror(errno));
     close(fd);
     return nullptr;
   }
@@ -55,3 +55,5 @@ void OsReleaseSingleCopy(OsSingleCopy claim) {
 void OsLowerThreadPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
 void OsPrepareWindowSystem() { setenv("XCOMPOSEFILE", "/dev/null", 0); }
+
+int OsDisplayScalePercent() { return 100; }

@@ -184,6 +184,21 @@ size_t OsPathRootLength(const char16_t* path) {
   return IsSeparator(c) ? 1 : 0;
 }
 
+// Windows' access rights are not in the file's attributes: a file made and gone again tells.
+int OsCanWriteFolder(const char16_t* path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return -1;
+  const std::wstring probe = std::wstring(Wide(path)) + L"\\.lumaroc-write-probe";
+  const HANDLE handle =
+      CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                  nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_EXISTS ? 1 : 0;
+  CloseHandle(handle);
+  return 1;
+}
+
 int OsMakeFolder(const char16_t* path) {
   if (CreateDirectoryW(Wide(path), nullptr)) return 0;
   const DWORD attributes = GetFileAttributesW(Wide(path));

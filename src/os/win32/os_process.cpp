@@ -23,12 +23,12 @@ OsSingleCopy OsClaimSingleCopy(const char* name) {
   mutexName += L"-single-copy";
   const HANDLE mutex = CreateMutexW(nullptr, FALSE, mutexName.c_str());
   if (mutex == nullptr) {
-    ReportProblem("cannot make the mutex that keeps a second copy from starting (system error %lu)",
+    ReportNotice("cannot make the mutex that keeps a second copy from starting (system error %lu)",
                   GetLastError());
     return nullptr;
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    ReportProblem("another copy of %s is already running", name);
+    ReportNotice("another copy of %s is already running", name);
     CloseHandle(mutex);
     return nullptr;
   }
@@ -44,3 +44,13 @@ void OsReleaseSingleCopy(OsSingleCopy claim) {
 void OsLowerThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
 
 void OsPrepareWindowSystem() {}
+
+// The system's pixels per inch, as a process that declares itself aware of display scaling is
+// told them (others are told 96 and stretched).
+int OsDisplayScalePercent() {
+  const HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return 100;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? (dpi * 100 + 48) / 96 : 100;
+}

@@ -92,18 +92,20 @@ class SdlHostImpl final : public Host {
     if (settings.singleCopy) {
       singleCopy_ = OsClaimSingleCopy(settings.caption);
       if (singleCopy_ == nullptr) return -1;
+      StartReportFile();  // this copy's log replaces the last one's
     }
     // The game has its own main on every system; SDL's would only take the command line.
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      ReportProblem("SDL could not start: %s", SDL_GetError());
+      ReportNotice("SDL could not start: %s", SDL_GetError());
       OsReleaseSingleCopy(singleCopy_);
       singleCopy_ = nullptr;
       return -1;
     }
-    askedScale_ = std::clamp(presentation_.scale, 1, 8);
+    // With no scale given, the display's; lowered to fit without a word, as nobody asked for it.
+    askedScale_ = presentation_.scale > 0 ? std::clamp(presentation_.scale, 1, 8) : DisplayScale();
     scale_ = presentation_.fullscreen ? askedScale_ : FittingScale(askedScale_);
-    toldScale_ = false;
+    toldScale_ = presentation_.scale <= 0;
     const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
                          (presentation_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     int width = kCanvasWidth * scale_, height = kCanvasHeight * scale_;
@@ -226,6 +228,9 @@ class SdlHostImpl final : public Host {
   bool HasAudioDevice() override { return audio_ != 0; }
   SdlControllers& Controllers() { return controllers_; }
   void SetPresentation(const SdlPresentation& presentation) { presentation_ = presentation; }
+  // The whole-number scale nearest the display's scaling (200 %: 2), so that the window keeps
+  // about the size the system would have stretched it to.
+  static int DisplayScale() { return std::clamp((OsDisplayScalePercent() + 50) / 100, 1, 8); }
   SdlAudioOutput AudioOutput() const {
     if (audio_ == 0) return {0, 0, ""};
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -437,7 +442,7 @@ class SdlHostImpl final : public Host {
   }
 
   int Fail(const char* what) {
-    ReportProblem("SDL could not create the %s: %s", what, SDL_GetError());
+    ReportNotice("SDL could not create the %s: %s", what, SDL_GetError());
     End();
     return -1;
   }
