@@ -21,7 +21,8 @@ stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
 bash scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 \
-  ninja-build dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis
+  ninja-build dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis \
+  x11-apps python3 openbox pulseaudio pulseaudio-utils
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 # Wine behaves as a Japanese Windows (code page 932) under a Japanese locale.
@@ -76,6 +77,10 @@ stage "the Windows game under Wine and Xvfb"
 bash tests/e2e/wine_play_through_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
   "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
   "$out/e2e-screens"
+
+stage "the Windows game's world held still by an inactive window, under Wine"
+bash tests/e2e/wine_world_pause_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
+  "$linux_build/tools/lumaroc-sim/lumaroc-sim"
 
 stage "the installer under Wine and Xvfb"
 bash tests/e2e/wine_installer_test.sh "$root/dist/Lumaroc-$version-win64-setup.exe" \

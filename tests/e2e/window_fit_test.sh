@@ -49,6 +49,7 @@ check() {
     manager=$!
     sleep 1
   fi
+  trap 'exit 1' TERM INT
   trap 'kill $player $manager 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true' EXIT
   told="$work/told-$wm.txt"
   mkdir -p "$work/$wm/data"

@@ -5,8 +5,15 @@
 # removed in the middle and restored 10 s later. Every play must end on the frame the plain one
 # ends on (within the sound device's drift), judge all 96 rows, and its key log must replay in
 # lumaroc-sim to the same record file, byte for byte.
+# With LUMAROC_LAUNCHER set, the game runs through it (wine64 for the Windows exe), and the plays
+# run one after another (a Windows game refuses a second copy in the same Wine); LUMAROC_PLAYS
+# names the plays to make, by default all of them.
 # Usage: world_pause_test.sh LUMAROC LUMAROC_SIM GAME_FOLDER
 set -euo pipefail
+launcher=${LUMAROC_LAUNCHER:-}
+# Under Wine, SDL's Windows drivers reach the daemon through Wine's own PulseAudio driver.
+audio_driver=pulseaudio
+[ -z "$launcher" ] || audio_driver=""
 game=$(realpath "$1")
 sim=$(realpath "$2")
 content=$(realpath "$3")
@@ -15,7 +22,11 @@ source "$here/xvfb_session.sh"
 source "$here/pulse_session.sh"
 test_name=world_pause
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pids=()
+# Stopped from outside (a test's time out), the plays still take their displays and daemons
+# down with them.
+trap 'exit 1' TERM INT
+trap '[ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true; wait; rm -rf "$work"' EXIT
 # The end frame of the plain play against the others', in frames: the null sink's clock runs
 # some 0.09 % ahead of the system's, 5 frames over the song, and a play that spends part of its
 # song on the system's clock (its device removed) ends up to that much later.
@@ -39,6 +50,7 @@ play() {
   start_pulse "$dir/pulse"
   wm="" logo="" player=""
   local work="$dir"
+  trap 'exit 1' TERM INT
   trap 'kill $player $logo $wm 2>/dev/null || true; stop_pulse; kill $XVFB_PID 2>/dev/null || true' EXIT
   if [ "$event" = switch-wm ]; then
     openbox --config-file /dev/null >/dev/null 2>&1 &
@@ -52,7 +64,7 @@ play() {
   local other
   other=$(xdotool search --class xlogo | head -1)
   cd "$dir/game"
-  SDL_AUDIODRIVER=pulseaudio XDG_RUNTIME_DIR="$dir" "$game" --record "$dir/run.keys" \
+  SDL_AUDIODRIVER=$audio_driver XDG_RUNTIME_DIR="$dir" $launcher "$game" --record "$dir/run.keys" \
     2>"$dir/told.txt" &
   player=$!
   window=""
@@ -64,8 +76,11 @@ play() {
   sleep 0.5
   xdotool keyup Return
   sleep 0.3
+  # Held for a good many frames, so that a busy machine's slow frame cannot miss one.
   for step in 1 2 3; do
-    press Down
+    xdotool keydown Down
+    sleep 0.2
+    xdotool keyup Down
     sleep 0.4
   done
   wait_for 10 same_as "$select_shot" || { echo "$name: song 3 is not chosen"; return 1; }
@@ -79,7 +94,8 @@ play() {
       done_event=1
       case $event in
         switch|switch-wm) focus "$other"; sleep 10; focus "$window" ;;
-        device) remove_sink; sleep 10; restore_sink ;;
+        # The keys go on meanwhile, as the song does.
+        device) (remove_sink; sleep 10; restore_sink) & ;;
       esac
     fi
     xdotool keydown Up Down Left Right
@@ -100,14 +116,16 @@ play() {
   echo ok >"$dir/played"
 }
 
-names=(plain switch switch-wm device)
-events=(none switch switch-wm device)
-pids=()
-for i in "${!names[@]}"; do
-  (play "${names[$i]}" "${events[$i]}") >"$work/${names[$i]}.out" 2>&1 &
+read -r -a names <<<"${LUMAROC_PLAYS:-plain switch switch-wm device}"
+for name in "${names[@]}"; do
+  event=$name
+  [ "$name" = plain ] && event=none
+  (play "$name" "$event") >"$work/$name.out" 2>&1 &
   pids+=($!)
+  [ -z "$launcher" ] || wait $! || true
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
+pids=()
 
 # From the replay's trace: the most rows judged in any frame of the play, and the play's frame
 # (from the music's start) in which the music was found ended.
@@ -133,10 +151,9 @@ for name in "${names[@]}"; do
   [ "$judged" -eq 96 ] || fail "the $name play judged $judged rows, not 96"
 done
 plain=$(end_of plain)
-for name in switch switch-wm device; do
+for name in "${names[@]}"; do
   end=$(end_of "$name")
   [ $((end - plain)) -le $drift ] && [ $((plain - end)) -le $drift ] ||
     fail "the $name play's music ended at frame $end, the plain one's at $plain"
 done
-echo "world pause passed: music ended at frames $plain (plain), $(end_of switch) (window inactive 10 s)," \
-  "$(end_of switch-wm) (the same under openbox), $(end_of device) (device removed 10 s); 96 rows judged in each"
+echo "world pause passed: the music ended in the same frame, within $drift, in each of: ${names[*]}"
