@@ -62,15 +62,7 @@ record="$work/game/data/record.rec"
 deadline=$((SECONDS + 240))
 until [ -s "$record" ]; do
   [ $SECONDS -lt $deadline ] || fail "no record file within four minutes"
-  xdotool keydown Up Down Left Right
-  sleep 0.05
-  xdotool keyup Up Down Left Right
-  sleep 0.1
-  # Enter as well, now and then: it leaves the result screen once that takes it.
-  xdotool keydown Return
-  sleep 0.05
-  xdotool keyup Return
-  sleep 0.1
+  strike_play_keys
 done
 sleep 1
 press Escape

@@ -98,14 +98,7 @@ play() {
         device) (remove_sink; sleep 10; restore_sink) & ;;
       esac
     fi
-    xdotool keydown Up Down Left Right
-    sleep 0.05
-    xdotool keyup Up Down Left Right
-    sleep 0.1
-    xdotool keydown Return
-    sleep 0.05
-    xdotool keyup Return
-    sleep 0.1
+    strike_play_keys
   done
   sleep 1
   press Escape

@@ -53,6 +53,19 @@ press() {
   xdotool keyup "$1"
 }
 
+# One round of a player striking through a play: the four arrows together, then Enter, which
+# leaves the result screen once that takes it.
+strike_play_keys() {
+  xdotool keydown Up Down Left Right
+  sleep 0.05
+  xdotool keyup Up Down Left Right
+  sleep 0.1
+  xdotool keydown Return
+  sleep 0.05
+  xdotool keyup Return
+  sleep 0.1
+}
+
 # Ends the test with a message headed by $test_name, and what the game told on standard error
 # when $told names its file; the screenshot $last_shot goes to $screens/failed.png.
 fail() {
