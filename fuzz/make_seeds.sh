@@ -5,7 +5,8 @@ set -euo pipefail
 pack=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out/fuzz_archive" "$out/fuzz_lz_decode" "$out/fuzz_lz_round_trip"
+mkdir -p "$out/fuzz_archive" "$out/fuzz_lz_decode" "$out/fuzz_lz_round_trip" "$out/fuzz_settings" \
+  "$out/fuzz_key_script"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/load/SUB" "$tree/load/Empty"
@@ -22,4 +23,12 @@ printf '\x09\x00\x00\x00\x0d\x00\x00\x00\xf0a\xf0\x20\x00' >"$out/fuzz_lz_decode
 printf '\x03\x00\x00\x00\x0d\x00\x00\x00\xf0a\xf0\xf0b' >"$out/fuzz_lz_decode/escape.lz"
 printf '\x46\x00\x00\x00\x0e\x00\x00\x00\xf0q\xf0\x0c\x02\x00' >"$out/fuzz_lz_decode/long.lz"
 cp "$tree/load/score_0.sco" "$tree/load/SUB/Deep.txt" "$out/fuzz_lz_round_trip/"
+printf 'scale = 2\nfullscreen = yes # big\noffset = -35\nmusic_volume = 40\neffects_volume = 100\n' \
+  >"$out/fuzz_settings/every-kind.ini"
+printf '\xef\xbb\xbfkey.up = W\r\nkey.up2 = UP\r\nkey.menu_left = kp_left\r\nrecord = run.keys\r\n' \
+  >"$out/fuzz_settings/bom-crlf-keys.ini"
+printf 'scale = 9\nscale = 3\nfullscreen maybe\n\x1b[31m = 1\n' >"$out/fuzz_settings/problems.ini"
+printf '# settings: offset=20 key.up=UP key.down=DOWN key.left=LEFT key.right=RIGHT key.up2=W\n0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n120 BLUR 500\n130 SONGEND\n' \
+  >"$out/fuzz_key_script/replay.keys"
+printf '0 +KP_ENTER # comment\n5 -KP_ENTER\n7 +W\n7 +S\n9 -W\n9 -S\n' >"$out/fuzz_key_script/keypad.keys"
 touch "$out/stamp"

@@ -7,10 +7,12 @@
 #include "archive/archive_lookup.h"
 
 #include <cstring>
+#include <string>
 
 #include "archive/archive_reader.h"
 #include "archive/code_page.h"
 #include "archive/file_layer.h"
+#include "os/log.h"
 #include "os/os_file.h"
 #include "os/utf.h"
 
@@ -53,7 +55,21 @@ bool SamePath(const char16_t* a, const char16_t* b) {
   return a[i] == b[i];
 }
 
-int AcquireArchive(const char16_t* path, int hint) {
+// An archive that is there and cannot be read is named once a run, in the words lumaroc-pack
+// uses, with what the game does instead. name: the archive as the game's path spells it.
+void TellUnreadableArchive(const std::string& name, const char16_t* folder,
+                           const ArchiveOpenFailure& why) {
+  const bool folderThere = OsPathExists(folder) == 1;
+  std::string folderName = name.substr(0, name.rfind('.'));
+  ReportProblemOnce(("archive:" + name).c_str(), "%s: %s; it cannot be read, so %s",
+                    name.c_str(), ArchiveOpenFailureText(why, false).c_str(),
+                    folderThere ? ("the game reads the folder " + folderName + " instead").c_str()
+                                : ("there being no folder " + folderName +
+                                   " either, the game runs without the files it holds")
+                                      .c_str());
+}
+
+int AcquireArchive(const char16_t* path, int hint, ArchiveOpenFailure* failure = nullptr) {
   if (hint >= 0 && lookup.cache[hint].archive != nullptr && SamePath(lookup.cachePaths[hint], path)) {
     ++lookup.cache[hint].referenceCount;
     return hint;
@@ -79,7 +95,7 @@ int AcquireArchive(const char16_t* path, int hint) {
   const size_t units = Utf16Length(path);
   if (units >= kSlotPathUnits) return -1;  // the slot could not keep its path
   ++lookup.openAttempts;
-  ArchiveState* archive = OpenArchive(path);
+  ArchiveState* archive = OpenArchive(path, nullptr, failure);
   if (archive == nullptr) return -1;
   ArchiveSlot& s = lookup.cache[noted];
   s.referenceCount = 1;
@@ -117,6 +133,27 @@ bool AppendComponents(const char16_t* p, size_t root, char16_t* out, size_t& n, 
   return true;
 }
 
+// The archive for the folder full[0, end) as the path given spells it: a relative path's own
+// letters where it names the folder (the full path is upper-cased), else the full path; then
+// the extension as set.
+std::string ArchiveName(const char16_t* given, const char16_t* full, size_t end) {
+  char16_t cwd[1024];
+  const int cwdUnits = OsPathRootLength(given) == 0 ? MakeFullPath(u".", cwd, 1024) : -1;
+  std::u16string name(full, end);
+  const size_t inside = static_cast<size_t>(cwdUnits) + 1;
+  if (cwdUnits > 0 && end > inside && Utf16Length(given) >= end - inside) {
+    bool same = true;
+    for (size_t i = 0; i < end - inside && same; ++i)
+      same = Upper(given[i]) == full[inside + i] ||
+             (IsSeparator(given[i]) && full[inside + i] == u'/');
+    if (same) name.assign(given, end - inside);
+  }
+  name += u'.';
+  name += lookup.extension[0] != 0 ? lookup.extension : u"DXA";
+  char narrow[4096];
+  return Utf16ToUtf8(name.c_str(), name.size(), narrow, sizeof narrow) >= 0 ? narrow : "?";
+}
+
 // Finds the archive for a full path; rest gets the path's part inside it.
 int FindArchiveForPath(const char16_t* path, const char16_t*& rest) {
   static char16_t full[kFullPathUnits];
@@ -145,7 +182,14 @@ int FindArchiveForPath(const char16_t* path, const char16_t*& rest) {
     std::memcpy(archivePath, full, end * sizeof(char16_t));
     archivePath[end] = u'.';
     std::memcpy(archivePath + end + 1, extension, (extensionUnits + 1) * sizeof(char16_t));
-    const int slot = AcquireArchive(archivePath, -1);
+    ArchiveOpenFailure why;
+    const int slot = AcquireArchive(archivePath, -1, &why);
+    if (slot < 0 && why.what != ArchiveOpenFailure::kNone &&
+        why.what != ArchiveOpenFailure::kCannotOpen) {
+      archivePath[end] = 0;
+      TellUnreadableArchive(ArchiveName(path, full, end), archivePath, why);
+      archivePath[end] = u'.';
+    }
     if (slot >= 0) {
       std::memcpy(memo.archivePath, archivePath, (end + 1 + extensionUnits + 1) * sizeof(char16_t));
       memo.prefixLength = end;

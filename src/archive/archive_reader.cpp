@@ -1,5 +1,6 @@
 #include "archive/archive_reader.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -409,4 +410,24 @@ bool WalkArchive(const ArchiveState* archive, const std::function<bool(const Arc
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
   }
   return intact;
+}
+
+std::string ArchiveOpenFailureText(const ArchiveOpenFailure& why, bool keyGiven) {
+  switch (why.what) {
+    case ArchiveOpenFailure::kCutShort:
+      if (why.fileSize == 0) return "is empty, not an archive";
+      return "cut short at byte " + std::to_string(why.fileSize) + " (the archive runs to byte " +
+             std::to_string(why.needed) + ")";
+    case ArchiveOpenFailure::kNotAnArchive:
+      return keyGiven ? "not an archive, or not one made under the key given"
+                      : "not an archive, or one made under another key (--key)";
+    case ArchiveOpenFailure::kUnknownVersion:
+      return "archive version " + std::to_string(why.needed) + ", past the 6 this reader knows";
+    case ArchiveOpenFailure::kDamagedHeader:
+      return "its header is damaged: it puts the tables outside their block";
+    case ArchiveOpenFailure::kNoMemory:
+      return "its tables do not fit in memory";
+    default:
+      return std::string("cannot be opened (") + std::strerror(errno) + ")";
+  }
 }

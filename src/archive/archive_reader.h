@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "archive/archive_key.h"
 
@@ -40,6 +41,10 @@ struct ArchiveOpenFailure {
   uint64_t fileSize = 0;
   uint64_t needed = 0;
 };
+
+// What is wrong with a file that did not open as an archive, as words that follow its name
+// ("cut short at byte 4000000 (the archive runs to byte 5000000)"); keyGiven: a key was named.
+std::string ArchiveOpenFailureText(const ArchiveOpenFailure& why, bool keyGiven);
 
 // Opens the archive at path under the given key, or the built-in key then the fallback key.
 // nullptr on failure, with the reason in *failure when it is given.

@@ -23,3 +23,7 @@ long ConvertCharset(const char* fromCharset, const char* toCharset, const char* 
 
 // UTF-8 text as UTF-16, for the OS's calls; empty when the text is not UTF-8.
 std::u16string Utf16FromUtf8(const std::string& text);
+
+// The bytes as a terminal may show them: printable ASCII and well-formed UTF-8 as they are,
+// every other byte as \xNN; past limit characters the rest is cut to "...".
+std::string Printable(const std::string& bytes, size_t limit = 40);

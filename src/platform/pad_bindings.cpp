@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "os/number_text.h"
+#include "os/utf.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ const char* HatNameOf(int bit) {
 
 constexpr int kMaxInputIndex = 255;
 
-std::string ParseInput(const std::string& whole, PadInput& input) {
-  std::string text = whole;
+std::string ParseInput(const std::string& given, PadInput& input) {
+  std::string text = given;
+  const std::string whole = Printable(given);  // as messages quote it
   if (!text.empty() && text[0] == '[') {
     const size_t close = text.find(']');
     if (close == std::string::npos) return "'" + whole + "' has no ] after its device";

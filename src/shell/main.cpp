@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
   if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);
   if (!line.record.empty()) settings.record = PathGivenIn(commandFolder, line.record);
   error = KeyConflict(settings.player);
+  const std::string clashing = KeyConflictSettings(settings.player);
+  if (!clashing.empty()) error += " (" + clashing + ")";
   if (error.empty()) error = PadConflict(settings.pads);
   if (!error.empty()) {
     ReportNotice("%s", error.c_str());

@@ -15,8 +15,26 @@ namespace {
 
 constexpr int kEscapeScanCode = 1;
 
+// Outside bytes as a message quotes them: control bytes escaped, a long text cut.
+std::string Quoted(const std::string& text) { return "'" + Printable(text) + "'"; }
+
+// A yes or a no, in any of the ways a person writes them; false for anything else.
+bool ParseYesNo(const std::string& text, bool& value) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* yes : {"yes", "true", "on", "1"})
+    if (lower == yes) return value = true, true;
+  for (const char* no : {"no", "false", "off", "0"})
+    if (lower == no) return value = false, true;
+  return false;
+}
+
+std::string ApplyYesNo(const std::string& text, bool& value) {
+  return ParseYesNo(text, value) ? std::string() : Quoted(text) + " is neither yes nor no";
+}
+
 std::string WholeError(const std::string& text, int low, int high) {
-  return "'" + text + "' is not a whole number from " + std::to_string(low) + " to " +
+  return Quoted(text) + " is not a whole number from " + std::to_string(low) + " to " +
          std::to_string(high);
 }
 
@@ -28,7 +46,7 @@ std::string ApplyKey(Settings& settings, const Setting& key, const std::string& 
   std::string upper = value;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const int code = ScanCodeOfKeyName(upper);
-  if (code < 0) return "'" + value + "' is not a key name";
+  if (code < 0) return Quoted(value) + " is not a key name";
   if (key.playKey >= 0) settings.player.playKeys[key.playKey] = code;
   if (key.menuKey >= 0) settings.player.menuKeys[key.menuKey] = code;
   return {};
@@ -61,9 +79,7 @@ constexpr Setting kSettings[] = {
     {"fullscreen", "yes|no", "no", kFileAndLine,
      "the whole screen, the picture letterboxed (Alt+Enter toggles)",
      [](Settings& s, const std::string& v) -> std::string {
-       if (v != "yes" && v != "no") return "'" + v + "' is neither yes nor no";
-       s.fullscreen = v == "yes";
-       return {};
+       return ApplyYesNo(v, s.fullscreen);
      }},
     {"offset", "MS", "0", kFileAndLine,
      "starts the music MS milliseconds early (late if negative), -200..200",
@@ -83,9 +99,7 @@ constexpr Setting kSettings[] = {
      }},
     {"timing", "yes|no", "no", kFileAndLine, "the result screen shows how early or late each note was hit",
      [](Settings& s, const std::string& v) -> std::string {
-       if (v != "yes" && v != "no") return "'" + v + "' is neither yes nor no";
-       s.player.timingPanel = v == "yes";
-       return {};
+       return ApplyYesNo(v, s.player.timingPanel);
      }},
     {"music_volume", "0..100", "100", kFileAndLine, "percent of the music's own volume",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.musicVolume); }},
@@ -192,41 +206,68 @@ const char* NameOfKey(int scanCode) {
 
 std::string ApplySetting(Settings& settings, const std::string& name, const std::string& value) {
   const Setting* setting = FindSetting(name);
-  if (setting == nullptr || setting->where != kFileAndLine) return "unknown setting '" + name + "'";
+  if (setting == nullptr || setting->where != kFileAndLine) return "unknown setting " + Quoted(name);
   return Apply(settings, *setting, value);
 }
 
 void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
                       std::vector<std::string>& problems) {
-  std::istringstream lines(text);
+  // A file saved with a byte-order mark (Notepad's UTF-8) starts with it: it is no part of the
+  // first setting's name.
+  constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  const size_t start = text.rfind(kByteOrderMark, 0) == 0 ? sizeof kByteOrderMark - 1 : 0;
+  // A file with control bytes in it is no settings file a person wrote (a binary, a file saved
+  // under the wrong name): it is told in one line and left unread.
+  for (size_t at = start; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+      problems.push_back(fileName + ": not a settings file: byte " + std::to_string(at + 1) +
+                         " is " + Printable(text.substr(at, 1)) +
+                         ", not text; none of its lines is read");
+      return;
+    }
+  }
+  std::istringstream lines(text.substr(start));
   std::string line;
   std::map<std::string, int> seenOn;
+  // A long file of lines that cannot be used costs a screenful, not its length.
+  size_t toldCount = 0;
+  int untold = 0;
+  const auto told = [&problems, &toldCount, &untold](const std::string& problem) {
+    if (toldCount++ < kMostProblemsTold) {
+      problems.push_back(problem);
+    } else {
+      ++untold;
+    }
+  };
   for (int number = 1; std::getline(lines, line); ++number) {
     line = Trim(line.substr(0, line.find('#')));
     if (line.empty()) continue;
     const std::string where = fileName + ":" + std::to_string(number) + ": ";
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
-      problems.push_back(where + "'" + line + "' is not `name = value`");
+      told(where + Quoted(line) + " is not `name = value`");
       continue;
     }
     const std::string name = Trim(line.substr(0, equals));
     const std::string value = Trim(line.substr(equals + 1));
     if (seenOn.count(name) != 0) {
-      problems.push_back(where + name + " was already set on line " +
-                         std::to_string(seenOn[name]));
+      told(where + Printable(name) + " was already set on line " + std::to_string(seenOn[name]));
       continue;
     }
     // A bad value leaves the setting as it was.
     Settings tried = settings;
     const std::string error = ApplySetting(tried, name, value);
     if (!error.empty()) {
-      problems.push_back(where + error);
+      told(where + error);
       continue;
     }
     settings = tried;
     seenOn[name] = number;
   }
+  if (untold > 0)
+    problems.push_back(fileName + ": " + std::to_string(untold) + " more line" +
+                       (untold == 1 ? "" : "s") + " that cannot be used");
 }
 
 void ReadSettingsFile(const std::string& path, Settings& settings,
@@ -252,7 +293,7 @@ bool ApplySettingsArguments(int argc, const char* const* argv, Settings& setting
     const bool dashed = name.rfind("--", 0) == 0;
     const Setting* setting = dashed ? FindSetting(name.substr(2)) : nullptr;
     if (setting == nullptr) {
-      error = arg[0] == '-' ? "unknown option '" + arg + "'" : "unexpected argument '" + arg + "'";
+      error = arg[0] == '-' ? "unknown option " + Quoted(arg) : "unexpected argument " + Quoted(arg);
       return false;
     }
     std::string value;
@@ -263,41 +304,72 @@ bool ApplySettingsArguments(int argc, const char* const* argv, Settings& setting
         value = argv[++i];
       }
       if (value.empty()) {
-        error = name + " needs a value: " + setting->values;
+        error = Printable(name) + " needs a value: " + setting->values;
         return false;
       }
     } else if (equals != std::string::npos) {
-      error = name + " takes no value";
+      error = Printable(name) + " takes no value";
       return false;
     }
     const std::string problem = Apply(settings, *setting, value);
     if (!problem.empty()) {
-      error = name + ": " + problem;
+      error = Printable(name) + ": " + problem;
       return false;
     }
   }
   return true;
 }
 
-std::string KeyConflict(const PlayerSettings& player) {
+namespace {
+// Two actions of one key set on one key, by their key numbers; the second -1 when the first holds
+// Escape's key.
+struct KeyClash {
+  const char* set;  // "play keys" or "menu keys"; nullptr: none
+  bool play;
+  int first, second, code;
+};
+
+KeyClash FindKeyClash(const PlayerSettings& player) {
   struct KeySet {
     const char* what;
+    bool play;
     const int* codes;
     std::vector<int> keyNumbers;
   };
-  const KeySet sets[] = {{"play keys", player.playKeys, {0, 1, 2, 3, 4, 5, 6, 7}},
-                         {"menu keys", player.menuKeys, {0, 1, 2, 3, kEnterKey}}};
+  const KeySet sets[] = {{"play keys", true, player.playKeys, {0, 1, 2, 3, 4, 5, 6, 7}},
+                         {"menu keys", false, player.menuKeys, {0, 1, 2, 3, kEnterKey}}};
   for (const KeySet& set : sets) {
     for (size_t a = 0; a < set.keyNumbers.size(); ++a) {
       const int code = set.codes[set.keyNumbers[a]];
-      if (code == kEscapeScanCode)
-        return std::string("ESCAPE leaves a song and the game; it cannot be one of the ") + set.what;
+      if (code == kEscapeScanCode) return {set.what, set.play, set.keyNumbers[a], -1, code};
       for (size_t b = a + 1; b < set.keyNumbers.size(); ++b)
         if (set.codes[set.keyNumbers[b]] == code)
-          return std::string("two of the ") + set.what + " are both " + NameOfKey(code);
+          return {set.what, set.play, set.keyNumbers[a], set.keyNumbers[b], code};
     }
   }
-  return {};
+  return {nullptr, false, -1, -1, 0};
+}
+
+const char* KeySettingName(bool play, int keyNumber) {
+  for (const Setting& setting : kSettings)
+    if ((play ? setting.playKey : setting.menuKey) == keyNumber) return setting.name;
+  return "?";
+}
+}  // namespace
+
+std::string KeyConflict(const PlayerSettings& player) {
+  const KeyClash clash = FindKeyClash(player);
+  if (clash.set == nullptr) return {};
+  if (clash.second < 0)
+    return std::string("ESCAPE leaves a song and the game; it cannot be one of the ") + clash.set;
+  return std::string("two of the ") + clash.set + " are both " + NameOfKey(clash.code);
+}
+
+std::string KeyConflictSettings(const PlayerSettings& player) {
+  const KeyClash clash = FindKeyClash(player);
+  if (clash.set == nullptr || clash.second < 0) return {};
+  return std::string(KeySettingName(clash.play, clash.first)) + " and " +
+         KeySettingName(clash.play, clash.second);
 }
 
 PadBindings PadBindingsOf(const Settings& settings) {
@@ -325,7 +397,7 @@ bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::s
   while (in >> word) {
     const size_t equals = word.find('=');
     error = equals == std::string::npos
-                ? "'" + word + "' is not name=value"
+                ? Quoted(word) + " is not name=value"
                 : ApplySetting(settings, word.substr(0, equals), word.substr(equals + 1));
     if (!error.empty()) return false;
   }

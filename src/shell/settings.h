@@ -54,8 +54,11 @@ SettingsTable AllSettings();  // in the order --help shows them
 // is wrong with the value.
 std::string ApplySetting(Settings& settings, const std::string& name, const std::string& value);
 
-// Reads the text of a settings file. Each line that cannot be used is ignored and told in
-// problems as "FILE:LINE: what is wrong".
+// Reads the text of a settings file (a UTF-8 byte-order mark first is skipped). Each line that
+// cannot be used is ignored and told in problems as "FILE:LINE: what is wrong", with the bytes
+// it quotes escaped and cut; past kMostProblemsTold of them, one more line counts the rest. A
+// text with control bytes in it is no settings file: one problem tells so, and nothing is read.
+constexpr size_t kMostProblemsTold = 20;
 void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
                       std::vector<std::string>& problems);
 // Reads the file at path; a missing file leaves the settings as they are.
@@ -70,6 +73,8 @@ bool ApplySettingsArguments(int argc, const char* const* argv, Settings& setting
 // What is wrong with the keys: two actions on one key within the play keys or within the menu
 // keys, or a key given to Escape's job; empty when nothing is.
 std::string KeyConflict(const PlayerSettings& player);
+// The two settings that KeyConflict finds on one key, as "key.up and key.up2"; empty when none.
+std::string KeyConflictSettings(const PlayerSettings& player);
 
 // The controller bindings with the key each action holds: the play keys, Enter, the menu keys
 // and Escape.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game's start-up, each problem told in one line on stderr: the command line (--help,
-# --version, an unknown option); a start from another folder, which finds the game folder by the
+# --version, an unknown option); before the window, a settings file with a byte-order mark and
+# a clash of keys, a binary settings file and --record from another folder; a start from another folder, which finds the game folder by the
 # executable; no content anywhere; a load.fds cut short; no Japanese font. The game still runs in
 # each case and ends with status 0 when its window is closed.
 # Usage: startup_test.sh LUMAROC LUMAROC_SIM CLOSE_WINDOW GAME_FOLDER
@@ -30,6 +31,31 @@ status=$?
 set -e
 [ "$status" -eq 2 ] || fail "an unknown option ended with $status, not 2"
 grep -qx "lumaroc: unknown option '--bogus'" "$told" || fail "an unknown option was not told"
+
+# What the game reads before its window opens, started where SDL has no video to give it: it
+# stops at the window.
+nodisplay() { (cd "$work/here" && SDL_VIDEODRIVER=none exec "$game" --dir "$work/g" "$@"); }
+mkdir -p "$work/here" "$work/g/data"
+cp "$content/load.fds" "$work/g/"
+# Notepad's UTF-8 starts the file with a byte-order mark; the first line is still a setting.
+printf '\xef\xbb\xbfkey.up = W\r\n' >"$work/g/lumaroc.ini"
+set +e
+nodisplay 2>"$told"
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "a clash of keys ended with $status, not 2"
+grep -qx "lumaroc: two of the play keys are both W (key.up and key.up2)" "$told" ||
+  fail "the first line after a byte-order mark was not read, or the clash not named"
+grep -qx "lumaroc: two of the play keys are both W (key.up and key.up2)" "$work/g/data/lumaroc.log" ||
+  fail "data/lumaroc.log does not hold why the game stopped"
+# Ten megabytes of random bytes as the settings file: a line or two, all of it text; and
+# --record's file is made in the folder the command was given in.
+head -c 10000000 /dev/urandom >"$work/g/lumaroc.ini"
+nodisplay --record run.keys 2>"$told" || true
+[ "$(stat -c %s "$told")" -lt 600 ] || fail "a binary settings file gave $(stat -c %s "$told") bytes of stderr"
+! LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$told") || fail "stderr holds control bytes"
+[ -f "$work/here/run.keys" ] && [ ! -e "$work/g/run.keys" ] || fail "--record run.keys was not made where the command was given"
+rm -f "$work/g/lumaroc.ini"
 
 start_xvfb 640 480
 trap 'kill $XVFB_PID 2>/dev/null || true; [ -n "${player:-}" ] && kill $player 2>/dev/null; rm -rf "$work"' EXIT

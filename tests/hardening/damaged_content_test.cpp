@@ -126,6 +126,44 @@ TEST_F(DamagedContent, TheArchiveAndTheRecordFileDamagedEachWay) {
   }
 }
 
+// A damaged load.fds is named in the first line the game tells, in lumaroc-pack's words, with
+// what the game does instead: read load/ when there is one, else run without the content.
+TEST_F(DamagedContent, ADamagedArchiveIsNamedBeforeAnyFile) {
+  struct Case {
+    Damage damage;
+    const char* words;  // what lumaroc-pack says of it, after "load.fds: "
+  };
+  const Case cases[] = {{Damage::Empty, "is empty, not an archive"},
+                        {Damage::Truncated, "cut short at byte "},
+                        {Damage::RandomBytes, "not an archive, or one made under another key"}};
+  for (const Case& c : cases) {
+    for (bool folderToo : {false, true}) {
+      TempDir dir;
+      MakeGameFolder(dir.path().string());
+      PackLoadFolder(dir.path().string());
+      if (folderToo) std::filesystem::copy(Pristine() + "/load", dir / "load");
+      // Cut within the tables, which sit at the end of the archive.
+      DamageFile(dir / "load.fds", c.damage, 11);
+      testing::internal::CaptureStderr();
+      PlayRound(dir.path().string(), 0, 1);
+      const std::string told = testing::internal::GetCapturedStderr();
+      const std::string first = told.substr(0, told.find('\n'));
+      const std::string what = std::string(c.words) + (folderToo ? " with load/" : " alone");
+      EXPECT_EQ(first.rfind(std::string("lumaroc: load.fds: ") + c.words, 0), 0u) << what << told;
+      const std::string instead = folderToo
+          ? "; it cannot be read, so the game reads the folder load instead"
+          : "; it cannot be read, so there being no folder load either, the game runs without "
+            "the files it holds";
+      EXPECT_EQ(first.substr(first.size() - std::min(first.size(), instead.size())), instead)
+          << what << told;
+      EXPECT_EQ(told.find("load.fds", first.size()), std::string::npos) << what << ": told once";
+      if (folderToo) {
+        EXPECT_EQ(told, first + "\n") << what << ": the folder's files all load";
+      }
+    }
+  }
+}
+
 // Content that never ends: a chart without an end record. (Files that are devices reading
 // forever are POSIX's own: endless_device_test.cpp.)
 TEST(ContentThatNeverEnds, StillPlaysThrough) {

@@ -111,6 +111,15 @@ std::string OwnFolder() {
 }
 
 // The test program's own folder stands for the game's: it holds no content.
+// A path on the command line is the folder's the command was given in, not the game folder's.
+TEST(CommandLine, APathIsTakenFromTheFolderTheCommandWasGivenIn) {
+  EXPECT_EQ(PathGivenIn("/home/player", "run.keys"), "/home/player/run.keys");
+  EXPECT_EQ(PathGivenIn("/home/player", "replays/run.keys"), "/home/player/replays/run.keys");
+  const std::string absolute = WorkingFolderPath() + "/replays/run.keys";  // on either system
+  EXPECT_EQ(PathGivenIn("/home/player", absolute), absolute);
+  EXPECT_EQ(PathGivenIn("", "run.keys"), "run.keys") << "a working folder that cannot be told";
+}
+
 TEST(GameFolderChoice, StaysWhereTheContentIsElseGoesToItsOwnFolder) {
   TempDir dir;
   const std::string real = std::filesystem::canonical(dir.path()).generic_string();

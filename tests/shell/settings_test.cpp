@@ -42,6 +42,86 @@ TEST(SettingsTest, FileLinesAreTakenOrToldAndIgnored) {
   }
 }
 
+// What a person's editor or habits put in a file is taken: Notepad's byte-order mark, and a yes
+// or a no written any usual way.
+TEST(SettingsTest, AByteOrderMarkAndEveryUsualYesAndNoAreTaken) {
+  Settings settings;
+  std::vector<std::string> problems;
+  ReadSettingsText("\xEF\xBB\xBFscale = 2\r\noffset = 10\r\n", "t.ini", settings, problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
+  EXPECT_EQ(settings.scale, 2);
+  EXPECT_EQ(settings.offsetMs, 10);
+
+  const std::pair<const char*, bool> words[] = {
+      {"yes", true}, {"YES", true}, {"True", true}, {"on", true}, {"1", true},
+      {"no", false}, {"No", false}, {"FALSE", false}, {"oFF", false}, {"0", false}};
+  for (const auto& [word, yes] : words) {
+    for (const char* name : {"fullscreen", "timing"}) {
+      Settings set;
+      set.fullscreen = set.player.timingPanel = !yes;
+      ASSERT_EQ(ApplySetting(set, name, word), "") << name << " = " << word;
+      EXPECT_EQ(std::string(name) == "fullscreen" ? set.fullscreen : set.player.timingPanel, yes)
+          << name << " = " << word;
+    }
+  }
+  Settings set;
+  EXPECT_EQ(ApplySetting(set, "fullscreen", "yess"), "'yess' is neither yes nor no");
+}
+
+// Bytes that are not text come back escaped and cut short, and a file that is not a settings
+// file at all costs one line, whatever its size.
+TEST(SettingsTest, ProblemsQuoteOutsideBytesAsTextAndShort) {
+  const auto problemsOf = [](const std::string& text) {
+    Settings settings;
+    std::vector<std::string> problems;
+    ReadSettingsText(text, "t.ini", settings, problems);
+    return problems;
+  };
+  EXPECT_EQ(problemsOf("\xC3\xA9" "chelle = 2\n"),
+            std::vector<std::string>{"t.ini:1: unknown setting '\xC3\xA9" "chelle'"})
+      << "UTF-8 text stays as it is";
+  EXPECT_EQ(problemsOf("scale = \xFF\xFE\n"),
+            std::vector<std::string>{"t.ini:1: '\\xFF\\xFE' is not a whole number from 1 to 8"});
+  const std::vector<std::string> longLine = problemsOf(std::string(10 * 1000 * 1000, 'x'));
+  ASSERT_EQ(longLine.size(), 1u);
+  EXPECT_EQ(longLine[0], "t.ini:1: '" + std::string(40, 'x') + "...' is not `name = value`");
+
+  // Ten megabytes of every byte value: one line, no byte of it a control byte.
+  std::string binary;
+  for (size_t i = 0; binary.size() < 10 * 1000 * 1000; ++i)
+    binary += static_cast<char>((i * 2654435761u) >> 24);
+  const std::vector<std::string> told = problemsOf(binary);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("t.ini: not a settings file: byte ", 0), 0u) << told[0];
+  EXPECT_LT(told[0].size(), 120u);
+  for (const char c : told[0]) EXPECT_GE(static_cast<unsigned char>(c), 0x20) << told[0];
+
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "bogus" + std::to_string(i) + " = 1\n";
+  const std::vector<std::string> counted = problemsOf(many);
+  ASSERT_EQ(counted.size(), kMostProblemsTold + 1);
+  EXPECT_EQ(counted.back(), "t.ini: 10 more lines that cannot be used");
+}
+
+// A clash of keys names both of the settings that hold the key.
+TEST(SettingsTest, AKeyClashNamesBothSettings) {
+  const struct {
+    std::vector<std::pair<const char*, const char*>> keys;
+    const char* named;
+  } cases[] = {
+      {{}, ""},
+      {{{"key.up", "W"}}, "key.up and key.up2"},
+      {{{"key.left", "J"}, {"key.right2", "J"}}, "key.left and key.right2"},
+      {{{"key.enter", "DOWN"}}, "key.menu_down and key.enter"},
+      {{{"key.right", "ESCAPE"}}, ""},
+  };
+  for (const auto& c : cases) {
+    Settings settings;
+    for (const auto& [name, key] : c.keys) ASSERT_EQ(ApplySetting(settings, name, key), "");
+    EXPECT_EQ(KeyConflictSettings(settings.player), c.named) << c.named;
+  }
+}
+
 TEST(SettingsTest, GoodValuesLandAndBadOnesLeaveTheDefaults) {
   Settings settings;
   std::vector<std::string> problems;

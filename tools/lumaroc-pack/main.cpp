@@ -62,27 +62,6 @@ std::string Convert(const char* from, const char* to, const std::string& text) {
   return n < 0 ? std::string() : std::string(out.data(), static_cast<size_t>(n));
 }
 
-// What is wrong with a file that did not open as an archive, after its name.
-std::string OpenFailure(const ArchiveOpenFailure& why, bool keyGiven) {
-  switch (why.what) {
-    case ArchiveOpenFailure::kCutShort:
-      if (why.fileSize == 0) return "is empty, not an archive";
-      return "cut short at byte " + std::to_string(why.fileSize) + " (the archive runs to byte " +
-             std::to_string(why.needed) + ")";
-    case ArchiveOpenFailure::kNotAnArchive:
-      return keyGiven ? "not an archive, or not one made under the key given"
-                      : "not an archive, or one made under another key (--key)";
-    case ArchiveOpenFailure::kUnknownVersion:
-      return "archive version " + std::to_string(why.needed) + ", past the 6 this reader knows";
-    case ArchiveOpenFailure::kDamagedHeader:
-      return "its header is damaged: it puts the tables outside their block";
-    case ArchiveOpenFailure::kNoMemory:
-      return "its tables do not fit in memory";
-    default:
-      return std::string("cannot be opened (") + std::strerror(errno) + ")";
-  }
-}
-
 class OpenedArchive {
  public:
   // Opens the archive and walks its folder tables whole, so that every command refuses a damaged
@@ -95,7 +74,7 @@ class OpenedArchive {
     if (wide.empty()) Fail(name + ": the path is not UTF-8");
     ArchiveOpenFailure why;
     archive_ = OpenArchive(reinterpret_cast<const char16_t*>(wide.data()), key, &why);
-    if (archive_ == nullptr) Fail(name + ": " + OpenFailure(why, key != nullptr));
+    if (archive_ == nullptr) Fail(name + ": " + ArchiveOpenFailureText(why, key != nullptr));
     if (!WalkArchive(archive_, [](const ArchiveListing&) { return true; }))
       Fail(name + ": its folder tables are damaged (a folder lies outside them or leads back up)");
   }

@@ -1,6 +1,8 @@
 #include "sim.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -167,10 +169,11 @@ SimResult RunSim(const SimOptions& options) {
       RequestHeadlessQuit();
   };
   hooks.stallAfter = [&](int frame) {
-    int stall = 0;
+    // The stalls of one frame add up: a script may hold more of them than an int can sum.
+    int64_t stall = 0;
     for (const KeyEvent& e : events)
       if (e.scanCode < 0 && !e.songEnd && e.frame == frame) stall += e.stallMilliseconds;
-    return stall;
+    return static_cast<int>(std::min<int64_t>(stall, INT32_MAX));
   };
   SetHeadlessHooks(hooks);
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "os/utf.h"  // Printable, with which the tools quote outside bytes
+
 // "" when something that is not a folder is at path, else what is wrong, after the path:
 // "PATH: no such file" or "PATH: is a folder, not a file".
 std::string InputFileProblem(const std::filesystem::path& path);
@@ -15,6 +17,3 @@ std::string InputFolderProblem(const std::string& path);
 // "PATH: no such file", "PATH: is a folder, not a file" or "PATH: cannot be read (REASON)".
 bool ReadInputFile(const std::filesystem::path& path, std::string* bytes, std::string* error);
 
-// The bytes as a terminal may show them: printable ASCII and well-formed UTF-8 as they are,
-// every other byte as \xNN; past limit characters the rest is cut to "...".
-std::string Printable(const std::string& bytes, size_t limit = 40);
