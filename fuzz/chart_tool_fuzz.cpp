@@ -1,6 +1,7 @@
 // lumaroc-chart's readers on any bytes: the text syntax and the game's records, then the lint
 // and the dump. A text chart without errors must survive both round trips: to records and back,
-// and to its dump and back.
+// and to its dump and back; records that lint accepts must dump to text that compiles back into
+// the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) {
     chartfile::ReadChartRecords(bytes, &chart);
     chartfile::LintChart(&chart);
-    chartfile::DumpChart(chart);
+    const std::string dump = chartfile::DumpChart(chart);
+    if (chartfile::HasErrors(chart)) return 0;
+    chartfile::Chart back;
+    if (!chartfile::ParseChartText(dump, &back) || chartfile::ChartRecords(back) != bytes) std::abort();
     return 0;
   }
   if (!chartfile::ParseChartText(std::string(bytes.begin(), bytes.end()), &chart)) return 0;

@@ -12,6 +12,27 @@ namespace {
 
 CommandRun Tool(const std::string& args) { return RunCommand(std::string(LUMAROC_CHART_TOOL) + " " + args); }
 
+// "" when err is a report of findings: lines "FILE:LINE: error: ..." or "FILE:LINE: warning: ...",
+// then the tool's count line; else what is wrong. Lines of the tool's own go to ToolErrorProblem.
+std::string ReportProblem(const std::string& err, const std::string& file, size_t findings) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < err.size();) {
+    const size_t end = err.find('\n', at);
+    if (end == std::string::npos) return "no line end after: " + err.substr(at);
+    lines.push_back(err.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.size() != findings + 1) return std::to_string(lines.size()) + " lines";
+  for (size_t i = 0; i < findings; ++i) {
+    const std::string& line = lines[i];
+    const size_t number = line.find_first_not_of("0123456789", file.size() + 1);
+    if (line.compare(0, file.size() + 1, file + ":") != 0 || number == file.size() + 1 ||
+        (line.compare(number, 9, ": error: ") != 0 && line.compare(number, 11, ": warning: ") != 0))
+      return "not a finding: " + line;
+  }
+  return ToolErrorProblem(lines.back() + "\n", "lumaroc-chart");
+}
+
 TEST(ChartTool, CompileThenDumpGivesTheRowsBack) {
   TempDir dir;
   WriteBytes(dir / "a.chart", "title test\nbpm 120\noffset 0\n1 up\n2 left s\n@200 d\n");
@@ -33,7 +54,7 @@ TEST(ChartTool, CompileRefusesWhatLintRejects) {
   WriteBytes(chart, "@50 up\n@60 w\n");
   CommandRun compile = Tool("compile " + chart + " " + (dir / "bad.sco"));
   EXPECT_EQ(compile.status, 1);
-  EXPECT_EQ(compile.err.rfind("lumaroc-chart: " + chart + ":2: ", 0), 0u) << compile.err;
+  EXPECT_EQ(compile.err.rfind(chart + ":2: error: ", 0), 0u) << compile.err;
   EXPECT_FALSE(FileExists(dir / "bad.sco"));
   CommandRun lint = Tool("lint " + chart);
   EXPECT_EQ(lint.status, 1);
@@ -52,7 +73,8 @@ TEST(ChartTool, LintOfRecordsNamesTheRecord) {
   WriteChart(sco, {{40, {1}}}, false);
   lint = Tool("lint " + sco);
   EXPECT_EQ(lint.status, 0);
-  EXPECT_EQ(lint.err, "lumaroc-chart: " + sco + ":2: warning: the file ends without an end record\n");
+  EXPECT_EQ(lint.err, sco + ":2: warning: the file ends without an end record\n" +
+                         "lumaroc-chart: " + sco + ": 0 errors, 1 warning\n");
 }
 
 TEST(ChartTool, BadCommandsAndMissingFilesFail) {
@@ -95,6 +117,7 @@ TEST(ChartTool, BadCommandLinesAndBadFiles) {
     int status;
     std::string message;  // the first line holds this
     size_t lines = 1;
+    bool findings = false;  // stderr is a report of findings, the last line the tool's count
   } cases[] = {
       {"", 2, "lumaroc-chart: no command (lumaroc-chart --help shows the usage)"},
       {"frob", 2, "unknown command frob"},
@@ -106,11 +129,11 @@ TEST(ChartTool, BadCommandLinesAndBadFiles) {
       {"dump " + dir / "none.sco", 1, dir / "none.sco" + ": no such file"},
       {"dump " + dir / "empty.sco", 1, dir / "empty.sco" + ": is empty, not a chart"},
       {"lint " + dir / "empty.chart", 1, dir / "empty.chart" + ": is empty, not a chart"},
-      {"dump " + dir / "cut.sco", 1, dir / "cut.sco" + ":2: record cut short at byte 34"},
+      {"dump " + dir / "cut.sco", 1, dir / "cut.sco" + ":2: error: record cut short at byte 34", 2, true},
       {"lint " + dir / "random.chart", 1, dir / "random.chart" + ": not a text chart (byte 0 is 0x"},
       {"lint " + dir / "binary.chart", 1, dir / "binary.chart" + ": not a text chart (byte 14 is 0x01)"},
-      {"dump " + dir / "random.sco", 1, dir / "random.sco" + ":1: warning: lane", 11},
-      {"lint " + dir / "random.sco", 1, dir / "random.sco" + ":1: warning: lane", 11},
+      {"--max 10 dump " + dir / "random.sco", 1, dir / "random.sco" + ":", 11, true},
+      {"lint --max 10 " + dir / "random.sco", 1, dir / "random.sco" + ":", 11, true},
       {"compile " + dir / "good.chart " + dir / "folder", 1, dir / "folder" + ": is a folder"},
       {"compile " + dir / "random.chart " + dir / "out.sco", 1, "random.chart: not a text chart"},
       {"compile " + dir / "none.chart " + dir / "out.sco", 1, dir / "none.chart" + ": no such file"},
@@ -118,16 +141,20 @@ TEST(ChartTool, BadCommandLinesAndBadFiles) {
   for (const Case& c : cases) {
     const CommandRun run = Tool(c.args);
     EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
-    EXPECT_EQ(ToolErrorProblem(run.err, "lumaroc-chart", c.lines), "") << c.args << "\n" << run.err;
+    const std::string file = c.message.substr(0, c.message.find(".sco:") + 4);
+    EXPECT_EQ(c.findings ? ReportProblem(run.err, file, c.lines - 1)
+                         : ToolErrorProblem(run.err, "lumaroc-chart", c.lines),
+              "")
+        << c.args << "\n" << run.err;
     EXPECT_NE(run.err.substr(0, run.err.find('\n')).find(c.message), std::string::npos)
         << c.args << "\n" << run.err;
     EXPECT_EQ(run.out, "") << c.args;
     EXPECT_EQ(TreeOf(dir.path()), before) << c.args;
   }
-  // A list past its cap says how much was left out.
-  const CommandRun random = Tool("dump " + dir / "random.sco");
-  EXPECT_NE(random.err.find(dir / "random.sco" + ": ... and "), std::string::npos) << random.err;
-  EXPECT_NE(random.err.find(" of them errors)\n"), std::string::npos) << random.err;
+  // A list past its cap says how much was left out, and counts the errors among all findings.
+  const CommandRun random = Tool("--max 10 dump " + dir / "random.sco");
+  EXPECT_NE(random.err.find("lumaroc-chart: " + dir / "random.sco" + ": "), std::string::npos) << random.err;
+  EXPECT_NE(random.err.find(" of them not shown\n"), std::string::npos) << random.err;
 }
 
 TEST(ChartTool, HelpGoesToStdout) {
@@ -137,6 +164,101 @@ TEST(ChartTool, HelpGoesToStdout) {
     EXPECT_EQ(run.out.rfind("usage: lumaroc-chart compile IN.chart OUT.sco\n", 0), 0u) << args;
     EXPECT_EQ(run.err, "") << args;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A text chart given under a .sco name: every error is shown before any warning, the count of
+// each ends the report, and --max shows only the first findings while still counting them all.
+TEST(ChartTool, LintShowsEveryErrorFirstThenTheCounts) {
+  TempDir dir;
+  const std::string chart = dir / "a.chart";
+  WriteBytes(chart, "@50 up=2 left\n@53 down\n@100 upp\n@140 right=7 up\n@200 left\n@200 down\nend d\n");
+  const CommandRun lint = Tool("lint " + chart);
+  EXPECT_EQ(lint.status, 1);
+  EXPECT_EQ(lint.err, chart + ":2: error: 3 frames after the previous row: rows need 6 frames to be played apart\n" +
+                          chart + ":3: error: unknown lane 'upp'\n" +
+                          chart + ":6: error: time 200 is not after the previous row's 200: no later row ever spawns\n" +
+                          chart + ":1: warning: lane 0 byte 2 counts as clear\n" +
+                          chart + ":4: warning: lane 3 byte 7 counts as clear\n" +
+                          chart + ":7: warning: the end record has lanes set\n" +
+                          "lumaroc-chart: " + chart + ": 3 errors, 3 warnings\n");
+  const CommandRun two = Tool("lint --max 2 " + chart);
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.err, lint.err.substr(0, lint.err.find(chart + ":6:")) + "lumaroc-chart: " + chart +
+                         ": 3 errors, 3 warnings, 4 of them not shown\n");
+  // The same text as records: the bytes are not records, and the errors are still shown first.
+  WriteBytes(dir / "a.sco", ReadBytes(chart));
+  const CommandRun records = Tool("lint " + (dir / "a.sco"));
+  EXPECT_EQ(records.status, 1);
+  const size_t firstWarning = records.err.find(": warning: ");
+  ASSERT_NE(firstWarning, std::string::npos) << records.err;
+  EXPECT_EQ(records.err.find(": error: ", firstWarning), std::string::npos) << records.err;
+  EXPECT_NE(records.err.find(": error: "), std::string::npos) << records.err;
+  for (const std::string bad : {"--max", "--max -1", "--max x"})
+    EXPECT_EQ(Tool(bad + " lint " + chart).status, 2) << bad;
+}
+
+// Every chart lint accepts dumps to text that compiles back into the same bytes, whatever its
+// lane bytes, its end record and what follows it.
+TEST(ChartTool, DumpCompilesBackToTheSameBytes) {
+  TempDir dir;
+  const std::vector<std::vector<uint8_t>> charts = {
+      Joined({ChartRecord(-410, {{0, 1}}), ChartRecord(30, {{2, 1}, {5, 1}}), ChartRecord(900, {{7, 1}}),
+              ChartRecord(0, {})}),
+      Joined({ChartRecord(50, {{0, 1}, {1, 2}, {19, 255}}), ChartRecord(80, {{3, 1}, {12, 9}}),
+              ChartRecord(0, {{3, 1}, {8, 4}})}),
+      Joined({ChartRecord(50, {{1, 1}}), ChartRecord(0, {}), ChartRecord(60, {{2, 1}}), {1, 2, 3}}),
+      Joined({ChartRecord(50, {{1, 1}}), ChartRecord(70, {{6, 1}})}),  // no end record
+  };
+  for (size_t i = 0; i < charts.size(); ++i) {
+    const std::string sco = dir / ("c" + std::to_string(i) + ".sco");
+    WriteBytes(sco, charts[i]);
+    ASSERT_EQ(Tool("lint " + sco).status, 0) << i;
+    const CommandRun dump = Tool("dump " + sco);
+    ASSERT_EQ(dump.status, 0) << i << dump.err;
+    WriteBytes(dir / "back.chart", dump.out);
+    const CommandRun compile = Tool("compile " + (dir / "back.chart") + " " + (dir / "back.sco"));
+    ASSERT_EQ(compile.status, 0) << i << "\n" << dump.out << compile.err;
+    EXPECT_EQ(ReadBytes(dir / "back.sco"), charts[i]) << i << "\n" << dump.out;
+  }
+  EXPECT_EQ(Tool("dump " + (dir / "c2.sco")).out, "@50 down\nend\nafter 3c0000000000010000000000000000000000000000000000010203\n");
+}
+
+}  // namespace
+
+namespace {
+
+// import as an author runs it: the text chart on stdout, what was left out and the MP3 music
+// said on stderr, each line naming the file; list shows the charts to choose from.
+TEST(ChartTool, ImportPrintsAChartLintAcceptsAndSaysWhatItLeftOut) {
+  TempDir dir;
+  const std::string sm = dir / "song.sm";
+  WriteBytes(sm, "#TITLE:Pack Song;\n#MUSIC:song.mp3;\n#OFFSET:0;\n#BPMS:0=120;\n"
+                 "#NOTES:\n dance-single:\n:\n Medium:\n 4:\n 0:\n1000\n0M00\n1001\n0001\n;\n");
+  const CommandRun list = Tool("list " + sm);
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out, "1\tdance-single\tMedium\t4\t\n");
+  const CommandRun run = Tool("import --difficulty medium " + sm);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "# Imported by lumaroc-chart: dance-single Medium 4\ntitle Pack Song\n"
+                     "@90 right  # measure 1 beat 4\n");
+  EXPECT_EQ(ToolErrorProblem(run.err, "lumaroc-chart", 4), "") << run.err;
+  EXPECT_NE(run.err.find(sm + ": measure 1, beat 1 (frame 0): a row at frame 0 would end the chart; left out\n"),
+            std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(sm + ": measure 1, beat 3 (frame 60): the notes fly opposite ways"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(sm + ": left out: 1 mine\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the music song.mp3 is MP3, which the game does not play"), std::string::npos) << run.err;
+
+  WriteBytes(dir / "out.chart", run.out);
+  EXPECT_EQ(Tool("lint " + (dir / "out.chart")).status, 0);
+  for (const std::string& bad : std::vector<std::string>{"import", "import --chart 0 " + sm, "import x.txt", "import --chart 1 --difficulty hard " + sm,
+                                "import --lanes both " + sm, "list"})
+    EXPECT_EQ(Tool(bad).status, 2) << bad;
+  EXPECT_EQ(Tool("import --difficulty hard " + sm).status, 1);
 }
 
 }  // namespace

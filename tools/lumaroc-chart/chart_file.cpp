@@ -1,6 +1,9 @@
 #include "chart_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
@@ -38,11 +41,51 @@ int LaneFromName(const std::string& name) {
   return -1;
 }
 
-std::vector<int> SetLanes(const Row& row) {
+std::vector<int> SetLanes(const uint8_t* bytes) {
   std::vector<int> lanes;
   for (int i = 0; i < kLaneCount; ++i)
-    if (row.lanes[i] == 1) lanes.push_back(i);
+    if (bytes[i] == 1) lanes.push_back(i);
   return lanes;
+}
+std::vector<int> SetLanes(const Row& row) { return SetLanes(row.lanes); }
+
+// The lane bytes other than 1 and 0, which the game reads as clear.
+void AddClearBytes(Chart* chart, int line, const uint8_t* bytes) {
+  for (int i = 0; i < kLaneCount; ++i)
+    if (bytes[i] > 1)
+      Add(chart, line, false, "lane " + std::to_string(i) + " byte " + std::to_string(bytes[i]) + " counts as clear");
+}
+
+// The lane words of a row or of the end line into bytes; false after an error finding.
+bool ParseLanes(const std::vector<std::string>& words, int line, Chart* chart, uint8_t* bytes) {
+  bool ok = true, given[kLaneCount] = {};
+  for (size_t i = 1; i < words.size(); ++i) {
+    const size_t equals = words[i].find('=');
+    const std::string name = words[i].substr(0, equals);
+    const int lane = LaneFromName(name);
+    int value = 1;
+    if (lane < 0) {
+      Add(chart, line, true, "unknown lane '" + Printable(name) + "'");
+      ok = false;
+    } else if (equals != std::string::npos && !ParseWholeNumber(words[i].substr(equals + 1), 0, 255, value)) {
+      Add(chart, line, true, "lane '" + Printable(words[i]) + "': the byte after '=' is 0 to 255");
+      ok = false;
+    } else if (given[lane]) {
+      Add(chart, line, true, "lane '" + Printable(name) + "' given twice");
+      ok = false;
+    } else {
+      given[lane] = true;
+      bytes[lane] = static_cast<uint8_t>(value);
+    }
+  }
+  return ok;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 }  // namespace
@@ -56,6 +99,7 @@ bool ParseChartText(const std::string& text, Chart* chart) {
   double bpm = 0;
   int offset = 0;
   bool rowsBegun = false;
+  int endLine = 0;  // the line of "end", after which only "after" may follow
   std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
@@ -64,6 +108,40 @@ bool ParseChartText(const std::string& text, Chart* chart) {
     std::vector<std::string> words = Words(line);
     if (words.empty()) continue;
     const std::string& head = words[0];
+    if (head == "after") {
+      if (endLine == 0 || !chart->endRecord) {
+        Add(chart, number, true, "'after' follows an 'end' line that gives an end record");
+        continue;
+      }
+      bool ok = true;
+      std::vector<uint8_t> bytes;
+      for (size_t i = 1; i < words.size() && ok; ++i) {
+        ok = words[i].size() % 2 == 0;
+        for (size_t k = 0; ok && k < words[i].size(); k += 2) {
+          const int high = HexValue(words[i][k]), low = HexValue(words[i][k + 1]);
+          ok = high >= 0 && low >= 0;
+          bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+        }
+      }
+      if (!ok) Add(chart, number, true, "'after' takes bytes as pairs of hex digits");
+      else chart->trailer.insert(chart->trailer.end(), bytes.begin(), bytes.end());
+      continue;
+    }
+    if (endLine != 0) {
+      Add(chart, number, true, "only 'after' lines may follow the 'end' line (line " + std::to_string(endLine) + ")");
+      continue;
+    }
+    if (head == "end") {
+      endLine = number;
+      if (words.size() == 2 && words[1] == "none") {
+        chart->endRecord = false;
+        Add(chart, number, false, "the file ends without an end record");
+      } else if (ParseLanes(words, number, chart, chart->endLanes)) {
+        if (!SetLanes(chart->endLanes).empty()) Add(chart, number, false, "the end record has lanes set");
+        AddClearBytes(chart, number, chart->endLanes);
+      }
+      continue;
+    }
     if (head == "title" || head == "bpm" || head == "offset") {
       if (rowsBegun) {
         Add(chart, number, true, "header line '" + Printable(head) + "' after the first row");
@@ -89,8 +167,8 @@ bool ParseChartText(const std::string& text, Chart* chart) {
     Row row;
     row.line = number;
     if (head[0] == '@') {
-      int frame = 0;
-      if (!ParseWholeNumber(head.substr(1), -10000000, 10000000, frame)) {
+      long frame = 0;
+      if (!ParseWholeNumber(head.substr(1), long{INT32_MIN}, long{INT32_MAX}, frame)) {
         Add(chart, number, true, "bad frame '" + Printable(head) + "'");
         continue;
       }
@@ -112,24 +190,13 @@ bool ParseChartText(const std::string& text, Chart* chart) {
       }
       row.time = static_cast<int32_t>(time);
     }
-    bool ok = true;
-    for (size_t i = 1; i < words.size(); ++i) {
-      int lane = LaneFromName(words[i]);
-      if (lane < 0) {
-        Add(chart, number, true, "unknown lane '" + Printable(words[i]) + "'");
-        ok = false;
-      } else if (row.lanes[lane] == 1) {
-        Add(chart, number, true, "lane '" + Printable(words[i]) + "' given twice");
-        ok = false;
-      } else {
-        row.lanes[lane] = 1;
-      }
-    }
     if (words.size() == 1) {
       Add(chart, number, true, "row without lanes");
-      ok = false;
+      continue;
     }
-    if (ok) chart->rows.push_back(row);
+    if (!ParseLanes(words, number, chart, row.lanes)) continue;
+    AddClearBytes(chart, number, row.lanes);
+    chart->rows.push_back(row);
   }
   return !HasErrors(*chart);
 }
@@ -139,6 +206,7 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
   for (int number = 1;; ++number) {
     if (at == bytes.size()) {
       Add(chart, number, false, "the file ends without an end record");
+      chart->endRecord = false;
       break;
     }
     if (bytes.size() - at < static_cast<size_t>(kChartRecordSize)) {
@@ -152,14 +220,12 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
     Row row;
     row.line = number;
     row.time = ChartRecordTime(p);
-    for (int i = 0; i < kLaneCount; ++i) {
-      row.lanes[i] = p[4 + i];
-      if (p[4 + i] > 1)
-        Add(chart, number, false,
-            "lane " + std::to_string(i) + " byte " + std::to_string(p[4 + i]) + " counts as clear");
-    }
+    for (int i = 0; i < kLaneCount; ++i) row.lanes[i] = p[4 + i];
+    AddClearBytes(chart, number, row.lanes);
     if (row.time == 0) {
       if (!SetLanes(row).empty()) Add(chart, number, false, "the end record has lanes set");
+      std::copy(row.lanes, row.lanes + kLaneCount, chart->endLanes);
+      chart->trailer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
       if (at != bytes.size())
         Add(chart, number + 1, false, "bytes after the end record are never read");
       break;
@@ -248,16 +314,40 @@ std::vector<uint8_t> ChartRecords(const Chart& chart) {
   std::vector<uint8_t> bytes;
   bytes.reserve((chart.rows.size() + 1) * kChartRecordSize);
   for (const Row& row : chart.rows) AppendChartRecord(bytes, row.time, row.lanes);
-  const uint8_t none[kLaneCount] = {};
-  AppendChartRecord(bytes, 0, none);
+  if (!chart.endRecord) return bytes;
+  AppendChartRecord(bytes, 0, chart.endLanes);
+  bytes.insert(bytes.end(), chart.trailer.begin(), chart.trailer.end());
   return bytes;
 }
 
+namespace {
+
+// The lane words of stored bytes: the name of a set lane, NAME=BYTE for any other byte but 0.
+std::string LaneWords(const uint8_t* bytes) {
+  std::string out;
+  for (int i = 0; i < kLaneCount; ++i) {
+    if (bytes[i] == 0) continue;
+    out += " " + LaneName(i);
+    if (bytes[i] != 1) out += "=" + std::to_string(bytes[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string DumpChart(const Chart& chart) {
   std::string out;
-  for (const Row& row : chart.rows) {
-    out += "@" + std::to_string(row.time);
-    for (int lane : SetLanes(row)) out += " " + LaneName(lane);
+  for (const Row& row : chart.rows) out += "@" + std::to_string(row.time) + LaneWords(row.lanes) + "\n";
+  const std::string endLanes = LaneWords(chart.endLanes);
+  if (!chart.endRecord) out += "end none\n";
+  else if (!endLanes.empty() || !chart.trailer.empty()) out += "end" + endLanes + "\n";
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t at = 0; at < chart.trailer.size(); at += 32) {
+    out += "after ";
+    for (size_t i = at; i < chart.trailer.size() && i < at + 32; ++i) {
+      out += kHex[chart.trailer[i] >> 4];
+      out += kHex[chart.trailer[i] & 15];
+    }
     out += "\n";
   }
   return out;

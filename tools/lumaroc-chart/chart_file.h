@@ -30,11 +30,19 @@ struct Finding {
 
 struct Chart {
   std::string title;
-  std::vector<Row> rows;  // note rows only; the end record is implied
+  std::vector<Row> rows;  // note rows only
+  // The end record, as stored: by default there, with every lane byte 0 and nothing after it.
+  // The game never reads past it; records that differ are kept so that they compile back.
+  bool endRecord = true;
+  uint8_t endLanes[kLaneCount] = {};
+  std::vector<uint8_t> trailer;  // bytes after the end record
   std::vector<Finding> findings;
 };
 
 // Reads the text syntax into chart; syntax problems become error findings. False on any error.
+// Besides the header and the rows, a lane may be given as NAME=BYTE (the byte stored for it,
+// 0-255), and after the last row "end LANES" gives the end record's lanes ("end none": the file
+// stops without one) and "after HEX..." bytes that follow it.
 bool ParseChartText(const std::string& text, Chart* chart);
 // Reads 24-byte records up to the end record; damaged files become findings. False on any error.
 bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart);
@@ -44,7 +52,8 @@ void LintChart(Chart* chart);
 bool HasErrors(const Chart& chart);
 // The rows as the game's records, end record included.
 std::vector<uint8_t> ChartRecords(const Chart& chart);
-// The rows in the text syntax, one `@FRAME lanes` line each.
+// The rows in the text syntax, one `@FRAME lanes` line each, with the end record's lines where
+// it is not the default: text that ParseChartText and ChartRecords turn back into the same bytes.
 std::string DumpChart(const Chart& chart);
 // The lane's name in the text syntax: up down left right w s a d, or its number for 8-19.
 std::string LaneName(int lane);

@@ -1,6 +1,9 @@
 // lumaroc-chart: compiles text charts into the game's records, dumps records back as text, and
 // lints either form.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,33 +14,40 @@
 #include "chart_file.h"
 #include "command_line.h"
 #include "input_file.h"
+#include "step_import.h"
 
 namespace {
 
 constexpr char kTool[] = "lumaroc-chart";
-// Past this many findings the rest of a file's are only counted: a file that is not a chart
-// at all would otherwise give one line for nearly every byte.
-constexpr size_t kShownFindings = 10;
-
 void PrintUsage() {
   std::fputs(
       "usage: lumaroc-chart compile IN.chart OUT.sco\n"
       "       lumaroc-chart dump IN.sco\n"
       "       lumaroc-chart lint FILE\n"
+      "       lumaroc-chart import [--chart N | --difficulty NAME] [--lanes arrows|keys] FILE.sm|.ssc\n"
+      "       lumaroc-chart list FILE.sm|.ssc\n"
       "compile writes a text chart as the game's records, after the checks of lint. dump prints\n"
-      "records as a text chart, one '@FRAME lanes' row a line. lint reports, by line (by record\n"
-      "for records), everything that would make a play go wrong; FILE is read as records when\n"
-      "its name ends in .sco, else as a text chart. Exit status: 0 when the chart is sound\n"
+      "records as a text chart that compile turns back into the same bytes. lint reports, by line\n"
+      "(by record for records), everything that would make a play go wrong, as FILE:LINE: error:\n"
+      "or FILE:LINE: warning:, every error first, then the count of each; --max N (anywhere on\n"
+      "the line) shows only the first N. FILE is read as records when its name ends in .sco, else as a text chart. import\n"
+      "prints a StepMania chart (four-panel single) as a text chart and reports on stderr what\n"
+      "it left out; list prints the file's charts. Exit status: 0 when the chart is sound\n"
       "(warnings allowed), 1 when it is not or a file cannot be used, 2 for a bad command line.\n",
       stdout);
 }
 
-bool IsRecordFile(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return ext == ".sco";
+// How many findings a report shows; the rest are only counted.
+size_t shownFindings = static_cast<size_t>(-1);
+
+bool HasExtension(const std::string& path, const std::string& ext) {
+  if (path.size() < ext.size()) return false;
+  std::string end = path.substr(path.size() - ext.size());
+  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return end == ext;
 }
+
+bool IsRecordFile(const std::string& path) { return HasExtension(path, ".sco"); }
 
 // The offset of the first byte no text chart holds (a control character other than tab, line
 // feed and carriage return), or -1.
@@ -77,23 +87,30 @@ bool Load(const std::string& path, bool records, chartfile::Chart* chart) {
   return true;
 }
 
+std::string Count(size_t n, const char* what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// The findings on stderr as compilers give theirs, every error before any warning, then the
+// count of each.
 void Report(const std::string& path, const chartfile::Chart& chart) {
+  if (chart.findings.empty()) return;
   const std::string name = Printable(path, path.size());
+  std::vector<chartfile::Finding> findings = chart.findings;
+  std::stable_sort(findings.begin(), findings.end(), [](const chartfile::Finding& a, const chartfile::Finding& b) {
+    return a.error != b.error ? a.error : a.line < b.line;
+  });
   size_t errors = 0;
-  for (size_t i = 0; i < chart.findings.size(); ++i) {
-    const chartfile::Finding& f = chart.findings[i];
-    if (i < kShownFindings) {
-      std::fprintf(stderr, "%s: %s:%d: %s%s\n", kTool, name.c_str(), f.line, f.error ? "" : "warning: ",
-                   f.what.c_str());
-    } else if (f.error) {
-      ++errors;
-    }
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const chartfile::Finding& f = findings[i];
+    errors += f.error;
+    if (i < shownFindings)
+      std::fprintf(stderr, "%s:%d: %s: %s\n", name.c_str(), f.line, f.error ? "error" : "warning", f.what.c_str());
   }
-  if (chart.findings.size() > kShownFindings) {
-    const std::string ofThem = errors > 0 ? " (" + std::to_string(errors) + " of them errors)" : "";
-    std::fprintf(stderr, "%s: %s: ... and %zu more%s\n", kTool, name.c_str(),
-                 chart.findings.size() - kShownFindings, ofThem.c_str());
-  }
+  const std::string hidden =
+      findings.size() > shownFindings ? ", " + std::to_string(findings.size() - shownFindings) + " of them not shown" : "";
+  std::fprintf(stderr, "%s: %s: %s, %s%s\n", kTool, name.c_str(), Count(errors, "error").c_str(),
+               Count(findings.size() - errors, "warning").c_str(), hidden.c_str());
 }
 
 int Compile(const std::string& in, const std::string& out) {
@@ -137,6 +154,82 @@ int Lint(const std::string& in) {
   return chartfile::HasErrors(chart) ? 1 : 0;
 }
 
+// A StepMania file read whole; false after the message.
+bool LoadStepFile(const std::string& path, stepchart::StepFile* file) {
+  constexpr size_t kMaxStepFile = 16 << 20;
+  const std::string name = Printable(path, path.size());
+  std::string bytes, error;
+  if (!ReadInputFile(path, &bytes, &error)) {
+    Failure(kTool, error);
+    return false;
+  }
+  if (bytes.size() > kMaxStepFile) {
+    Failure(kTool, name + ": larger than any chart file (" + std::to_string(kMaxStepFile >> 20) + " MB)");
+    return false;
+  }
+  if (!stepchart::ParseStepFile(bytes, HasExtension(path, ".ssc"), file, &error)) {
+    Failure(kTool, name + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+int List(const std::vector<std::string>& args) {
+  if (args.size() != 2) return UsageError(kTool, "list takes one .sm or .ssc file");
+  stepchart::StepFile file;
+  if (!LoadStepFile(args[1], &file)) return 1;
+  std::fputs(stepchart::ListCharts(file).c_str(), stdout);
+  return 0;
+}
+
+int Import(const std::vector<std::string>& args) {
+  stepchart::ImportOptions options;
+  std::string path;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--chart" || arg == "--difficulty" || arg == "--lanes") {
+      if (i + 1 == args.size()) return UsageError(kTool, arg + " needs a value");
+      const std::string& value = args[++i];
+      if (arg == "--difficulty") {
+        options.difficulty = value;
+      } else if (arg == "--lanes") {
+        if (value != "arrows" && value != "keys") return UsageError(kTool, "--lanes is arrows or keys");
+        options.keys = value == "keys";
+      } else {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 1 || n > 100000)
+          return UsageError(kTool, "--chart needs a chart number from 1 (list shows them)");
+        options.chart = static_cast<int>(n);
+      }
+    } else if (!path.empty() || (arg.size() > 1 && arg[0] == '-')) {
+      return UsageError(kTool, "import takes options and one .sm or .ssc file, not " + Printable(arg));
+    } else {
+      path = arg;
+    }
+  }
+  if (path.empty()) return UsageError(kTool, "import takes a .sm or .ssc file");
+  if (!HasExtension(path, ".sm") && !HasExtension(path, ".ssc"))
+    return UsageError(kTool, "import reads .sm and .ssc files, not " + Printable(path));
+  if (options.chart > 0 && !options.difficulty.empty())
+    return UsageError(kTool, "--chart and --difficulty each choose the chart: give one");
+  stepchart::StepFile file;
+  if (!LoadStepFile(path, &file)) return 1;
+  stepchart::Imported imported;
+  std::string error;
+  const std::string name = Printable(path, path.size());
+  if (!stepchart::ImportChart(file, options, &imported, &error)) return Failure(kTool, name + ": " + error);
+  for (const std::string& message : imported.messages)
+    std::fprintf(stderr, "%s: %s: %s\n", kTool, name.c_str(), message.c_str());
+  if (HasExtension(file.music, ".mp3"))
+    std::fprintf(stderr,
+                 "%s: %s: the music %s is MP3, which the game does not play: convert it to Ogg Vorbis "
+                 "(docs/authoring.md shows how)\n",
+                 kTool, name.c_str(), Printable(file.music).c_str());
+  std::fputs(imported.text.c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,9 +237,22 @@ int main(int argc, char** argv) {
     PrintUsage();
     return 0;
   }
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--max") continue;
+    long n = 0;
+    char* end = nullptr;
+    if (i + 1 < args.size()) n = std::strtol(args[i + 1].c_str(), &end, 10);
+    if (i + 1 == args.size() || args[i + 1].empty() || *end != '\0' || n < 0)
+      return UsageError(kTool, "--max needs a count, 0 or more");
+    shownFindings = static_cast<size_t>(n);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    --i;
+  }
   if (args.empty()) return UsageError(kTool, "no command");
   const std::string& command = args[0];
+  if (command == "import") return Import(args);
+  if (command == "list") return List(args);
   if (command == "compile") {
     if (args.size() != 3) return UsageError(kTool, "compile takes IN.chart and OUT.sco");
     return Compile(args[1], args[2]);
