@@ -70,6 +70,9 @@ struct SongSelectState {
   int32_t miniDigits[10];
   int32_t rankIcons[10];
   int32_t levelImages[2];
+  // The wheel's titles, Shift-JIS: the built-in ones, or those of the content's titles.txt.
+  const char* titles[kSongCount];
+  char packTitles[kSongCount][40];
 };
 
 // One row per chart record, the end record included; fields in parallel tables.

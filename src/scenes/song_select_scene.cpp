@@ -1,11 +1,15 @@
 #include "scenes/song_select_scene.h"
 
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "core/content_manifest.h"
 #include "core/image_cells.h"
 #include "core/player_settings.h"
+#include "core/titles_file.h"
+#include "os/log.h"
 #include "platform/kit.h"
 
 namespace {
@@ -63,6 +67,27 @@ void LoadSelectImages() {
   LoadPictureCells(kLevelPicture, s.levelImages);
 }
 
+// A song pack names its songs in load/titles.txt; without one the wheel shows the built-in titles.
+// The titles are text to draw, never a format: a '%' in them is a percent sign.
+void LoadSongTitles() {
+  SongSelectState& s = gameState.select;
+  const char* const kTitlesPath = "load/titles.txt";
+  const int file = OpenReadFile(kTitlesPath, 0);
+  if (file <= 0) return;
+  std::string bytes(kMaxTitlesFileBytes + 1, '\0');
+  const int got = ReadFileBytes(&bytes[0], static_cast<int>(bytes.size()), file);
+  CloseReadFile(file);
+  bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  TitlesFile titles;
+  ReadTitlesFile(bytes, &titles);
+  for (const TitleFinding& f : titles.findings)
+    if (f.error) ReportProblem("%s:%d: %s", kTitlesPath, f.line, f.what.c_str());
+  for (int song = 0; song < kSongCount; ++song) {
+    std::memcpy(s.packTitles[song], titles.titles[song], sizeof s.packTitles[song]);
+    s.titles[song] = s.packTitles[song];
+  }
+}
+
 void UpdateSelectInput() {
   SongSelectState& s = gameState.select;
   UpdateKeyPressState(gameState.selectKeys, gameState.settings.menuKeys);
@@ -96,13 +121,13 @@ void DrawSongWheel() {
   SetTextSize(14);
   for (int k = -3; k <= 5; ++k) {
     const int song = WrapSong(s.cursorSong + k);
-    DrawTextFormatted(430, s.wheelOffset + 183 + kWheelStep * k, TitleColor(), songTitles[song]);
+    DrawTextFormatted(430, s.wheelOffset + 183 + kWheelStep * k, TitleColor(), "%s", s.titles[song]);
   }
   SetTextSize(16);
   SetBlend(0, 0);
   if (s.wheelOffset == 0) {
     DrawImage(400, 160, s.songPanel, 1);
-    DrawTextFormatted(430, 180, TitleColor(), songTitles[s.cursorSong]);
+    DrawTextFormatted(430, 180, TitleColor(), "%s", s.titles[s.cursorSong]);
   }
 }
 
@@ -149,6 +174,7 @@ void ResetSongSelectScene() {
   for (int32_t& handle : s.miniDigits) handle = -1;
   for (int32_t& handle : s.rankIcons) handle = -1;
   for (int32_t& handle : s.levelImages) handle = -1;
+  for (int song = 0; song < kSongCount; ++song) s.titles[song] = songTitles[song];
 }
 
 GameScene SongSelectScene() {
@@ -163,6 +189,7 @@ GameScene SongSelectScene() {
   }
   if (s.selectState == SelectStepFirstVisit) {
     LoadSelectImages();
+    LoadSongTitles();
     for (int song = 0; song < kSongCount; ++song)
       s.previewMusic[song] = LoadSound(kPreviewPaths[song], 3, -1);
     s.selectState = SelectStepEntry;

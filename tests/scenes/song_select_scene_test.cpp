@@ -77,6 +77,25 @@ TEST_F(GameFolder, TheWheelShowsTheFiveTitlesOnNineRowsAndTheCentreOpaque) {
   EXPECT_EQ(wheel, expected);
 }
 
+// A pack's load/titles.txt takes the built-in titles' places, converted as they are and drawn as
+// text: a '%' stays a percent sign, a character the set lacks shows as '?', a missing line is
+// an empty title, and what the file gets wrong is reported.
+TEST_F(GameFolder, APacksTitlesTakeTheBuiltInTitlesPlaces) {
+  WriteBytes(dir_ / "load/titles.txt", "\xEF\xBB\xBFMy Song 100%\r\n%s %d %n\n雫 ✓\nLast\n");
+  const GameRun run = RunKeys("0 +ENTER\n81 -ENTER\n90 +DOWN\n91 -DOWN\n", 104);
+  std::vector<std::string> texts;
+  for (const LoggedCall& c : run.calls.OfFrame(81))
+    if (c.name == "DrawTextFormatted") texts.push_back(c.line.substr(c.line.find(' ', 22) + 1));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "#0F0F0F \"雫 ?\"", "#0F0F0F \"Last\"", "#0F0F0F \"\"", "#0F0F0F \"My Song 100%\"",
+                       "#0F0F0F \"%s %d %n\"", "#0F0F0F \"雫 ?\"", "#0F0F0F \"Last\"", "#0F0F0F \"\"",
+                       "#0F0F0F \"My Song 100%\"", "#0F0F0F \"My Song 100%\""}));
+  bool second = false;
+  for (const LoggedCall& c : run.calls.OfFrame(103))
+    second = second || c.line == "DrawTextFormatted 430 180 #0F0F0F \"%s %d %n\"";
+  EXPECT_TRUE(second);
+}
+
 TEST_F(GameFolder, WhileChoosingASongOnlyUpDownAndEnterAct) {
   const GameRun run = RunKeys(kThroughTitle +
                                   "85 +LEFT\n85 +RIGHT\n85 +W\n85 +A\n85 +S\n85 +D\n"

@@ -262,3 +262,40 @@ TEST(ChartTool, ImportPrintsAChartLintAcceptsAndSaysWhatItLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// lint checks a content folder's titles.txt as the song select would show it.
+TEST(ChartTool, LintChecksTheTitlesFile) {
+  TempDir dir;
+  const struct {
+    std::string text;
+    int status;
+    std::string err;  // after the file's name
+  } cases[] = {
+      {"夜明け\nSong Two\n100% Three\n~Four~\nFive\n", 0, ""},
+      {"One\nTwo\nThree\nFour\n\n", 0, ":5: warning: an empty title\nlumaroc-chart: @: 0 errors, 1 warning\n"},
+      {"One\nTwo\nThree\nFour\n", 1,
+       ":5: error: only 4 lines: a title for each of the 5 songs, one a line\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+      {"One\nTwo\nThree\nFour\nFive\nSix\n", 1,
+       ":6: error: more than five titles: this line is never shown\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+      {"One\nCafé\nThree\nFour\nFive\n", 1,
+       ":2: error: characters that are not UTF-8 text of the game's character set (Shift-JIS) show as '?'\n"
+       "lumaroc-chart: @: 1 error, 0 warnings\n"},
+      {"One\nTwo\n一二三四五六七八九十一二三四\nFour\nFive\n", 1,
+       ":3: error: the title is cut: the panel has room for 13 full-width or 26 half-width characters, and a "
+       "title holds 39 bytes\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / "titles.txt";
+    WriteBytes(path, c.text);
+    const CommandRun run = Tool("lint " + path);
+    EXPECT_EQ(run.status, c.status) << c.text;
+    std::string expected = c.err.empty() ? "" : path + c.err;
+    const size_t at = expected.find('@');
+    if (at != std::string::npos) expected.replace(at, 1, path);
+    EXPECT_EQ(run.err, expected) << c.text;
+  }
+}
+
+}  // namespace

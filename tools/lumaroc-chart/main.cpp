@@ -14,11 +14,13 @@
 #include "chart_file.h"
 #include "command_line.h"
 #include "input_file.h"
+#include "core/titles_file.h"
 #include "step_import.h"
 
 namespace {
 
 constexpr char kTool[] = "lumaroc-chart";
+
 void PrintUsage() {
   std::fputs(
       "usage: lumaroc-chart compile IN.chart OUT.sco\n"
@@ -30,9 +32,10 @@ void PrintUsage() {
       "records as a text chart that compile turns back into the same bytes. lint reports, by line\n"
       "(by record for records), everything that would make a play go wrong, as FILE:LINE: error:\n"
       "or FILE:LINE: warning:, every error first, then the count of each; --max N (anywhere on\n"
-      "the line) shows only the first N. FILE is read as records when its name ends in .sco, else as a text chart. import\n"
-      "prints a StepMania chart (four-panel single) as a text chart and reports on stderr what\n"
-      "it left out; list prints the file's charts. Exit status: 0 when the chart is sound\n"
+      "the line) shows only the first N. FILE is read as records when its name ends in .sco, as\n"
+      "a content folder's song titles when it is titles.txt, else as a text chart. import prints\n"
+      "a StepMania chart (four-panel single) as a text chart and reports on stderr what it left\n"
+      "out; list prints the file's charts. Exit status: 0 when the chart is sound\n"
       "(warnings allowed), 1 when it is not or a file cannot be used, 2 for a bad command line.\n",
       stdout);
 }
@@ -146,7 +149,21 @@ int Dump(const std::string& in) {
   return 0;
 }
 
+// A content folder's titles.txt: what the song select would show differently from the file.
+int LintTitles(const std::string& in) {
+  std::string bytes, error;
+  if (!ReadInputFile(in, &bytes, &error)) return Failure(kTool, error);
+  TitlesFile titles;
+  ReadTitlesFile(bytes, &titles);
+  chartfile::Chart report;
+  for (const TitleFinding& f : titles.findings) report.findings.push_back(chartfile::Finding{f.line, f.error, f.what});
+  Report(in, report);
+  return chartfile::HasErrors(report) ? 1 : 0;
+}
+
 int Lint(const std::string& in) {
+  const std::string name = std::filesystem::u8path(in).filename().u8string();
+  if (name.size() == 10 && HasExtension(name, "titles.txt")) return LintTitles(in);
   chartfile::Chart chart;
   if (!Load(in, IsRecordFile(in), &chart)) return 1;
   chartfile::LintChart(&chart);
