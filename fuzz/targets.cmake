@@ -11,7 +11,9 @@ set(lumaroc_fuzz_targets
   fuzz_record:record_fuzz.cpp:lumaroc_game
   fuzz_chart_tool:chart_tool_fuzz.cpp:lumaroc_chart
   fuzz_settings:settings_fuzz.cpp:lumaroc_game
-  fuzz_key_script:key_script_fuzz.cpp:lumaroc_sim_lib)
+  fuzz_key_script:key_script_fuzz.cpp:lumaroc_sim_lib
+  fuzz_step_chart:step_chart_fuzz.cpp:lumaroc_chart
+  fuzz_titles:titles_fuzz.cpp:lumaroc_core)
 
 # Adds executable `name` from the target's source (and any further sources), linked to its
 # library, for each target of the list; `variable` receives the names.

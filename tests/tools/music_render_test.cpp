@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "music.h"
 #include "music_fixture.h"
 #include "ogg_file.h"
 #include "render.h"
@@ -68,6 +69,50 @@ TEST(Render, SameScoreGivesTheSameFileByteForByte) {
   EXPECT_EQ(back.left.size(), static_cast<size_t>(2 * 2 * 44100));
   EXPECT_FALSE(music::ReadOgg(dir / "missing.ogg", &back));
   EXPECT_FALSE(music::WriteOgg(dir / "no/such/dir/x.ogg", back, &error));
+}
+
+}  // namespace
+
+namespace {
+
+double Rms(const std::vector<float>& samples, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
+  return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// A preview cut from a song: the span asked for, silent at both ends and full between the fades,
+// at the loudness of the game's own previews whatever the song's; spans outside the song and
+// songs at another rate are refused.
+TEST(Preview, CutsTheSpanWithFadesAtThePreviewsLoudness) {
+  TempDir dir;
+  WriteSineOgg(dir / "song.ogg", 44100 * 4, 440, 0.05, 44100, 2);
+  std::string report, error;
+  ASSERT_TRUE(music::CutPreview(dir / "song.ogg", dir / "clip.ogg", 1.0, 2.5, &report, &error)) << error;
+  music::Stereo clip;
+  ASSERT_TRUE(music::ReadOgg(dir / "clip.ogg", &clip));
+  ASSERT_NEAR(static_cast<double>(clip.left.size()), 2.5 * 44100, 2048);  // Vorbis pads its last block
+  const size_t n = static_cast<size_t>(2.5 * 44100);
+  EXPECT_LT(Rms(clip.left, 0, 40), 0.01);
+  EXPECT_LT(Rms(clip.left, n - 200, n), 0.01);
+  EXPECT_NEAR(music::RmsDb(clip), music::kTargetRmsDb, 0.5);
+  EXPECT_NE(report.find(dir / "clip.ogg" + ": 2.50 s"), std::string::npos) << report;
+
+  WriteSineOgg(dir / "48k.ogg", 48000 * 2, 440, 0.3, 48000, 2);
+  const struct {
+    std::string song;
+    double from, length;
+    std::string error;
+  } refused[] = {
+      {dir / "song.ogg", 3.0, 2.0, ": 4.000 s long; --from 3.000 --length 2.000 is not a span"},
+      {dir / "song.ogg", 0.0, 0.05, "is not a span of 0.1 s or more"},
+      {dir / "48k.ogg", 0.0, 1.0, ": is at 48000 Hz; the previews are at 44100 Hz"},
+      {dir / "clip.ogg.missing", 0.0, 1.0, ": not an Ogg Vorbis file"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(music::CutPreview(c.song, dir / "out.ogg", c.from, c.length, &report, &error)) << c.error;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
 }
 
 }  // namespace
