@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "command_line.h"
 #include "input_file.h"
 #include "core/titles_file.h"
+#include "os/number_text.h"
 #include "step_import.h"
 
 namespace {
@@ -213,11 +213,8 @@ int Import(const std::vector<std::string>& args) {
         if (value != "arrows" && value != "keys") return UsageError(kTool, "--lanes is arrows or keys");
         options.keys = value == "keys";
       } else {
-        char* end = nullptr;
-        const long n = std::strtol(value.c_str(), &end, 10);
-        if (value.empty() || *end != '\0' || n < 1 || n > 100000)
+        if (!ParseWholeNumber(value, 1, 100000, options.chart))
           return UsageError(kTool, "--chart needs a chart number from 1 (list shows them)");
-        options.chart = static_cast<int>(n);
       }
     } else if (!path.empty() || (arg.size() > 1 && arg[0] == '-')) {
       return UsageError(kTool, "import takes options and one .sm or .ssc file, not " + Printable(arg));
@@ -258,9 +255,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--max") continue;
     long n = 0;
-    char* end = nullptr;
-    if (i + 1 < args.size()) n = std::strtol(args[i + 1].c_str(), &end, 10);
-    if (i + 1 == args.size() || args[i + 1].empty() || *end != '\0' || n < 0)
+    if (i + 1 == args.size() || !ParseWholeNumber(args[i + 1], 0L, 1L << 30, n))
       return UsageError(kTool, "--max needs a count, 0 or more");
     shownFindings = static_cast<size_t>(n);
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);

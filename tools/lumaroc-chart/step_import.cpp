@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "chart_file.h"
 #include "input_file.h"
+#include "os/number_text.h"
 
 namespace stepchart {
 namespace {
@@ -83,14 +83,9 @@ std::vector<Tag> Tags(const std::string& text) {
   return tags;
 }
 
+// A number of the file's timing: far beyond any song's beats and seconds is no song's.
 bool ParseNumber(const std::string& text, double* out) {
-  const std::string s = Trim(text);
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (*end != '\0' || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
-  *out = v;
-  return true;
+  return ParseDecimalNumber(Trim(text), -1e7, 1e7, *out);
 }
 
 // "beat=value,beat=value": false with *error naming the tag and the pair.
