@@ -94,6 +94,8 @@ struct HitTiming {
   int32_t frames;       // pressFrame - rowTime, the distance the judgement used; 0 for a Miss
   double milliseconds;  // the key's own time against the time the row's frame was due
   int32_t judgement;    // kHitGreat, kHitGood or kHitMiss
+  double pressedAt;     // the key's own time on the kit's clock; -1 where the host has none
+  double rowDueAt;      // the time the row's frame was due on the kit's clock
 };
 constexpr int32_t kHitGreat = 1;  // the Judgement values
 constexpr int32_t kHitGood = 2;
@@ -105,6 +107,8 @@ struct PlayTiming {
   int32_t count;
   bool wholeFrames;  // some press had no time of its own: its milliseconds are whole frames
   int32_t offsetMs;  // the audio offset the play was made with
+  int32_t song;      // the SongSelection of the play
+  int32_t level;
 };
 
 struct PlayState {

@@ -34,6 +34,8 @@ void StartPlayTiming() {
   t.count = 0;
   t.wholeFrames = false;
   t.offsetMs = gameState.settings.offsetMs;
+  t.song = gameState.songSelection.songIndex;
+  t.level = gameState.songSelection.level;
 }
 
 void NoteHit(int row, int32_t judgement) {
@@ -45,11 +47,14 @@ void NoteHit(int row, int32_t judgement) {
   // The row's frame is due as many frames from this one as the clocks are apart; the schedule
   // counts no time away from an inactive window, as the kit's clock does not.
   const double rowDue = static_cast<double>(FrameDueTime()) - hit->frames * kFrameMs;
+  hit->rowDueAt = rowDue;
+  hit->pressedAt = -1;
   const int key = p.pressedDirection;
   const int scanCode = key >= 0 && key < kGameKeyCount ? gameState.settings.playKeys[key] : -1;
   double pressed = 0;
   if (scanCode >= 0 && CurrentHost().KeyPressTime(scanCode, pressed)) {
     hit->milliseconds = ClockDifference(pressed, rowDue);
+    hit->pressedAt = pressed;
   } else {
     hit->milliseconds = hit->frames * kFrameMs;
     gameState.play.timing.wholeFrames = true;

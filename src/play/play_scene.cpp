@@ -74,6 +74,8 @@ void ResetPlayScene() {
   p.timing.count = 0;
   p.timing.wholeFrames = false;
   p.timing.offsetMs = 0;
+  p.timing.song = -1;
+  p.timing.level = 0;
   for (int cell = 0; cell < 3; ++cell) {
     p.ballCells[cell] = -1;
     p.holeCells[cell] = -1;

@@ -30,6 +30,7 @@ class KeyRecorder final : public Host {
     const int end = inner_.PumpMessages();
     if (end != 0) return end;
     NoteSongEnd();
+    NoteHitTimes();
     for (const KeyInfo& key : kKeyTable) {
       const int code = key.scanCode;
       const bool down = inner_.IsKeyDown(code);
@@ -60,11 +61,29 @@ class KeyRecorder final : public Host {
     musicOn_ = musicOn;
   }
 
+  // With the timing panel on, each judged row's timing follows as a comment, for whoever checks
+  // the play's times against the moments the keys were sent; a replay reads past it.
+  void NoteHitTimes() {
+    const PlayTiming& timing = gameState.play.timing;
+    if (!gameState.settings.timingPanel) return;
+    if (timing.count < hitsWritten_) hitsWritten_ = 0;  // a new play
+    for (; hitsWritten_ < timing.count; ++hitsWritten_) {
+      const HitTiming& hit = timing.hits[hitsWritten_];
+      if (hit.judgement == kHitMiss) {
+        std::fprintf(file_, "# miss row=%d\n", hit.row);
+        continue;
+      }
+      std::fprintf(file_, "# hit row=%d frames=%d ms=%.3f pressed=%.3f due=%.3f\n", hit.row,
+                   hit.frames, hit.milliseconds, hit.pressedAt, hit.rowDueAt);
+    }
+  }
+
   Host& inner_;
   std::FILE* file_;
   std::bitset<256> held_;
   int presented_ = 0;
   bool musicOn_ = false;
+  int hitsWritten_ = 0;
 };
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include "call_log_reader.h"
 
 #include "core/key_press.h"
 #include "platform/headless_host.h"
@@ -55,6 +59,44 @@ TEST(CalibrationTest, TapsTwoFramesLateOnTheHeadlessHostGiveThirtyThree) {
   EXPECT_NE(out.find("\noffset = 33\n"), std::string::npos) << out;
   EXPECT_EQ(HeadlessFramesPresented(), 60 + kCalibrationBeats * kCalibrationBeatFrames);
   SetHeadlessHooks({});
+}
+
+TEST(CalibrationTest, TheSecondStepFlashesWithoutSoundForTheVisualOffset) {
+  UseHeadlessHost();
+  int step = 0;
+  HeadlessHooks hooks;
+  hooks.beginFrame = [&step](int frame) {
+    if (frame == 0) ++step;
+    // Two frames late on the clicks, four on the silent flashes.
+    const int sinceBeat = (frame - 60) % kCalibrationBeatFrames;
+    const int late = step == 1 ? 2 : 4;
+    SetHeadlessKey(kKeyTable[kEnterKey].scanCode, frame >= 60 && sinceBeat >= late && sinceBeat < late + 5);
+  };
+  SetHeadlessHooks(hooks);
+  testing::internal::CaptureStdout();
+  int status = 0;
+  std::vector<std::string> calls;
+  {
+    CallCapture capture;
+    status = RunCalibration();
+    calls = capture.Log().Lines();
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  SetHeadlessHooks({});
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(step, 2);
+  EXPECT_NE(out.find("after the clicks on average. Put this line in lumaroc.ini:\noffset = 33\n"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("after the flashes on average. Put this line in lumaroc.ini:\nvisual_offset = 67\n"),
+            std::string::npos) << out;
+  // The second session of the kit plays no sound: every click is started before it begins.
+  const auto second = std::find(std::find(calls.begin(), calls.end(), "EndPlatform"), calls.end(), "InitPlatform");
+  ASSERT_NE(second, calls.end());
+  EXPECT_EQ(std::count_if(calls.begin(), second, [](const std::string& c) { return c.rfind("StartSound", 0) == 0; }),
+            kCalibrationBeats);
+  EXPECT_EQ(std::count_if(second, calls.end(), [](const std::string& c) { return c.rfind("LoadSound", 0) == 0 || c.rfind("StartSound", 0) == 0; }),
+            0);
+  EXPECT_NE(std::find(second, calls.end(), "DrawRect 280 220 360 300 #FFFFFF 1"), calls.end());
 }
 
 TEST(CalibrationTest, EscapeStopsItAndTooFewTapsAreSaid) {

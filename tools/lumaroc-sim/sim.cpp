@@ -160,8 +160,7 @@ SimResult RunSim(const SimOptions& options) {
     }
     if (sceneOfFrame == ScenePlay && gameState.currentScene != ScenePlay) {
       const PlayTiming& timing = gameState.play.timing;
-      result.plays.push_back({gameState.songSelection.songIndex, gameState.songSelection.level,
-                              {timing.hits, timing.hits + timing.count}});
+      result.plays.push_back({timing.song, timing.level, {timing.hits, timing.hits + timing.count}});
     }
     if (trace) std::fputs(TraceLine(frame).c_str(), trace.get());
     if (options.afterFrame) options.afterFrame(frame);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "os/os_clock.h"
 #include "os/os_process.h"
 #include "os/os_stop.h"
+#include "platform/sdl/system_key_time.h"
 
 namespace {
 
@@ -131,6 +133,10 @@ class SdlHostImpl final : public Host {
     });
     OpenAudio();
     OsBeginFineSleep();
+    // Key presses keep the system's own time: its messages are passed on to the watch.
+    pressTimes_.fill(-1);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_AddEventWatch(WatchKeyEvent, this);
     return 0;
   }
 
@@ -142,6 +148,7 @@ class SdlHostImpl final : public Host {
     ResumeTheWorld();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    SDL_DelEventWatch(WatchKeyEvent, this);
     SDL_Quit();
     OsEndFineSleep();
     framesShown_ = false;
@@ -184,8 +191,13 @@ class SdlHostImpl final : public Host {
     return 0;
   }
 
-  int NowMilliseconds() override {
-    return static_cast<int>((ClockNanoseconds() / kNanosPerMilli) & 0x7FFFFFFF);
+  int NowMilliseconds() override { return static_cast<int>(PreciseNow()); }
+
+  bool KeyPressTime(int scanCode, double& milliseconds) override {
+    const int sdl = SdlScancodeOf(scanCode);
+    if (sdl == SDL_SCANCODE_UNKNOWN || pressTimes_[sdl] < 0) return false;
+    milliseconds = pressTimes_[sdl];
+    return true;
   }
 
   // Sleeps until the millisecond clock has moved on by `milliseconds`: the frame loop's waits
@@ -447,6 +459,31 @@ class SdlHostImpl final : public Host {
     return -1;
   }
 
+  // Called as SDL queues each event. A system message stamps the key press SDL makes of it next;
+  // without one, SDL's own stamp of the event stands.
+  static int SDLCALL WatchKeyEvent(void* host, SDL_Event* event) {
+    static_cast<SdlHostImpl*>(host)->NoteKeyEvent(*event);
+    return 0;
+  }
+  void NoteKeyEvent(const SDL_Event& event) {
+    if (event.type == SDL_SYSWMEVENT) {
+      if (event.syswm.msg == nullptr || !SystemKeyPressAge(*event.syswm.msg, systemAge_)) systemAge_ = -1;
+      return;
+    }
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return;
+    const double age = systemAge_ >= 0 ? systemAge_ : double(SDL_GetTicks() - event.key.timestamp);
+    systemAge_ = -1;
+    const int sdl = event.key.keysym.scancode;
+    const double pressed = PreciseNow() - age;  // back across the 31-bit wrap, if it came between
+    if (sdl > 0 && sdl < SDL_NUM_SCANCODES) pressTimes_[sdl] = pressed >= 0 ? pressed : pressed + 2147483648.0;
+  }
+
+  // NowMilliseconds' clock with the fraction of its millisecond.
+  double PreciseNow() const {
+    const int64_t nanos = ClockNanoseconds();
+    return double((nanos / kNanosPerMilli) & 0x7FFFFFFF) + double(nanos % kNanosPerMilli) / 1e6;
+  }
+
   SdlPresentation presentation_;
   std::vector<uint32_t> staging_;  // the canvas in the window's pixel format
   SDL_Window* window_ = nullptr;
@@ -462,6 +499,9 @@ class SdlHostImpl final : public Host {
   int64_t away_ = 0;         // nanoseconds the world stood still, left off the clock
   OsSingleCopy singleCopy_ = nullptr;
   int lastKeyRefresh_ = -1;
+  // When each key last went down, on NowMilliseconds' clock; -1: not since the window opened.
+  std::array<double, SDL_NUM_SCANCODES> pressTimes_{};
+  double systemAge_ = -1;  // the last system message's key press, this long ago
   bool enterOfAltEnter_ = false;
   bool framesShown_ = false;
   KeyTapLatch keyTaps_;
