@@ -144,7 +144,7 @@ constexpr Setting kSettings[] = {
        return {};
      }},
     {"calibrate", nullptr, nullptr, kLineOnly,
-     "taps along to a steady click and prints the offset to set",
+     "taps along to a steady click, then to a silent flash, and prints the offset and visual_offset to set",
      [](Settings& s, const std::string&) -> std::string {
        s.calibrate = true;
        return {};

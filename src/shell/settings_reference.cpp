@@ -95,7 +95,9 @@ std::string SettingsMarkdown() {
       "clicks, then tap Enter (or your `key.enter`) on every click, in time with what you hear, "
       "until the window closes by itself (about 20 seconds; Escape stops early). The game prints "
       "the mean lateness of your taps and the line to put in lumaroc.ini, for example "
-      "`offset = 35`. At least 8 taps are needed.\n\n";
+      "`offset = 35`. Then the window opens again for a step without sound, for a display that "
+      "shows the picture late: tap Enter as the square flashes, and the game prints the "
+      "`visual_offset` line the same way. At least 8 taps are needed in each step.\n\n";
   md += "## Replays\n\n";
   md +=
       "With `record`, the game writes the session's keys, and the settings that change what a "
