@@ -53,10 +53,13 @@ stage_quick() {
   (cd build && ctest --output-on-failure -j"$jobs" -LE 'long|e2e')
 }
 
+# The end-to-end tests mostly wait on their real-time plays: at least four run side by side
+# even on a small machine (E2E_JOBS=N to choose).
 stage_e2e() {
   normal_build
   step "end-to-end tests"
-  (cd build && ctest --output-on-failure -j"$jobs" -L e2e -LE long)
+  local e2e_jobs=${E2E_JOBS:-$((jobs > 4 ? jobs : 4))}
+  (cd build && ctest --output-on-failure -j"$e2e_jobs" -L e2e -LE long)
 }
 
 # Everything but the benches and the content, whose making under the sanitizers would only
@@ -140,6 +143,14 @@ for name in "${chosen[@]}"; do
 done
 if [ ${#chosen[@]} -eq 0 ]; then chosen=("${names[@]}"); fi
 
-bash scripts/deps.sh
+# One apt-get call for every stage chosen: the cross-building stages name their packages.
+stage_packages=()
+for name in "${chosen[@]}"; do
+  case "$name" in
+    windows) mapfile -t -O "${#stage_packages[@]}" stage_packages < <(bash scripts/build-windows.sh --packages) ;;
+    arm64) mapfile -t -O "${#stage_packages[@]}" stage_packages < <(bash scripts/build-arm64.sh --packages) ;;
+  esac
+done
+bash scripts/deps.sh --also "${stage_packages[@]}"
 for name in "${chosen[@]}"; do "stage_$name"; done
 step "done"

@@ -9,6 +9,16 @@
 # but the tool tests, which start the tools once more under qemu for each case); by default all.
 # Usage: scripts/build-arm64.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
+packages=(g++-aarch64-linux-gnu qemu-user dpkg-dev)
+for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-dev \
+         libfontconfig-dev libgtest-dev libgmock-dev libx11-dev libxtst-dev; do
+  packages+=("$p:arm64")
+done
+# --packages: the Debian packages this stage needs, for test.sh to install in one go with the rest.
+if [ "${1:-}" = --packages ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
   sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
   exit 0
@@ -23,11 +33,6 @@ started=$SECONDS
 stage() { echo "== arm64: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
-packages=(g++-aarch64-linux-gnu qemu-user dpkg-dev)
-for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-dev \
-         libfontconfig-dev libgtest-dev libgmock-dev libx11-dev libxtst-dev; do
-  packages+=("$p:arm64")
-done
 bash scripts/deps.sh "${packages[@]}"
 
 stage "cross-build"

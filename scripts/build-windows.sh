@@ -7,6 +7,14 @@
 # and tested too: installed, played and removed under Wine.
 # Usage: scripts/build-windows.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
+  dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis x11-apps
+  python3 openbox pulseaudio pulseaudio-utils)
+# --packages: the Debian packages this stage needs, for test.sh to install in one go with the rest.
+if [ "${1:-}" = --packages ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
   sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
   exit 0
@@ -20,9 +28,7 @@ started=$SECONDS
 stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
-bash scripts/deps.sh g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 \
-  ninja-build dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis \
-  x11-apps python3 openbox pulseaudio pulseaudio-utils
+bash scripts/deps.sh "${packages[@]}"
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 # Wine behaves as a Japanese Windows (code page 932) under a Japanese locale.

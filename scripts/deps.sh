@@ -2,12 +2,16 @@
 # Installs the Debian packages named, by default what the build, the game and the tests need,
 # when they are missing. Safe to run again: packages already present are left alone. Other
 # stages name their own packages: scripts/build-windows.sh installs its toolchain through it.
-# Usage: deps.sh [PACKAGE...]
+# With --also, the packages named are installed beside the default ones, in the same apt-get
+# call: test.sh adds the packages of the stages it runs so that a fresh machine installs once.
+# Usage: deps.sh [PACKAGE...] | deps.sh --also [PACKAGE...]
 set -euo pipefail
 
+also=0
+if [ "${1:-}" = --also ]; then also=1; shift; fi
 packages=("$@")
-if [ ${#packages[@]} -eq 0 ]; then
-  packages=(
+if [ ${#packages[@]} -eq 0 ] || [ "$also" -eq 1 ]; then
+  packages+=(
     build-essential cmake pkg-config git
     libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
     libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
