@@ -14,15 +14,7 @@ for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-
          libfontconfig-dev libgtest-dev libgmock-dev libx11-dev libxtst-dev; do
   packages+=("$p:arm64")
 done
-# --packages: the Debian packages this stage needs, for test.sh to install in one go with the rest.
-if [ "${1:-}" = --packages ]; then
-  printf '%s\n' "${packages[@]}"
-  exit 0
-fi
-if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
-  sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
-  exit 0
-fi
+source "$(dirname "$0")/stage-options.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)

@@ -6,10 +6,7 @@
 # (tests/e2e/deb_install_test.sh).
 # Usage: scripts/build-deb.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
-if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
-  sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
-  exit 0
-fi
+source "$(dirname "$0")/stage-options.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$(cd "${1:-build}" && pwd)

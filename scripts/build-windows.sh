@@ -10,15 +10,7 @@ set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
   dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis x11-apps
   python3 openbox pulseaudio pulseaudio-utils)
-# --packages: the Debian packages this stage needs, for test.sh to install in one go with the rest.
-if [ "${1:-}" = --packages ]; then
-  printf '%s\n' "${packages[@]}"
-  exit 0
-fi
-if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
-  sed -n '2,/^# Usage/{s/^# \{0,1\}//;p}' "$0"
-  exit 0
-fi
+source "$(dirname "$0")/stage-options.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)
