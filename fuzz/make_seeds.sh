@@ -6,7 +6,7 @@ pack=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out/fuzz_archive" "$out/fuzz_lz_decode" "$out/fuzz_lz_round_trip" "$out/fuzz_settings" \
-  "$out/fuzz_key_script"
+  "$out/fuzz_key_script" "$out/fuzz_step_chart" "$out/fuzz_titles"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/load/SUB" "$tree/load/Empty"
@@ -31,4 +31,13 @@ printf 'scale = 9\nscale = 3\nfullscreen maybe\n\x1b[31m = 1\n' >"$out/fuzz_sett
 printf '# settings: offset=20 key.up=UP key.down=DOWN key.left=LEFT key.right=RIGHT key.up2=W\n0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n120 BLUR 500\n130 SONGEND\n' \
   >"$out/fuzz_key_script/replay.keys"
 printf '0 +KP_ENTER # comment\n5 -KP_ENTER\n7 +W\n7 +S\n9 -W\n9 -S\n' >"$out/fuzz_key_script/keypad.keys"
+# The StepMania reader's input is a byte choosing the form (even: .sm, odd: .ssc), then the file.
+{ printf '\x00'; printf '#OFFSET:0.1;\n#BPMS:0=120,4=180;\n#STOPS:2=0.5;\n#NOTES:\n dance-single:\n :\n Easy:\n 2:\n :\n'
+  printf '1000\n0100\n0010\n0001\n,\n1001\n2000\n3000\nM000\n;\n'; } >"$out/fuzz_step_chart/bpm-stop-jump.sm"
+{ printf '\x01'; printf '#VERSION:0.83;\n#OFFSET:0;\n#BPMS:0=150;\n#NOTEDATA:;\n#STEPSTYPE:dance-single;\n'
+  printf '#DIFFICULTY:Hard;\n#BPMS:0=100;\n#DELAYS:1=0.25;\n#NOTES:\n1000\n0100\n0010\n0001\n;\n'; } \
+  >"$out/fuzz_step_chart/own-timing.ssc"
+printf 'First Song\nSecond\n\xe6\x9b\xb2\xe3\x81\xae\xe5\x90\x8d\nA%%s title long enough to be cut\nFive\n' \
+  >"$out/fuzz_titles/five.txt"
+printf '\xef\xbb\xbfOne\r\nTwo\r\n' >"$out/fuzz_titles/bom-short.txt"
 touch "$out/stamp"
