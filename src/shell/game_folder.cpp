@@ -136,11 +136,15 @@ void MakeRecordsFolder(const GameFolders& folders) {
 }
 
 std::string GameFoldersText(const GameFolders& folders) {
-  // The portable copy's paths are the game folder's own.
-  const auto shown = [&folders](const std::string& path) {
-    return OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path;
+  // The portable copy's paths are the game folder's own; each is written as the system's own
+  // programs write paths, which the player may paste into them.
+  const auto shown = [&folders](const std::string& path, const char* end) {
+    std::string text =
+        (OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path) + end;
+    for (char& c : text) c = c == '/' ? OsShownSeparator() : c;
+    return text;
   };
   return std::string(folders.installed ? "This copy is installed" : "This copy is portable") +
-         ": its content is in " + folders.content + "\n  its records and log are in " +
-         shown(folders.records) + "/\n  its settings file is " + shown(folders.settings) + "\n";
+         ": its content is in " + shown(folders.content, "") + "\n  its records and log are in " +
+         shown(folders.records, "/") + "\n  its settings file is " + shown(folders.settings, "") + "\n";
 }

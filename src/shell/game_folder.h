@@ -25,7 +25,7 @@ int EnterGameFolder(const std::string& dir, GameFolders& folders);
 // player has no ~/.local/share yet); a failure shows when the records are saved.
 void MakeRecordsFolder(const GameFolders& folders);
 
-// Lines for --help: which folders this copy uses.
+// Lines for --help: which folders this copy uses, written with the system's own separator.
 std::string GameFoldersText(const GameFolders& folders);
 
 // The working folder, UTF-8 with '/' separators; empty when it cannot be told.

@@ -47,7 +47,8 @@ std::string SettingsHelp() {
             HelpWithDefault(setting) + "\n";
   }
   help += std::string("The same settings, without the dashes, may be written one a line as\n") +
-          "`name = value` in " + kSettingsFileName + " in the game folder; options win.\n" +
+          "`name = value` in this copy's " + kSettingsFileName + " (a portable copy's is in its game\n" +
+          "folder, an installed copy's in the player's settings folder); options win.\n" +
           "KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, KP_UP, ...\n";
   return help;
 }

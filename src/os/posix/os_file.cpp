@@ -241,6 +241,8 @@ uint64_t OsGetFileWriteTime(const char16_t* path) {
 
 size_t OsPathRootLength(const char16_t* path) { return IsSeparator(path[0]) ? 1 : 0; }
 
+char OsShownSeparator() { return '/'; }
+
 int OsCanWriteFolder(const char16_t* path) {
   char narrow[PATH_MAX];
   if (!NarrowPath(path, narrow, sizeof narrow)) {

@@ -184,6 +184,8 @@ size_t OsPathRootLength(const char16_t* path) {
   return IsSeparator(c) ? 1 : 0;
 }
 
+char OsShownSeparator() { return '\\'; }
+
 // Windows' access rights are not in the file's attributes: a file made and gone again tells.
 int OsCanWriteFolder(const char16_t* path) {
   const DWORD attributes = GetFileAttributesW(Wide(path));
