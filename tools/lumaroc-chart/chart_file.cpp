@@ -235,7 +235,7 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
   return !HasErrors(*chart);
 }
 
-void LintChart(Chart* chart) {
+void LintChart(Chart* chart, const RowPlace& place) {
   const std::vector<Row>& rows = chart->rows;
   // Time and line of the latest row per direction (modulo 4), to find presses a row would steal.
   int32_t lastTime[4] = {};
@@ -289,7 +289,7 @@ void LintChart(Chart* chart) {
         Add(chart, row.line, true,
             std::string(kDirectionNames[dir]) + " again " +
                 std::to_string(static_cast<int64_t>(row.time) - lastTime[dir]) +
-                " frames after line " + std::to_string(lastLine[dir]) +
+                " frames after " + (place ? place(lastLine[dir]) : "line " + std::to_string(lastLine[dir])) +
                 ": its note would take that row's press (same direction needs " +
                 std::to_string(kMinSameDirectionGap) + " frames)");
       }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,11 @@ struct Chart {
 bool ParseChartText(const std::string& text, Chart* chart);
 // Reads 24-byte records up to the end record; damaged files become findings. False on any error.
 bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart);
+// Names a row by its line in findings that point at another row: "line 12" unless the rows came
+// from elsewhere (an import names the place in the file it read).
+using RowPlace = std::function<std::string(int line)>;
 // Adds a finding for everything in the rows that the game would play wrongly.
-void LintChart(Chart* chart);
+void LintChart(Chart* chart, const RowPlace& place = nullptr);
 // True when chart holds an error finding.
 bool HasErrors(const Chart& chart);
 // The rows as the game's records, end record included.

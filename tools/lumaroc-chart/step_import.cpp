@@ -299,23 +299,50 @@ bool ImportChart(const StepFile& file, const ImportOptions& options, Imported* o
   // The chart: by number, else by difficulty among the single charts, else the only single chart.
   const StepChart* chosen = nullptr;
   int singles = 0;
+  // What the file holds instead, for the message when nothing fits: the other kinds of chart,
+  // and the difficulties of the single charts.
+  std::vector<std::string> kinds, difficulties;
+  auto addName = [](std::vector<std::string>& names, const std::string& name) {
+    const std::string one = OneLine(name);
+    const std::string shown = one.empty() ? "(none named)" : Printable(one);
+    if (std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(shown);
+  };
   for (size_t i = 0; i < file.charts.size(); ++i) {
     const StepChart& c = file.charts[i];
     if (options.chart > 0) {
       if (static_cast<size_t>(options.chart) == i + 1) chosen = &c;
       continue;
     }
-    if (Upper(c.stepsType) != "DANCE-SINGLE") continue;
+    if (Upper(c.stepsType) != "DANCE-SINGLE") {
+      addName(kinds, c.stepsType);
+      continue;
+    }
+    addName(difficulties, c.difficulty);
     if (!options.difficulty.empty() && Upper(c.difficulty) != Upper(options.difficulty)) continue;
     ++singles;
     if (!chosen) chosen = &c;
   }
+  auto listed = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+  };
   if (options.chart > 0 && !chosen) {
     *error = "there is no chart " + std::to_string(options.chart) + " (the file has " +
              std::to_string(file.charts.size()) + ")";
     return false;
   }
-  if (!chosen || singles > 1) {
+  if (!chosen && difficulties.empty()) {
+    *error = "no chart to import: the game plays four-panel single (dance-single) charts, and the file's "
+             "charts are all of other kinds (" + listed(kinds) + ")";
+    return false;
+  }
+  if (!chosen) {
+    *error = "no four-panel single (dance-single) chart of difficulty " + Printable(options.difficulty) +
+             ": the file's single charts are " + listed(difficulties) + " (list shows them)";
+    return false;
+  }
+  if (singles > 1) {
     *error = std::to_string(singles) + " four-panel single (dance-single) charts" +
              (options.difficulty.empty() ? "" : " of difficulty " + Printable(options.difficulty)) +
              ": --chart N or --difficulty NAME chooses one (list shows them)";
@@ -338,6 +365,7 @@ bool ImportChart(const StepFile& file, const ImportOptions& options, Imported* o
   const int kColumnLane[4] = {2, 1, 0, 3};
   const int laneBase = options.keys ? 4 : 0;
   chartfile::Chart kept;
+  std::vector<std::string> keptPlaces;  // each kept row's measure and beat, by its line (index)
   Counts counts;
   std::string rows;
   size_t measure = 0;
@@ -424,7 +452,7 @@ bool ImportChart(const StepFile& file, const ImportOptions& options, Imported* o
       row.time = static_cast<int32_t>(frame);
       for (int lane : lanes) row.lanes[lane] = 1;
       trial.rows.push_back(row);
-      chartfile::LintChart(&trial);
+      chartfile::LintChart(&trial, [&keptPlaces](int line) { return "the row at " + keptPlaces[static_cast<size_t>(line)]; });
       std::string refused;
       for (const chartfile::Finding& f : trial.findings)
         if (f.error && f.line == -1 && refused.empty()) refused = f.what;
@@ -434,6 +462,7 @@ bool ImportChart(const StepFile& file, const ImportOptions& options, Imported* o
       }
       row.line = static_cast<int>(kept.rows.size());
       kept.rows.push_back(row);
+      keptPlaces.push_back(where);
       rows += "@" + std::to_string(frame);
       for (int lane : lanes) rows += " " + chartfile::LaneName(lane);
       rows += "  # measure " + std::to_string(measure) + " beat " + BeatText(inMeasure + 1) + "\n";
