@@ -279,12 +279,21 @@ TEST(ChartTool, LintChecksTheTitlesFile) {
        ":5: error: only 4 lines: a title for each of the 5 songs, one a line\nlumaroc-chart: @: 1 error, 0 warnings\n"},
       {"One\nTwo\nThree\nFour\nFive\nSix\n", 1,
        ":6: error: more than five titles: this line is never shown\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+      // Each character that shows as '?' is named, the first of a line with the count of the rest.
       {"One\nCafé\nThree\nFour\nFive\n", 1,
-       ":2: error: characters that are not UTF-8 text of the game's character set (Shift-JIS) show as '?'\n"
+       ":2: error: 'é' (U+00E9) is not in the game's character set (Shift-JIS) and shows as '?'\n"
        "lumaroc-chart: @: 1 error, 0 warnings\n"},
+      {"One\nTwo\nA\xff\xfe\x80\nFour\nFi\tve\n", 1,
+       ":3: error: byte 0xFF is not UTF-8 text and shows as '?', as do 2 more characters of the line\n"
+       "@:5: error: the control character U+0009 has no glyph and shows as '?'\n"
+       "lumaroc-chart: @: 2 errors, 0 warnings\n"},
+      {"One\nTwo\nThree\nFour\nFive \u2714\u2715\n", 1,
+       ":5: error: '\u2714' (U+2714) is not in the game's character set (Shift-JIS) and shows as '?', as does one "
+       "more character of the line\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+      // A cut title says what shows of it.
       {"One\nTwo\n一二三四五六七八九十一二三四\nFour\nFive\n", 1,
-       ":3: error: the title is cut: the panel has room for 13 full-width or 26 half-width characters, and a "
-       "title holds 39 bytes\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+       ":3: error: the title is cut after '一二三四五六七八九十一二三': the panel has room for 13 full-width or 26 "
+       "half-width characters\nlumaroc-chart: @: 1 error, 0 warnings\n"},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "titles.txt";
@@ -292,8 +301,8 @@ TEST(ChartTool, LintChecksTheTitlesFile) {
     const CommandRun run = Tool("lint " + path);
     EXPECT_EQ(run.status, c.status) << c.text;
     std::string expected = c.err.empty() ? "" : path + c.err;
-    const size_t at = expected.find('@');
-    if (at != std::string::npos) expected.replace(at, 1, path);
+    for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at + path.size()))
+      expected.replace(at, 1, path);
     EXPECT_EQ(run.err, expected) << c.text;
   }
 }
