@@ -300,12 +300,15 @@ bool ImportChart(const StepFile& file, const ImportOptions& options, Imported* o
   const StepChart* chosen = nullptr;
   int singles = 0;
   // What the file holds instead, for the message when nothing fits: the other kinds of chart,
-  // and the difficulties of the single charts.
+  // and the difficulties of the single charts; the first few names of each, "..." for more.
+  constexpr size_t kNamesListed = 8;
   std::vector<std::string> kinds, difficulties;
   auto addName = [](std::vector<std::string>& names, const std::string& name) {
     const std::string one = OneLine(name);
     const std::string shown = one.empty() ? "(none named)" : Printable(one);
-    if (std::find(names.begin(), names.end(), shown) == names.end()) names.push_back(shown);
+    if (std::find(names.begin(), names.end(), shown) != names.end()) return;
+    if (names.size() < kNamesListed) names.push_back(shown);
+    else if (names.size() == kNamesListed) names.push_back("...");
   };
   for (size_t i = 0; i < file.charts.size(); ++i) {
     const StepChart& c = file.charts[i];
