@@ -10,6 +10,7 @@
 
 #include "platform/canvas.h"
 #include "platform/kit_internal.h"
+#include "platform/window_scale.h"
 #include "platform/sdl/sdl_controllers.h"
 #include "platform/sdl/sdl_key_taps.h"
 #include "platform/sdl/sdl_modal_loop.h"
@@ -105,7 +106,7 @@ class SdlHostImpl final : public Host {
       return -1;
     }
     // With no scale given, the display's; lowered to fit without a word, as nobody asked for it.
-    askedScale_ = presentation_.scale > 0 ? std::clamp(presentation_.scale, 1, 8) : DisplayScale();
+    askedScale_ = presentation_.scale > 0 ? std::clamp(presentation_.scale, kSmallestWindowScale, kLargestWindowScale) : DisplayScale();
     scale_ = presentation_.fullscreen ? askedScale_ : FittingScale(askedScale_);
     toldScale_ = presentation_.scale <= 0;
     const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE |
@@ -242,7 +243,7 @@ class SdlHostImpl final : public Host {
   void SetPresentation(const SdlPresentation& presentation) { presentation_ = presentation; }
   // The whole-number scale nearest the display's scaling (200 %: 2), so that the window keeps
   // about the size the system would have stretched it to.
-  static int DisplayScale() { return std::clamp((OsDisplayScalePercent() + 50) / 100, 1, 8); }
+  static int DisplayScale() { return std::clamp((OsDisplayScalePercent() + 50) / 100, kSmallestWindowScale, kLargestWindowScale); }
   SdlAudioOutput AudioOutput() const {
     if (audio_ == 0) return {0, 0, ""};
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -491,7 +492,7 @@ class SdlHostImpl final : public Host {
   int audioFrames_ = 0;
   int audioRate_ = 0;
   bool active_ = true;
-  int askedScale_ = 1;       // the scale asked for, 1 to 8
+  int askedScale_ = 1;       // the scale asked for, within window_scale.h's
   int scale_ = 1;            // the windowed window's scale, fitted to the screen
   bool toldScale_ = false;   // a lowered scale is told once
   bool audioLost_ = false;   // the device went away; the next one added is opened
