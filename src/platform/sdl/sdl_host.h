@@ -15,8 +15,6 @@ struct SdlPresentation {
   bool fullscreen = false;  // the desktop's whole screen, the picture letterboxed
 };
 void SetSdlPresentation(const SdlPresentation& presentation);
-// The SDL scan code a DirectInput scan code names, or 0 (SDL_SCANCODE_UNKNOWN) for none.
-int SdlScancodeOf(int directInputCode);
 // The audio output the device opened with: frames per buffer and the driver's name; 0 and ""
 // without a device.
 struct SdlAudioOutput {
