@@ -112,7 +112,9 @@ constexpr Setting Pad(const char* name, const char* help, int action) {
 }
 
 // Whole frames of the 60 a second, rounded.
-int LeadFrames(int milliseconds) { return static_cast<int>(std::lround(milliseconds * 60 / 1000.0)); }
+int LeadFrames(int milliseconds) {
+  return static_cast<int>(std::lround(milliseconds * 60 / 1000.0));
+}
 
 // Every setting, one row each. To add one: give Settings its field and add its row here (name,
 // kind and limits, default, where it is read, one line of help, its field); the file, the
@@ -159,15 +161,17 @@ constexpr Setting kSettings[] = {
     Pad("pad.menu_left", "controller: song select left", kPadMenuUp + 2),
     Pad("pad.menu_right", "controller: song select right", kPadMenuUp + 3),
     Pad("pad.escape", "controller: Escape", kPadEscape),
-    Whole("pad.debounce", nullptr, "0", "a controller input changing again within MS ms is not taken",
-          0, kPadLongestDebounceMs, [](Settings& s) -> int& { return s.pads.debounceMs; }),
+    Whole("pad.debounce", nullptr, "0",
+          "a controller input changing again within MS ms is not taken", 0, kPadLongestDebounceMs,
+          [](Settings& s) -> int& { return s.pads.debounceMs; }),
     Switch("map-pad", "asks for a controller input for each action, prints the pad lines",
            [](Settings& s) -> bool& { return s.mapPad; }),
     Switch("calibrate",
            "taps along to a steady click, then to a silent flash, and prints the offset and "
            "visual_offset to set",
            [](Settings& s) -> bool& { return s.calibrate; }),
-    Text("dir", "DIR", kLineOnly, "runs in the game folder DIR (it holds load.fds or load/, and data/)",
+    Text("dir", "DIR", kLineOnly,
+         "runs in the game folder DIR (it holds load.fds or load/, and data/)",
          [](Settings& s) -> std::string& { return s.dir; }),
     Switch("version", "prints the version", [](Settings& s) -> bool& { return s.version; }),
     Switch("help", "prints this help", [](Settings& s) -> bool& { return s.help; }),

@@ -148,7 +148,9 @@ class SdlHostImpl final : public Host {
 
   bool HasAudioDevice() override { return audio_.open(); }
   SdlControllers& Controllers() { return controllers_; }
-  void SetPresentation(const SdlPresentation& presentation) { window_.SetPresentation(presentation); }
+  void SetPresentation(const SdlPresentation& presentation) {
+    window_.SetPresentation(presentation);
+  }
   SdlAudioOutput AudioOutput() const { return audio_.Output(); }
 
  private:

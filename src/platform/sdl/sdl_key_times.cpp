@@ -37,5 +37,6 @@ void SdlKeyTimes::Note(const SDL_Event& event) {
   const int sdl = event.key.keysym.scancode;
   // Back across the 31-bit wrap, if it came between.
   const double pressed = clock_.PreciseMilliseconds() - age;
-  if (sdl > 0 && sdl < SDL_NUM_SCANCODES) pressed_[sdl] = pressed >= 0 ? pressed : pressed + 2147483648.0;
+  if (sdl > 0 && sdl < SDL_NUM_SCANCODES)
+    pressed_[sdl] = pressed >= 0 ? pressed : pressed + 2147483648.0;
 }
