@@ -1,5 +1,6 @@
 #include "shell/calibration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -82,7 +83,7 @@ bool CalibratedOffset(const std::vector<int>& tapFrames, int firstBeat, int& off
     total += (tap - firstBeat - beat * kCalibrationBeatFrames) * 1000.0 / 60.0;
   }
   const long mean = std::lround(total / tapFrames.size());
-  offsetMs = static_cast<int>(mean < -200 ? -200 : mean > 200 ? 200 : mean);
+  offsetMs = static_cast<int>(std::clamp<long>(mean, -kOffsetLimitMs, kOffsetLimitMs));
   return true;
 }
 

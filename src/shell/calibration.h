@@ -10,7 +10,8 @@ constexpr int kCalibrationMinTaps = 8;
 
 // The mean lateness in milliseconds of taps on frames `tapFrames` against beats on every
 // kCalibrationBeatFrames-th frame from `firstBeat`, each tap against its nearest beat, rounded
-// and held within -200..200. False when fewer than kCalibrationMinTaps taps were made.
+// and held within the offset's range, kOffsetLimitMs either way. False when fewer than
+// kCalibrationMinTaps taps were made.
 bool CalibratedOffset(const std::vector<int>& tapFrames, int firstBeat, int& offsetMs);
 
 // Runs the calibration on the selected host (the kit as the game starts it) and prints the

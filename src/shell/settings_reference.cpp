@@ -6,14 +6,14 @@
 namespace {
 
 std::string HelpWithDefault(const Setting& setting) {
-  std::string help = setting.help;
+  std::string help = SettingHelp(setting);
   if (setting.byDefault != nullptr) help += std::string(" (default ") + setting.byDefault + ")";
   return help;
 }
 
 std::string Option(const Setting& setting) {
   std::string option = std::string("--") + setting.name;
-  if (setting.values != nullptr) option += std::string(" ") + setting.values;
+  if (setting.kind != Setting::kSwitch) option += " " + SettingValues(setting);
   return option;
 }
 
@@ -68,10 +68,12 @@ std::string SettingsMarkdown() {
   md += "| --- | --- | --- | --- | --- |\n";
   for (const Setting& setting : AllSettings()) {
     md += "| `" + std::string(setting.name) + "` | " +
-          (setting.values != nullptr ? MarkdownCell(setting.values) : "(a switch)") + " | " +
+          (setting.kind != Setting::kSwitch ? MarkdownCell(SettingValues(setting).c_str())
+                                             : "(a switch)") +
+          " | " +
           MarkdownCell(setting.byDefault) + " | " +
           (setting.where == kFileAndLine ? "yes" : "no, only `--" + std::string(setting.name) + "`") +
-          " | " + setting.help + " |\n";
+          " | " + SettingHelp(setting) + " |\n";
   }
   md +=
       "\nWhat the values do, beyond the table: `scale` makes each pixel a sharp square, and the "
