@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     std::remove(path.c_str());
     rmdir(folder);
     std::printf("lumaroc-chart import of the dense file: before %.1f ms, after %.1f ms\n", before, after);
-    BenchRow("step reader: import before over after", before / after, "x", "before " + std::to_string(before) + " ms");
+    char aim[64];
+    std::snprintf(aim, sizeof aim, "before %.0f ms, after %.1f ms", before, after);
+    BenchRow("step reader: lumaroc-chart import before over after", before / after, "x", aim);
   }
   return 0;
 }
