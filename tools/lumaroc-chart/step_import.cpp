@@ -8,6 +8,7 @@
 #include "chart_file.h"
 #include "input_file.h"
 #include "os/number_text.h"
+#include "os/text_trim.h"
 
 namespace stepchart {
 namespace {
@@ -22,12 +23,6 @@ struct Tag {
   std::string name, value;
   int line = 0;
 };
-
-std::string Trim(const std::string& s) {
-  const size_t start = s.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return "";
-  return s.substr(start, s.find_last_not_of(" \t\r\n") - start + 1);
-}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
