@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "os/number_text.h"
+#include "os/text_trim.h"
 #include "os/utf.h"
 
 namespace stepchart {
@@ -28,12 +29,6 @@ struct Tag {
     return value;
   }
 };
-
-std::string Trim(const std::string& s) {
-  const size_t start = s.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) return "";
-  return s.substr(start, s.find_last_not_of(" \t\r\n") - start + 1);
-}
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

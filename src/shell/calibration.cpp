@@ -6,6 +6,7 @@
 
 #include "core/backdrop.h"
 #include "core/frame_pacing.h"
+#include "core/game_keys.h"
 #include "core/game_state.h"
 #include "core/player_settings.h"
 #include "platform/kit.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int kFirstBeat = 60;       // a second to settle after the window opens
 constexpr int kHeardBeats = 4;       // taps count from the fifth beat
 constexpr int kFlashFrames = 6;
-constexpr int kEscapeScanCode = 1;
 
 // One step: a steady beat shown by a flashing square, heard as a click in the first step.
 struct CalibrationStep {
@@ -62,7 +62,7 @@ bool TapAlong(const CalibrationStep& step, std::vector<int>& taps) {
     if (down && !tapHeld && frame >= firstTap) taps.push_back(frame);
     tapHeld = down;
     if (step.click && frame >= kFirstBeat && (frame - kFirstBeat) % kCalibrationBeatFrames == 0)
-      StartSound(click, 1, 1);
+      StartSound(click, kSoundOnce, 1);
     if (ClearScreen() != 0) break;
     DrawBackdrop();
     DrawCalibrationFrame(step, frame);

@@ -9,12 +9,11 @@
 #include "core/game_keys.h"
 #include "os/number_text.h"
 #include "os/os_file.h"
+#include "os/text_trim.h"
 #include "os/utf.h"
 #include "platform/window_scale.h"
 
 namespace {
-
-constexpr int kEscapeScanCode = 1;
 
 // Outside bytes as a message quotes them: control bytes escaped, a long text cut.
 std::string Quoted(const std::string& text) { return "'" + Printable(text) + "'"; }
@@ -195,12 +194,6 @@ const Setting* FindSetting(const std::string& name) {
   for (const Setting& setting : kSettings)
     if (name == setting.name) return &setting;
   return nullptr;
-}
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 std::string Apply(Settings& settings, const Setting& setting, const std::string& value) {
