@@ -138,7 +138,7 @@ constexpr Setting kSettings[] = {
      "a controller input changing again within MS ms is not taken",
      [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.pads.debounceMs); }},
     {"map-pad", nullptr, nullptr, kLineOnly,
-     "asks for a controller input for each action, prints the pad lines",
+     "asks for a controller input for each action, prints the pad lines, saves them when told",
      [](Settings& s, const std::string&) -> std::string {
        s.mapPad = true;
        return {};
