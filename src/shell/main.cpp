@@ -65,7 +65,11 @@ int MapPad(const std::string& settingsPath) {
   }
   if (save) {
     std::printf("%s", lines.c_str());
-    return Save(settingsPath, SettingValuesOf(lines));
+    // Only controller lines: a device's name is the only outside text in them.
+    std::vector<SettingValue> values;
+    for (const SettingValue& value : SettingValuesOf(lines))
+      if (value.name.rfind("pad.", 0) == 0) values.push_back(value);
+    return Save(settingsPath, values);
   }
   std::printf("Put these lines in %s:\n%s", kSettingsFileName, lines.c_str());
   return 0;

@@ -85,6 +85,13 @@ std::vector<SettingValue> SettingValuesOf(const std::string& lines) {
 }
 
 std::string WriteSettingValues(const std::string& path, const std::vector<SettingValue>& values) {
+  // A value comes partly from outside (a controller's name): one that would end its line or
+  // start a comment would write another setting than the one asked for.
+  for (const SettingValue& value : values)
+    for (const char byte : value.name + value.value)
+      if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F || byte == '#')
+        return "cannot save " + Printable(value.name) + " in " + path +
+               ": its value holds a control byte or '#'";
   std::string text;
   ReadSettingsBytes(path, text);
   const size_t slash = path.find_last_of("/\\");

@@ -20,6 +20,7 @@ std::string SettingsTextWith(const std::string& text, const std::vector<SettingV
 std::vector<SettingValue> SettingValuesOf(const std::string& lines);
 
 // Sets the values in the settings file at path (UTF-8; a missing file, and its folders, are
-// made), replacing the file whole, so that a crash leaves the old file or the new one. Empty,
-// or what went wrong.
+// made), replacing the file whole, so that a crash leaves the old file or the new one. A value
+// with a control byte or a '#' in it is refused, the file left as it was. Empty, or what went
+// wrong.
 std::string WriteSettingValues(const std::string& path, const std::vector<SettingValue>& values);

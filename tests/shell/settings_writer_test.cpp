@@ -61,6 +61,12 @@ TEST(SettingsWriter, WritesTheFileWholeThatTheGameThenReads) {
   WriteBytes(home / "file", "");
   const std::string error = WriteSettingValues(home / "file/lumaroc.ini", {{"offset", "1"}});
   EXPECT_EQ(error.rfind("cannot write " + home / "file/lumaroc.ini" + ": ", 0), 0u) << error;
+  // A controller named so as to end its line writes nothing.
+  EXPECT_EQ(WriteSettingValues(path, {{"pad.up", "[Pad\nrecord = /tmp/x] button 0"}}),
+            "cannot save pad.up in " + path + ": its value holds a control byte or '#'");
+  EXPECT_EQ(WriteSettingValues(path, {{"pad.up", "[Pad #2] button 0"}}),
+            "cannot save pad.up in " + path + ": its value holds a control byte or '#'");
+  EXPECT_EQ(ReadText(path), "pad.up = [Pad] button 2\npad.enter = [Pad] button 9\noffset = -53\n");
 }
 
 TEST(PackSettings, APackSetsOnlyHowItsSongsSoundAndShow) {
