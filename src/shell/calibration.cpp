@@ -120,16 +120,14 @@ int RunCalibration(std::vector<SettingValue>* toSave) {
     const bool finished = TapAlong(step, taps);
     int offsetMs = 0;
     const bool measured = CalibratedOffset(taps, kFirstBeat, offsetMs);
-    char answer[128] = "";
+    std::string answer;
     if (measured) {
-      std::snprintf(answer, sizeof answer, "Your taps came %d ms %s the %s: %s = %d",
-                    offsetMs < 0 ? -offsetMs : offsetMs, offsetMs < 0 ? "before" : "after",
-                    step.source, step.setting, offsetMs);
-      std::printf(
-          "Your taps came %d ms %s the %s on average. Put this line in lumaroc.ini:\n"
-          "%s = %d\n",
-          offsetMs < 0 ? -offsetMs : offsetMs, offsetMs < 0 ? "before" : "after", step.source,
-          step.setting, offsetMs);
+      const std::string lateness = std::to_string(offsetMs < 0 ? -offsetMs : offsetMs) + " ms " +
+                                   (offsetMs < 0 ? "before" : "after") + " the " + step.source;
+      const std::string line = std::string(step.setting) + " = " + std::to_string(offsetMs);
+      answer = "Your taps came " + lateness + ": " + line;
+      std::printf("Your taps came %s on average. Put this line in lumaroc.ini:\n%s\n",
+                  lateness.c_str(), line.c_str());
       found.push_back({step.setting, std::to_string(offsetMs)});
     } else if (index == 0) {
       std::printf("Only %d taps were made; at least %d are needed. Try again.\n",
