@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "shell/settings_writer.h"
+
 constexpr int kCalibrationBeatFrames = 36;  // 100 beats a minute at 60 frames a second
 constexpr int kCalibrationBeats = 32;       // the first four are only heard
 constexpr int kCalibrationMinTaps = 8;
@@ -15,5 +17,8 @@ constexpr int kCalibrationMinTaps = 8;
 bool CalibratedOffset(const std::vector<int>& tapFrames, int firstBeat, int& offsetMs);
 
 // Runs the calibration on the selected host (the kit as the game starts it) and prints the
-// result on stdout: 0, 1 when too few taps were made, -1 when the kit cannot be started.
-int RunCalibration();
+// result on stdout. After the first step its window shows the answer and waits for ENTER before
+// the second begins; the first answer stands when the second is not finished. With toSave, the
+// window then asks whether the offsets found go into lumaroc.ini: toSave gets them on a yes.
+// 0, 1 when too few taps were made in the first step, -1 when the kit cannot be started.
+int RunCalibration(std::vector<SettingValue>* toSave = nullptr);

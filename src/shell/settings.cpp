@@ -163,7 +163,9 @@ constexpr Setting kSettings[] = {
     Whole("pad.debounce", nullptr, "0",
           "a controller input changing again within MS ms is not taken", 0, kPadLongestDebounceMs,
           [](Settings& s) -> int& { return s.pads.debounceMs; }),
-    Switch("map-pad", "asks for a controller input for each action, prints the pad lines",
+    Switch("map-pad",
+           "asks for a controller input for each action, prints the pad lines, saves them when "
+           "told",
            [](Settings& s) -> bool& { return s.mapPad; }),
     Switch("calibrate",
            "taps along to a steady click, then to a silent flash, and prints the offset and "
@@ -189,6 +191,10 @@ constexpr Setting kSettings[] = {
     Key("key.menu_left", "LEFT", "song select: left, back", -1, 2),
     Key("key.menu_right", "RIGHT", "song select: right, back", -1, 3),
 };
+
+// What a song pack's own settings file may set: how its songs sound and what their result
+// shows. Every other setting, and any setting added later, is the player's alone.
+constexpr const char* kPackSettings[] = {"timing", "music_volume", "effects_volume"};
 
 const Setting* FindSetting(const std::string& name) {
   for (const Setting& setting : kSettings)
@@ -229,8 +235,22 @@ std::string ApplySetting(Settings& settings, const std::string& name, const std:
   return Apply(settings, *setting, value);
 }
 
+bool PackMaySet(const std::string& name) {
+  for (const char* allowed : kPackSettings)
+    if (name == allowed) return true;
+  return false;
+}
+
+std::string PackSettingsText() {
+  std::string text;
+  for (size_t i = 0; i < std::size(kPackSettings); ++i)
+    text += (i == 0 ? "" : i + 1 == std::size(kPackSettings) ? " and " : ", ") +
+            std::string(kPackSettings[i]);
+  return text;
+}
+
 void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
-                      std::vector<std::string>& problems) {
+                      std::vector<std::string>& problems, SettingsSource source) {
   // A file saved with a byte-order mark (Notepad's UTF-8) starts with it: it is no part of the
   // first setting's name.
   constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -281,6 +301,11 @@ void ReadSettingsText(const std::string& text, const std::string& fileName, Sett
       told(where + error);
       continue;
     }
+    if (source == SettingsSource::kPack && !PackMaySet(name)) {
+      told(where + Printable(name) + " is the player's to set, in the player's own " +
+           kSettingsFileName + ", not a song pack's");
+      continue;
+    }
     settings = tried;
     seenOn[name] = number;
   }
@@ -289,18 +314,22 @@ void ReadSettingsText(const std::string& text, const std::string& fileName, Sett
                        (untold == 1 ? "" : "s") + " that cannot be used");
 }
 
-void ReadSettingsFile(const std::string& path, Settings& settings,
-                      std::vector<std::string>& problems) {
+bool ReadSettingsBytes(const std::string& path, std::string& text) {
   // Through the OS's UTF-16 calls: the path of an installed game's file is the player's, in
   // any script.
   const OsFile file = OsCreateFileForRead(Utf16FromUtf8(path).c_str());
-  if (file == nullptr) return;
-  std::string text;
+  if (file == nullptr) return false;
   char block[4096];
   for (int64_t read; (read = OsReadFile(file, block, sizeof block)) > 0;)
     text.append(block, static_cast<size_t>(read));
   OsCloseHandle(file);
-  ReadSettingsText(text, path, settings, problems);
+  return true;
+}
+
+void ReadSettingsFile(const std::string& path, Settings& settings,
+                      std::vector<std::string>& problems, SettingsSource source) {
+  std::string text;
+  if (ReadSettingsBytes(path, text)) ReadSettingsText(text, path, settings, problems, source);
 }
 
 bool ApplySettingsArguments(int argc, const char* const* argv, Settings& settings,

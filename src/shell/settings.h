@@ -78,12 +78,25 @@ std::string ApplySetting(Settings& settings, const std::string& name, const std:
 // cannot be used is ignored and told in problems as "FILE:LINE: what is wrong", with the bytes
 // it quotes escaped and cut; past kMostProblemsTold of them, one more line counts the rest. A
 // text with control bytes in it is no settings file: one problem tells so, and nothing is read.
+// A song pack's own file (kPack) sets only what PackMaySet allows; any other setting is told.
 constexpr size_t kMostProblemsTold = 20;
+enum class SettingsSource { kPlayer, kPack };
 void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
-                      std::vector<std::string>& problems);
+                      std::vector<std::string>& problems,
+                      SettingsSource source = SettingsSource::kPlayer);
+// The bytes of the settings file at path (UTF-8); false when it cannot be opened (missing).
+bool ReadSettingsBytes(const std::string& path, std::string& text);
 // Reads the file at path; a missing file leaves the settings as they are.
 void ReadSettingsFile(const std::string& path, Settings& settings,
-                      std::vector<std::string>& problems);
+                      std::vector<std::string>& problems,
+                      SettingsSource source = SettingsSource::kPlayer);
+
+// Whether a song pack's own lumaroc.ini may set the setting: only what changes how its songs
+// look and play. The player's own settings (keys, offsets, controllers, the window, a recording)
+// stay the player's, and a setting is the player's unless it is named a pack's.
+bool PackMaySet(const std::string& name);
+// Those settings, as --help names them: "timing, music_volume and effects_volume".
+std::string PackSettingsText();
 
 // Applies the options of argv[1..argc) (--name VALUE or --name=VALUE); false with the error of
 // the first option it cannot take.
