@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "lumaroc-pack/archive_writer.h"
+#include "platform/content_stream.h"
+#include "platform/mp3_decode.h"
+#include "platform/ogg_decode.h"
 #include "platform/resampler.h"
 #include "platform/sound_samples.h"
 #include "platform/sound_source.h"
@@ -122,6 +125,30 @@ TEST_F(SoundTest, MusicDecodesToExactlyItsLength) {
     EXPECT_EQ(IsSoundPlaying(sound), 0) << c.file;
     UseHeadlessHost();
     ReleaseSound(sound);
+  }
+}
+
+// A file at the mixer's rate is taken as its decoder gives it, sample for sample: the game's own
+// Ogg music is never resampled.
+TEST_F(SoundTest, MusicAt44100IsNeverResampled) {
+  const std::string ogg = dir / "sine.ogg";
+  WriteSineOgg(ogg, 3 * 44100 + 17, 441.0, 0.5);
+  for (const std::string& path : {ogg, Music("stereo_44100.mp3")}) {
+    const Decoded decoded = DecodeFile(path);
+    ASSERT_TRUE(decoded.opened) << path;
+    std::unique_ptr<SoundSource> direct;
+    if (path == ogg) {
+      auto file = std::make_unique<OggFile>();
+      ASSERT_TRUE(file->Open(OpenContentStream(path.c_str())));
+      direct = std::move(file);
+    } else {
+      auto file = std::make_unique<Mp3File>();
+      ASSERT_EQ(file->Open(OpenContentStream(path.c_str())), nullptr);
+      direct = std::move(file);
+    }
+    std::vector<int16_t> frames;
+    ASSERT_TRUE(DecodeWhole(*direct, int64_t{kMaxSoundSeconds} * kMixRate, frames));
+    EXPECT_EQ(decoded.frames, frames) << path;
   }
 }
 
