@@ -71,7 +71,10 @@ long Resampler::Rate() const { return kMixRate; }
 
 int64_t Resampler::Frames() const {
   const int64_t frames = sourceEnd_ >= 0 ? sourceEnd_ : source_->Frames();
-  return frames < 0 ? -1 : frames * kMixRate / rate_;
+  if (frames < 0) return -1;
+  // A header may announce any length: one past the longest sound is told as just that.
+  const int64_t most = int64_t{kMaxSoundSeconds} * rate_;
+  return frames > most ? int64_t{kMaxSoundSeconds} * kMixRate + 1 : frames * kMixRate / rate_;
 }
 
 bool Resampler::Fill(int64_t last) {

@@ -9,7 +9,8 @@
 // A band-limited (windowed sinc) resampler over a source at any other rate: each output frame
 // is the source's signal at that instant, filtered below the lower of the two rates' Nyquist
 // frequencies. Output frame i is the source's instant i * rate / 44100; the sound lasts
-// floor(source frames * 44100 / rate) frames.
+// floor(source frames * 44100 / rate) frames (a source announcing more than the longest sound,
+// one frame more than the longest).
 class Resampler final : public SoundSource {
  public:
   explicit Resampler(std::unique_ptr<SoundSource> source);

@@ -2,6 +2,7 @@
 // samples encoded, its length from a scan of every frame, music at other rates resampled to the
 // mixer's, fifteen minutes held as a window, and damaged files refused with a reason.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -222,6 +223,9 @@ TEST_F(SoundTest, TheResamplerKeepsTheSignalAndRemovesWhatWouldAlias) {
     EXPECT_NEAR(fit.amplitude, c.amplitude, 0.001) << c.rate << " " << c.hz;
     EXPECT_LT(fit.noiseDb, c.noiseDb) << c.rate << " " << c.hz;
   }
+  // A length no sound can have is told as too long, whatever its size.
+  const Resampler huge(std::make_unique<SineSource>(8000, 440, INT64_MAX));
+  EXPECT_EQ(huge.Frames(), int64_t{kMaxSoundSeconds} * 44100 + 1);
 }
 
 // A file whose header is all there is, cut short of the frames its LAME header announces, or
