@@ -39,12 +39,30 @@ started=$SECONDS
 step() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
 normal_built=0
+build_seconds=0  # the normal build's time, told apart from the stage's that first needs it
 normal_build() {
   [ "$normal_built" -eq 1 ] && return
   step "normal build"
+  local begun=$SECONDS
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${strict[@]}"
   cmake --build build -j"$jobs"
   normal_built=1
+  build_seconds=$((SECONDS - begun))
+  timed "normal build" "$build_seconds"
+}
+
+# Each part's time, for the table at the end (also after a failure, which names the stage).
+times=()
+timed() { times+=("$(printf '%-14s %5d s  %3d:%02d' "$1" "$2" $(($2 / 60)) $(($2 % 60)))"); }
+stage_now=""
+print_times() {
+  local status=$?
+  [ -z "$stage_now" ] || timed "$stage_now (failed)" $((SECONDS - stage_began))
+  echo "== time of each part"
+  printf '  %s\n' "${times[@]}"
+  timed "whole run" $((SECONDS - started))
+  printf '  %s\n' "${times[-1]}"
+  return "$status"
 }
 
 stage_quick() {
@@ -151,6 +169,13 @@ for name in "${chosen[@]}"; do
     arm64) mapfile -t -O "${#stage_packages[@]}" stage_packages < <(bash scripts/build-arm64.sh --packages) ;;
   esac
 done
+trap print_times EXIT
 bash scripts/deps.sh --also "${stage_packages[@]}"
-for name in "${chosen[@]}"; do "stage_$name"; done
+timed "packages" $((SECONDS - started))
+for name in "${chosen[@]}"; do
+  stage_now=$name stage_began=$SECONDS built_before=$build_seconds
+  "stage_$name"
+  timed "$name" $((SECONDS - stage_began - (build_seconds - built_before)))
+  stage_now=""
+done
 step "done"
