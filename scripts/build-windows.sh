@@ -63,6 +63,7 @@ timeout 60 wineserver -w || wineserver -k >/dev/null 2>&1 || true
 export LUMAROC_WINE_TEMPLATE="$wine_dir/template"
 cp -a "$WINEPREFIX" "$LUMAROC_WINE_TEMPLATE"
 wineserver -p </dev/null >/dev/null 2>&1
+/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1  # the helpers, started with no output
 
 # COMMAND... in a Wine of its own, a copy of the run's prefix.
 own_wine() {

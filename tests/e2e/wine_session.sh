@@ -14,10 +14,13 @@ start_wine() {
     cp -a "$LUMAROC_WINE_TEMPLATE" "$WINEPREFIX" || return 1
   fi
   wineserver -p </dev/null >/dev/null 2>&1
+  local init=()
   if [ -z "${LUMAROC_WINE_TEMPLATE:-}" ]; then
     mkdir -p "$WINEPREFIX"
-    /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+    init=(-i)
   fi
+  # Wine's helper processes start here, with no output of the test's to hold open.
+  /usr/lib/wine/wine64 wineboot "${init[@]}" </dev/null >/dev/null 2>&1
 }
 
 stop_wine() { wineserver -k >/dev/null 2>&1 || true; }
