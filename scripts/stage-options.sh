@@ -16,7 +16,8 @@ case "${1:-}" in
 esac
 
 version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
-stage_name=${0##*/build-}
+stage_name=${0##*/}
+stage_name=${stage_name#build-}
 stage_name=${stage_name%.sh}
 started=$SECONDS
 stage() { echo "== $stage_name: $1 (at $((SECONDS - started)) s)"; }
