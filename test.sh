@@ -4,6 +4,7 @@
 #   ./test.sh quick          the normal build and its unit and scenario tests
 #   ./test.sh asan tsan      the two sanitizer stages
 # ./test.sh --help lists the stages. The long tests (`ctest -L long`) are left out of all of them.
+# At the end, also after a failure, a table gives the time of each stage and of the normal build.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD

@@ -33,9 +33,13 @@ trap '[ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true; wait; rm -
 # song on the system's clock (its device removed) ends up to that much later.
 drift=6
 
-# The song select with song 3 chosen, as lumaroc-sim shows it: the play starts from there.
+# The title at rest, as lumaroc-sim shows it: each game takes its keys once it shows that (Wine's
+# start beside other plays can take a while). The song select with song 3 chosen: the play
+# starts from there.
 mkdir -p "$work/reference/data"
 cp "$content/load.fds" "$work/reference/"
+"$sim" --dir "$work/reference" --frames 100 --capture "90:$work/title.png" >/dev/null
+title_shot=$work/title.png
 write_select_keys "$work/select.keys"
 "$sim" --dir "$work/reference" --keys "$work/select.keys" --frames 180 \
   --capture "179:$work/select.png" >/dev/null
@@ -75,7 +79,7 @@ play() {
   wait_for 20 find_window || { echo "$name: no window titled Lumaroc"; return 1; }
   focus() { if [ -n "$wm" ]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi; }
   focus "$window" 2>/dev/null || focus "$window"
-  sleep 2
+  wait_for 30 same_as "$title_shot" || { echo "$name: the title at rest is not lumaroc-sim's"; return 1; }
   # Down held for a good many frames, so that a busy machine's slow frame cannot miss one.
   to_song_3 "$select_shot" 0.2 || { echo "$name: song 3 is not chosen"; return 1; }
   start_level_1
