@@ -4,6 +4,7 @@
 #   ./test.sh quick          the normal build and its unit and scenario tests
 #   ./test.sh asan tsan      the two sanitizer stages
 # ./test.sh --help lists the stages. The long tests (`ctest -L long`) are left out of all of them.
+# At the end, also after a failure, a table gives the time of each stage and of the normal build.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -39,12 +40,30 @@ started=$SECONDS
 step() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
 normal_built=0
+build_seconds=0  # the normal build's time, told apart from the stage's that first needs it
 normal_build() {
   [ "$normal_built" -eq 1 ] && return
   step "normal build"
+  local begun=$SECONDS
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${strict[@]}"
   cmake --build build -j"$jobs"
   normal_built=1
+  build_seconds=$((SECONDS - begun))
+  timed "normal build" "$build_seconds"
+}
+
+# Each part's time, for the table at the end (also after a failure, which names the stage).
+times=()
+timed() { times+=("$(printf '%-14s %5d s  %3d:%02d' "$1" "$2" $(($2 / 60)) $(($2 % 60)))"); }
+stage_now=""
+print_times() {
+  local status=$?
+  [ -z "$stage_now" ] || timed "$stage_now (failed)" $((SECONDS - stage_began))
+  echo "== time of each part"
+  printf '  %s\n' "${times[@]}"
+  timed "whole run" $((SECONDS - started))
+  printf '  %s\n' "${times[-1]}"
+  return "$status"
 }
 
 stage_quick() {
@@ -160,8 +179,15 @@ game_records() {
 }
 records_before=$(game_records)
 
+trap print_times EXIT
 bash scripts/deps.sh --also "${stage_packages[@]}"
-for name in "${chosen[@]}"; do "stage_$name"; done
+timed "packages" $((SECONDS - started))
+for name in "${chosen[@]}"; do
+  stage_now=$name stage_began=$SECONDS built_before=$build_seconds
+  "stage_$name"
+  timed "$name" $((SECONDS - stage_began - (build_seconds - built_before)))
+  stage_now=""
+done
 step "the player's game folder"
 records_after=$(game_records)
 if [ "$records_after" != "$records_before" ]; then

@@ -20,9 +20,6 @@ root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)
 out="$root/build-arm64"
 jobs="${JOBS:-$(nproc)}"
-version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-started=$SECONDS
-stage() { echo "== arm64: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
 bash scripts/deps.sh "${packages[@]}"

@@ -10,14 +10,16 @@ source "$(dirname "$0")/stage-options.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$(cd "${1:-build}" && pwd)
-version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-started=$SECONDS
-stage() { echo "== deb: $1 (at $((SECONDS - started)) s)"; }
 
 stage "package"
 bash scripts/package/make-manpage.sh "$build/game/lumaroc" "$version" >"$build/lumaroc.6"
 deb=$(bash scripts/package-deb.sh "$version" amd64 "$build/game/lumaroc" "$build/game/load.fds" \
   "$build/lumaroc.6" "$root/dist")
+
+# The minimal system's making mostly waits on the package mirror: it goes on beside the checks.
+side_by_side "installed into a minimal Debian 12 and played" \
+  bash tests/e2e/deb_install_test.sh "$deb" "$build/tools/lumaroc-sim/lumaroc-sim" \
+  "$build/tests/e2e/x11-close-window" "$build/e2e-screens/deb"
 
 stage "lintian, desktop-file-validate, appstreamcli"
 unpacked=$(mktemp -d)
@@ -44,7 +46,6 @@ for exec in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$unpacked/usr/share/application
     { echo "the desktop entry's Exec $exec is not a program the package installs, by its full path"; exit 1; }
 done
 
-stage "installed into a minimal Debian 12 and played"
-bash tests/e2e/deb_install_test.sh "$deb" "$build/tools/lumaroc-sim/lumaroc-sim" \
-  "$build/tests/e2e/x11-close-window" "$build/e2e-screens/deb"
+stage "the package installed into a minimal Debian 12"
+side_by_side_wait
 stage "done"

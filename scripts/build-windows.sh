@@ -16,8 +16,6 @@ root=$PWD
 linux_build=$(cd "${1:-build}" && pwd)
 out="$root/build-windows"
 jobs="${JOBS:-$(nproc)}"  # JOBS=N: builds and tests N at a time
-started=$SECONDS
-stage() { echo "== windows: $1 (at $((SECONDS - started)) s)"; }
 
 stage "packages"
 bash scripts/deps.sh "${packages[@]}"
@@ -42,10 +40,12 @@ cmake -S . -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w6
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$out/build" -j"$jobs"
 
-# Wine: a fresh prefix for this run, a private HOME whose ALSA device is the null one (so that
-# Wine has an audio endpoint and SDL's WASAPI driver runs), and one server kept up for the whole
-# run; without it Wine's helper processes hold each test's output open. Both live outside the
-# checkout and go at the end: the prefix's drive z: is a link to /, which would lead anything
+# Wine: a prefix booted once for this run, under a private HOME whose ALSA device is the null one
+# (so that Wine has an audio endpoint and SDL's WASAPI driver runs), and one server kept up while
+# the test programs run; without it Wine's helper processes hold each test's output open. Each
+# end-to-end test plays in a copy of that prefix, with a server of its own
+# (tests/e2e/wine_session.sh), so that they run side by side. All of it lives outside the
+# checkout and goes at the end: a prefix's drive z: is a link to /, which would lead anything
 # that follows links through the checkout over the whole file system.
 stage "wine"
 rm -rf "$out/wine" "$out/home"  # where runs before kept them
@@ -54,41 +54,56 @@ export HOME="$wine_dir/home" WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=ja_JP.UTF-8
 mkdir -p "$HOME" "$WINEPREFIX"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
-trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$wine_dir"' EXIT
+trap 'wineserver -k >/dev/null 2>&1 || true; for p in "$wine_dir"/own.*/prefix; do WINEPREFIX=$p wineserver -k >/dev/null 2>&1 || true; done; rm -rf "$wine_dir"' EXIT
 trap 'exit 1' INT TERM HUP
-wineserver -p </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1
+# The server wineboot started ends a few seconds after it, with the registry written out whole:
+# only then is the prefix copied.
+timeout 60 wineserver -w || wineserver -k >/dev/null 2>&1 || true
+export LUMAROC_WINE_TEMPLATE="$wine_dir/template"
+cp -a "$WINEPREFIX" "$LUMAROC_WINE_TEMPLATE"
+wineserver -p </dev/null >/dev/null 2>&1
+/usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1  # the helpers, started with no output
+
+# COMMAND... in a Wine of its own, a copy of the run's prefix.
+own_wine() {
+  local folder status=0
+  folder=$(mktemp -d "$wine_dir/own.XXXXXX")
+  (
+    source tests/e2e/wine_session.sh
+    start_wine "$folder" || exit 1
+    "$@" || status=$?
+    stop_wine
+    exit "$status"
+  )
+}
 
 stage "tests under Wine"
 # A test program that dies at once, without a word, now and then under Wine is run a second time;
 # a test that fails twice fails the stage.
 (cd "$out/build" && ctest --output-on-failure -j"$jobs" --timeout 600 --repeat until-pass:2)
 
-version=$(sed -n 's/^project(Lumaroc VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage "packages"
 bash scripts/package.sh "$version" "$out/build/bin" "$out/deps/src" "$linux_build" "$root/dist"
 
-stage "the Windows tools under Wine"
-bash tests/e2e/wine_tools_test.sh "$out/build/bin" "$linux_build"
-
-stage "the Windows game under Wine and Xvfb"
-bash tests/e2e/wine_play_through_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
-  "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
-  "$out/e2e-screens"
-
-stage "the Windows game's world held still by an inactive window, under Wine"
+# The end-to-end tests mostly wait on real-time plays and on Wine's start: side by side, each in
+# a Wine, on a display and in folders of its own.
+stage "the Windows tools, game and installer under Wine, side by side"
+zip="$root/dist/Lumaroc-$version-win64.zip"
+sim="$linux_build/tools/lumaroc-sim/lumaroc-sim"
+close_window="$linux_build/tests/e2e/x11-close-window"
+side_by_side "the Windows tools under Wine" \
+  own_wine bash tests/e2e/wine_tools_test.sh "$out/build/bin" "$linux_build"
+side_by_side "the Windows game under Wine and Xvfb" \
+  own_wine bash tests/e2e/wine_play_through_test.sh "$zip" "$sim" "$close_window" "$out/e2e-screens"
 # A stall of a busy machine (Wine's start, other work) ends a play's music frames early, as it
-# should; a second try tells such a stall from a fault.
-world_pause=(bash tests/e2e/wine_world_pause_test.sh "$root/dist/Lumaroc-$version-win64.zip"
-             "$linux_build/tools/lumaroc-sim/lumaroc-sim")
-"${world_pause[@]}" || "${world_pause[@]}"
-
-stage "the installer under Wine and Xvfb"
-bash tests/e2e/wine_installer_test.sh "$root/dist/Lumaroc-$version-win64-setup.exe" \
-  "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window" \
-  "$linux_build/game" "$out/e2e-screens/installer"
-
-stage "the Windows game at 200 % display scaling and from a console"
-bash tests/e2e/wine_display_scaling_test.sh "$root/dist/Lumaroc-$version-win64.zip" \
-  "$linux_build/tools/lumaroc-sim/lumaroc-sim" "$linux_build/tests/e2e/x11-close-window"
+# should; a second try tells such a stall from a fault. Its plays each take a Wine of their own.
+side_by_side "the Windows game's world held still by an inactive window, under Wine" \
+  bash -c '"$@" || "$@"' world-pause bash tests/e2e/wine_world_pause_test.sh "$zip" "$sim"
+side_by_side "the installer under Wine and Xvfb" \
+  own_wine bash tests/e2e/wine_installer_test.sh "$root/dist/Lumaroc-$version-win64-setup.exe" \
+  "$sim" "$close_window" "$linux_build/game" "$out/e2e-screens/installer"
+side_by_side "the Windows game at 200 % display scaling and from a console" \
+  own_wine bash tests/e2e/wine_display_scaling_test.sh "$zip" "$sim" "$close_window"
+side_by_side_wait
 stage "done"

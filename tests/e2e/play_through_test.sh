@@ -43,16 +43,7 @@ last_shot="$work/now.png"
 mkdir -p "$work/empty"
 "$sim" --dir "$work/empty" --frames 1 --capture "0:$work/backdrop.png" >/dev/null
 "$sim" --dir "$work/sim" --frames 100 --capture "90:$work/sim_title.png" >/dev/null
-cat >"$work/select.keys" <<'KEYS'
-0 +ENTER
-85 -ENTER
-100 +DOWN
-102 -DOWN
-120 +DOWN
-122 -DOWN
-140 +DOWN
-142 -DOWN
-KEYS
+write_select_keys "$work/select.keys"
 "$sim" --dir "$work/sim" --keys "$work/select.keys" --frames 180 --capture "179:$work/sim_select.png" >/dev/null
 # The same way to song 3, then the level box opened and level 1 confirmed.
 cp "$work/select.keys" "$work/play.keys"
@@ -84,20 +75,10 @@ if [ -z "$launcher" ]; then
     fail "a second copy did not say why it ended"
 fi
 
-xdotool keydown Return
-sleep 0.5
-xdotool keyup Return
-sleep 0.3
-for step in 1 2 3; do
-  press Down
-  sleep 0.4
-done
-wait_for 10 same_as "$work/sim_select.png" || fail "the select screen on song 3 differs from lumaroc-sim's"
+to_song_3 "$work/sim_select.png" || fail "the select screen on song 3 differs from lumaroc-sim's"
 cp "$work/now.png" "$screens/select.png"
 
-press Return  # opens the level box on level 1
-sleep 0.3
-press Return  # confirms it
+start_level_1
 # Play: all four arrows together now and then, so that every press can hit whatever is due.
 result_shown() {
   shot "$work/now.png" || return 1
@@ -129,11 +110,5 @@ size=$(stat -c %s "$record")
 best=$(od -An -t d4 -j 48 -N 4 "$record" | tr -d ' ')
 [ "$best" -gt 0 ] || fail "no best score for song 3, level 1 (got $best)"
 
-"$close_window" "$window"
-set +e
-wait "$player"
-status=$?
-set -e
-player=""
-[ "$status" -eq 0 ] || fail "closing the window ended the game with $status, not 0"
+close_and_expect_0
 echo "play-through passed: best score $best for song 3, level 1"

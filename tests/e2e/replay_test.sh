@@ -29,7 +29,7 @@ fail() {
 
 "$sim" --dir "$work/sim" --frames 100 --capture "90:$work/sim_title.png" >/dev/null
 convert "$work/sim_title.png" -sample 200% "$work/sim_title2.png"
-printf '0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n120 +DOWN\n122 -DOWN\n140 +DOWN\n142 -DOWN\n' >"$work/select.keys"
+write_select_keys "$work/select.keys"
 "$sim" --dir "$work/sim" --keys "$work/select.keys" --frames 180 --capture "179:$work/sim_select.png" >/dev/null
 convert "$work/sim_select.png" -sample 200% "$work/sim_select2.png"
 
@@ -44,19 +44,9 @@ geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 wait_for 30 same_as "$work/sim_title2.png" || fail "the title at scale 2 is not lumaroc-sim's doubled"
 
-xdotool keydown Return
-sleep 0.5
-xdotool keyup Return
-sleep 0.3
-for step in 1 2 3; do
-  press Down
-  sleep 0.4
-done
-wait_for 10 same_as "$work/sim_select2.png" || fail "the select screen at scale 2 is not lumaroc-sim's doubled"
+to_song_3 "$work/sim_select2.png" || fail "the select screen at scale 2 is not lumaroc-sim's doubled"
 cp "$work/now.png" "$screens/scale2.png"
-press Return
-sleep 0.3
-press Return
+start_level_1
 
 record="$work/game/data/record.rec"
 deadline=$((SECONDS + 240))

@@ -73,15 +73,9 @@ start_game() {
   window=""
   wait_for 20 find_window || fail "no window titled Lumaroc"
 }
-# Closes the window and expects status 0.
+# Closes the window and expects status 0, and the window gone.
 close_game() {
-  "$close_window" "$window"
-  set +e
-  wait "$player"
-  local status=$?
-  set -e
-  player=""
-  [ "$status" -eq 0 ] || fail "closing the window ended the game with $status, not 0"
+  close_and_expect_0
   wait_for 10 sh -c "! xdotool search --name '^Lumaroc\$' >/dev/null 2>&1" || fail "the window stayed"
 }
 

@@ -81,11 +81,7 @@ check() {
   xdotool windowsize "$window" 1000 800
   wait_for 10 shows_title 1 1000 800 || fail "a window resized to 1000x800 does not show the title centred"
 
-  "$close_window" "$window"
-  local status=0
-  wait "$player" || status=$?
-  player=""
-  [ "$status" -eq 0 ] || fail "closing the window ended the game with $status"
+  close_and_expect_0
   echo "$test_name: scale 8 became scale $scale"
 }
 

@@ -14,9 +14,10 @@ trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$folder"' EXIT
 cd "$folder"
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$folder"
 
+test_name=window
 # An empty game folder: no content covers the backdrop.
 "$game" --dir "$folder" &
-first=$!
+player=$!
 window=""
 wait_for 20 find_window || { echo "no window titled Lumaroc"; exit 1; }
 
@@ -52,12 +53,7 @@ set -e
 [ "$second" -eq 255 ] || { echo "the second copy ended with $second, not 255"; exit 1; }
 grep -qx "lumaroc: another copy of Lumaroc is already running" "$folder/second.txt" ||
   { echo "the second copy did not say why it ended: $(cat "$folder/second.txt")"; exit 1; }
-kill -0 "$first" || { echo "the first copy did not survive the second"; exit 1; }
+kill -0 "$player" || { echo "the first copy did not survive the second"; exit 1; }
 
-"$close_window" "$window"
-set +e
-wait "$first"
-status=$?
-set -e
-[ "$status" -eq 0 ] || { echo "closing the window ended the game with $status, not 0"; exit 1; }
+close_and_expect_0
 echo "window test passed"

@@ -66,11 +66,5 @@ reason="lumaroc: another copy of Lumaroc is already running"
 tr -d '\r' <"$work/second.txt" | grep -qx "$reason" || fail "a second copy did not say why on standard error"
 tr -d '\r' <data/lumaroc.log | grep -qx "$reason" || fail "data/lumaroc.log does not hold why a second copy ended"
 
-"$close_window" "$window"
-set +e
-wait "$player"
-status=$?
-set -e
-player=""
-[ "$status" -eq 0 ] || fail "closing the window ended the game with $status, not 0"
+close_and_expect_0
 echo "display scaling passed: a 1280x960 window at 200 %, the options in cmd, a second copy told"

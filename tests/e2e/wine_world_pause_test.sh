@@ -3,7 +3,7 @@
 # inactive for 10 s in the middle under openbox (Wine gives a window the focus back only as a
 # window manager hands it over), on a private PulseAudio daemon that Wine's driver plays to;
 # both end on the same frame, judge every row and replay in lumaroc-sim to the same record file.
-# Wine's prefix, HOME and locale come from the caller (scripts/build-windows.sh).
+# The locale comes from the caller (scripts/build-windows.sh); each play takes a Wine of its own.
 # Usage: wine_world_pause_test.sh PACKAGE.zip LUMAROC_SIM
 set -euo pipefail
 package=$(realpath "$1")

@@ -5,9 +5,9 @@
 # removed in the middle and restored 10 s later. Every play must end on the frame the plain one
 # ends on (within the sound device's drift), judge all 96 rows, and its key log must replay in
 # lumaroc-sim to the same record file, byte for byte.
-# With LUMAROC_LAUNCHER set, the game runs through it (wine64 for the Windows exe), and the plays
-# run one after another (a Windows game refuses a second copy in the same Wine); LUMAROC_PLAYS
-# names the plays to make, by default all of them.
+# With LUMAROC_LAUNCHER set, the game runs through it (wine64 for the Windows exe), each play in
+# a Wine of its own (tests/e2e/wine_session.sh: a Windows game refuses a second copy in the same
+# Wine); LUMAROC_PLAYS names the plays to make, by default all of them.
 # Usage: world_pause_test.sh LUMAROC LUMAROC_SIM GAME_FOLDER
 set -euo pipefail
 launcher=${LUMAROC_LAUNCHER:-}
@@ -20,6 +20,7 @@ content=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 source "$here/pulse_session.sh"
+source "$here/wine_session.sh"
 test_name=world_pause
 work=$(mktemp -d)
 pids=()
@@ -32,11 +33,14 @@ trap '[ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true; wait; rm -
 # song on the system's clock (its device removed) ends up to that much later.
 drift=6
 
-# The song select with song 3 chosen, as lumaroc-sim shows it: the play starts from there.
+# The title at rest, as lumaroc-sim shows it: each game takes its keys once it shows that (Wine's
+# start beside other plays can take a while). The song select with song 3 chosen: the play
+# starts from there.
 mkdir -p "$work/reference/data"
 cp "$content/load.fds" "$work/reference/"
-printf '0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n120 +DOWN\n122 -DOWN\n140 +DOWN\n142 -DOWN\n' \
-  >"$work/select.keys"
+"$sim" --dir "$work/reference" --frames 100 --capture "90:$work/title.png" >/dev/null
+title_shot=$work/title.png
+write_select_keys "$work/select.keys"
 "$sim" --dir "$work/reference" --keys "$work/select.keys" --frames 180 \
   --capture "179:$work/select.png" >/dev/null
 select_shot=$work/select.png
@@ -48,10 +52,14 @@ play() {
   cp "$content/load.fds" "$dir/game/"
   start_xvfb 1280 1024
   start_pulse "$dir/pulse"
-  wm="" logo="" player=""
+  wm="" logo="" player="" wine=""
   local work="$dir"
   trap 'exit 1' TERM INT
-  trap 'kill $player $logo $wm 2>/dev/null || true; stop_pulse; kill $XVFB_PID 2>/dev/null || true' EXIT
+  trap 'kill $player $logo $wm 2>/dev/null || true; [ -z "$wine" ] || stop_wine; stop_pulse; kill $XVFB_PID 2>/dev/null || true' EXIT
+  if [ -n "$launcher" ]; then
+    start_wine "$dir/wine" || { echo "$name: Wine did not start"; return 1; }
+    wine=1
+  fi
   if [ "$event" = switch-wm ]; then
     openbox --config-file /dev/null >/dev/null 2>&1 &
     wm=$!
@@ -71,22 +79,10 @@ play() {
   wait_for 20 find_window || { echo "$name: no window titled Lumaroc"; return 1; }
   focus() { if [ -n "$wm" ]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi; }
   focus "$window" 2>/dev/null || focus "$window"
-  sleep 2
-  xdotool keydown Return
-  sleep 0.5
-  xdotool keyup Return
-  sleep 0.3
-  # Held for a good many frames, so that a busy machine's slow frame cannot miss one.
-  for step in 1 2 3; do
-    xdotool keydown Down
-    sleep 0.2
-    xdotool keyup Down
-    sleep 0.4
-  done
-  wait_for 10 same_as "$select_shot" || { echo "$name: song 3 is not chosen"; return 1; }
-  press Return
-  sleep 0.3
-  press Return
+  wait_for 30 same_as "$title_shot" || { echo "$name: the title at rest is not lumaroc-sim's"; return 1; }
+  # Down held for a good many frames, so that a busy machine's slow frame cannot miss one.
+  to_song_3 "$select_shot" 0.2 || { echo "$name: song 3 is not chosen"; return 1; }
+  start_level_1
   local started=$SECONDS done_event=0 record="$dir/game/data/record.rec"
   until [ -s "$record" ]; do
     [ $((SECONDS - started)) -lt 240 ] || { echo "$name: no record file within four minutes"; return 1; }
@@ -115,7 +111,6 @@ for name in "${names[@]}"; do
   [ "$name" = plain ] && event=none
   (play "$name" "$event") >"$work/$name.out" 2>&1 &
   pids+=($!)
-  [ -z "$launcher" ] || wait $! || true
 done
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 pids=()

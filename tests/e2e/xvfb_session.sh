@@ -46,11 +46,41 @@ same_as() {
   [ "$(compare -metric AE "$work/now.png" "$1" null: 2>&1)" = "0" ]
 }
 
-# Key $1 down and up through XTEST to the focused window, as a keyboard's would go.
+# Key $1 down and up through XTEST to the focused window, as a keyboard's would go, held for $2
+# seconds (by default 0.08).
 press() {
   xdotool keydown "$1"
-  sleep 0.08
+  sleep "${2:-0.08}"
   xdotool keyup "$1"
+}
+
+# The key script that takes lumaroc-sim from the title to song 3 on the song select, into the
+# file $1: the way to_song_3 takes the real game.
+write_select_keys() {
+  printf '0 +ENTER\n85 -ENTER\n100 +DOWN\n102 -DOWN\n120 +DOWN\n122 -DOWN\n140 +DOWN\n142 -DOWN\n' >"$1"
+}
+
+# From the title at rest to song 3 on the song select of the focused game: Enter, then Down
+# three times, each held $2 seconds (by default 0.08); true once $window equals the capture $1,
+# lumaroc-sim's select screen after write_select_keys.
+to_song_3() {
+  xdotool keydown Return
+  sleep 0.5
+  xdotool keyup Return
+  sleep 0.3
+  for step in 1 2 3; do
+    press Down "${2:-0.08}"
+    sleep 0.4
+  done
+  wait_for 10 same_as "$1"
+}
+
+# On the song select: opens the level box on the song chosen and confirms level 1, which starts
+# the play.
+start_level_1() {
+  press Return
+  sleep 0.3
+  press Return
 }
 
 # One round of a player striking through a play: the four arrows together, then Enter, which
@@ -64,6 +94,16 @@ strike_play_keys() {
   sleep 0.05
   xdotool keyup Return
   sleep 0.1
+}
+
+# Closes $window as a window manager's close button does, through the program $close_window, and
+# waits for the game $player: the test fails unless the game ended with status 0.
+close_and_expect_0() {
+  "$close_window" "$window"
+  local status=0
+  wait "$player" || status=$?
+  player=""
+  [ "$status" -eq 0 ] || fail "closing the window ended the game with $status, not 0"
 }
 
 # Ends the test with a message headed by $test_name, and what the game told on standard error

@@ -245,26 +245,32 @@ int List(const std::vector<std::string>& args) {
 int Import(const std::vector<std::string>& args) {
   stepchart::ImportOptions options;
   std::string path;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--chart" || arg == "--difficulty" || arg == "--lanes") {
-      if (i + 1 == args.size()) return UsageError(kTool, arg + " needs a value");
-      const std::string& value = args[++i];
-      if (arg == "--difficulty") {
-        options.difficulty = value;
-      } else if (arg == "--lanes") {
-        if (value != "arrows" && value != "keys") return UsageError(kTool, "--lanes is arrows or keys");
-        options.keys = value == "keys";
-      } else {
-        if (!ParseWholeNumber(value, 1, 100000, options.chart))
-          return UsageError(kTool, "--chart needs a chart number from 1 (list shows them)");
-      }
-    } else if (!path.empty() || (arg.size() > 1 && arg[0] == '-')) {
-      return UsageError(kTool, "import takes options and one .sm or .ssc file, not " + Printable(arg));
-    } else {
-      path = arg;
-    }
-  }
+  auto refuse = [](const std::string& arg) {
+    return "import takes options and one .sm or .ssc file, not " + Printable(arg);
+  };
+  const int status =
+      ArgumentLoop(kTool)
+          .Value("--difficulty", "a value", &options.difficulty)
+          .Value("--lanes", "a value",
+                 [&options](const std::string& value) {
+                   if (value != "arrows" && value != "keys") return std::string("--lanes is arrows or keys");
+                   options.keys = value == "keys";
+                   return std::string();
+                 })
+          .Value("--chart", "a value",
+                 [&options](const std::string& value) {
+                   if (!ParseWholeNumber(value, 1, 100000, options.chart))
+                     return std::string("--chart needs a chart number from 1 (list shows them)");
+                   return std::string();
+                 })
+          .OtherOptions(refuse)
+          .Words([&](const std::string& word) {
+            if (!path.empty()) return refuse(word);
+            path = word;
+            return std::string();
+          })
+          .Run(args, 1);
+  if (status != 0) return status;
   if (path.empty()) return UsageError(kTool, "import takes a .sm or .ssc file");
   if (!HasExtension(path, ".sm") && !HasExtension(path, ".ssc"))
     return UsageError(kTool, "import reads .sm and .ssc files, not " + Printable(path));
@@ -290,20 +296,26 @@ int Import(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    PrintUsage();
-    return 0;
-  }
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--max") continue;
-    long n = 0;
-    if (i + 1 == args.size() || !ParseWholeNumber(args[i + 1], 0L, 1L << 30, n))
-      return UsageError(kTool, "--max needs a count, 0 or more");
-    shownFindings = static_cast<size_t>(n);
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-    --i;
-  }
+  if (AnswersHelp(argc, argv, PrintUsage)) return 0;
+  // --max goes anywhere on the line; every other argument is the command's.
+  std::vector<std::string> args;
+  const auto keep = [&args](const std::string& arg) {
+    args.push_back(arg);
+    return std::string();
+  };
+  const int status = ArgumentLoop(kTool)
+                         .Value("--max", "a count, 0 or more",
+                                [](const std::string& value) {
+                                  long n = 0;
+                                  if (!ParseWholeNumber(value, 0L, 1L << 30, n))
+                                    return std::string("--max needs a count, 0 or more");
+                                  shownFindings = static_cast<size_t>(n);
+                                  return std::string();
+                                })
+                         .Words(keep)
+                         .OtherOptions(keep)
+                         .Run(argc, argv);
+  if (status != 0) return status;
   if (args.empty()) return UsageError(kTool, "no command");
   const std::string& command = args[0];
   if (command == "import") return Import(args);

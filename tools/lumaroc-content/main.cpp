@@ -50,26 +50,18 @@ struct Arguments {
 
 // False after a usage error.
 bool Parse(int argc, char** argv, Arguments* a, int* status) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--source" || arg == "--charts" || arg == "--icons") {
-      if (i + 1 == argc) {
-        *status = UsageError(kTool, arg + " needs a folder");
-        return false;
-      }
-      (arg == "--source" ? a->source : arg == "--charts" ? a->charts : a->icons) = argv[++i];
-    } else if (arg == "--force") {
-      a->force = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      *status = UsageError(kTool, "unknown option " + Printable(arg));
-      return false;
-    } else if (!a->out.empty()) {
-      *status = UsageError(kTool, "one OUTDIR only, not also " + Printable(arg));
-      return false;
-    } else {
-      a->out = arg;
-    }
-  }
+  *status = ArgumentLoop(kTool)
+                .Value("--source", "a folder", &a->source)
+                .Value("--charts", "a folder", &a->charts)
+                .Value("--icons", "a folder", &a->icons)
+                .Flag("--force", &a->force)
+                .Words([a](const std::string& word) {
+                  if (!a->out.empty()) return "one OUTDIR only, not also " + Printable(word);
+                  a->out = word;
+                  return std::string();
+                })
+                .Run(argc, argv);
+  if (*status != 0) return false;
   const int outputs = !a->out.empty() + !a->charts.empty() + !a->icons.empty();
   if (outputs != 1) {
     const std::string alone = !a->charts.empty() ? "--charts" : "--icons";
@@ -149,20 +141,21 @@ int Preview(int argc, char** argv) {
   std::string files[2];
   int fileCount = 0;
   double from = -1, length = -1;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--from" || arg == "--length") {
-      if (i + 1 == argc || !ParseSeconds(argv[i + 1], arg == "--from" ? &from : &length))
-        return UsageError(kTool, arg + " needs a number of seconds, 0 or more");
-      ++i;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return UsageError(kTool, "unknown option " + Printable(arg));
-    } else if (fileCount == 2) {
-      return UsageError(kTool, "preview takes SONG.ogg and OUT.ogg, not also " + Printable(arg));
-    } else {
-      files[fileCount++] = arg;
-    }
-  }
+  auto seconds = [](const char* name, double* out) {
+    return [name, out](const std::string& value) {
+      return ParseSeconds(value, out) ? std::string() : std::string(name) + " needs a number of seconds, 0 or more";
+    };
+  };
+  const int status = ArgumentLoop(kTool)
+                         .Value("--from", "a number of seconds, 0 or more", seconds("--from", &from))
+                         .Value("--length", "a number of seconds, 0 or more", seconds("--length", &length))
+                         .Words([&](const std::string& word) {
+                           if (fileCount == 2) return "preview takes SONG.ogg and OUT.ogg, not also " + Printable(word);
+                           files[fileCount++] = word;
+                           return std::string();
+                         })
+                         .Run(argc, argv, 2);
+  if (status != 0) return status;
   if (fileCount != 2) return UsageError(kTool, "preview takes SONG.ogg and OUT.ogg");
   if (from < 0 || length < 0) return UsageError(kTool, "preview needs --from and --length");
   std::string error, report;
@@ -178,10 +171,7 @@ int Preview(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    PrintUsage();
-    return 0;
-  }
+  if (AnswersHelp(argc, argv, PrintUsage)) return 0;
   if (argc > 1 && std::string(argv[1]) == "preview") return Preview(argc, argv);
   Arguments a;
   int status = 0;

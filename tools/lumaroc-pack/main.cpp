@@ -118,35 +118,43 @@ struct Arguments {
 
 Arguments ParseArguments(int argc, char** argv, bool creating) {
   Arguments a;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) Misuse(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "--key") {
-      if (!ParseKey(value(), a.key)) Misuse("--key takes 24 hex digits");
-      a.haveKey = true;
-    } else if (creating && arg == "--version") {
-      if (!ParseWholeNumber(value(), 0, 0x7FFFFFFF, a.version) || a.version > 6) Misuse("--version takes 0 to 6");
-    } else if (creating && arg == "--store") {
-      a.store = true;
-    } else if (creating && arg == "--store-ext") {
-      std::string extension = value();
-      if (extension.rfind('.', 0) == 0) extension.erase(0, 1);
-      if (extension.empty() || extension.find_first_of("./\\") != std::string::npos)
-        Misuse("--store-ext takes an extension such as ogg");
-      a.storedExtensions.push_back(extension);
-    } else if (creating && arg == "--no-scramble") {
-      a.noScramble = true;
-    } else if (creating && arg == "--codepage") {
-      if (!ParseWholeNumber(value(), 0, 0x7FFFFFFF, a.codePage)) Misuse("--codepage takes a number");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      Misuse("unknown option " + Printable(arg) + " for " + argv[1]);
-    } else {
-      a.positional.push_back(arg);
-    }
+  ArgumentLoop loop(kTool);
+  loop.Value("--key", "a value", [&a](const std::string& value) {
+    if (!ParseKey(value, a.key)) return std::string("--key takes 24 hex digits");
+    a.haveKey = true;
+    return std::string();
+  });
+  if (creating) {
+    loop.Value("--version", "a value",
+               [&a](const std::string& value) {
+                 if (!ParseWholeNumber(value, 0, 0x7FFFFFFF, a.version) || a.version > 6)
+                   return std::string("--version takes 0 to 6");
+                 return std::string();
+               })
+        .Flag("--store", &a.store)
+        .Value("--store-ext", "a value",
+               [&a](std::string extension) {
+                 if (extension.rfind('.', 0) == 0) extension.erase(0, 1);
+                 if (extension.empty() || extension.find_first_of("./\\") != std::string::npos)
+                   return std::string("--store-ext takes an extension such as ogg");
+                 a.storedExtensions.push_back(extension);
+                 return std::string();
+               })
+        .Flag("--no-scramble", &a.noScramble)
+        .Value("--codepage", "a value", [&a](const std::string& value) {
+          if (!ParseWholeNumber(value, 0, 0x7FFFFFFF, a.codePage)) return std::string("--codepage takes a number");
+          return std::string();
+        });
   }
+  const std::string command = argv[1];
+  loop.OtherOptions([&command](const std::string& option) {
+        return "unknown option " + Printable(option) + " for " + command;
+      })
+      .Words([&a](const std::string& word) {
+        a.positional.push_back(word);
+        return std::string();
+      });
+  if (const int status = loop.Run(argc, argv, 2)) std::exit(status);
   return a;
 }
 
@@ -274,10 +282,7 @@ int Extract(const Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (AnswersHelp(argc, argv, kUsage)) return 0;
   if (argc < 2) Misuse("no command");
   const std::string command = argv[1];
   if (command == "--version") {

@@ -18,10 +18,7 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (AnswersHelp(argc, argv, kUsage)) return 0;
   if (argc != 2 || std::string(argv[1]) != "--markdown")
     return UsageError(kTool, argc == 1 ? "give --markdown" : "unknown option '" + std::string(argv[1]) + "'");
   std::fputs(SettingsMarkdown().c_str(), stdout);

@@ -64,46 +64,37 @@ bool Parse(int argc, char** argv, SimOptions* options, std::string* timingFile, 
     *status = UsageError(kTool, message);
     return false;
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--autoplay") {
-      options->autoplay = true;
-      continue;
-    }
-    if (arg == "--log") {
-      options->log = true;
-      continue;
-    }
-    if (arg != "--dir" && arg != "--keys" && arg != "--trace" && arg != "--calls" &&
-        arg != "--frames" && arg != "--capture" && arg != "--timing") {
-      return misuse("unknown option " + Printable(arg));
-    }
-    if (i + 1 == argc) return misuse(arg + " needs a value");
-    const std::string value = argv[++i];
-    if (arg == "--dir") options->dir = value;
-    if (arg == "--keys") options->keysFile = value;
-    if (arg == "--trace") options->traceFile = value;
-    if (arg == "--calls") options->callsFile = value;
-    if (arg == "--timing") {
-      std::string error;
-      if (!TimingFileIsGraph(value, *timingGraph, error)) return misuse(Printable(error));
-      *timingFile = value;
-    }
-    if (arg == "--frames" && !ParseCount(value, options->frames))
-      return misuse("--frames takes a whole number up to " + std::to_string(kSimFrameCap) + ", not '" +
-                    Printable(value) + "'");
-    if (arg == "--capture") {
-      const size_t colon = value.find(':');
-      int frame = 0;
-      if (colon == std::string::npos || colon + 1 == value.size() ||
-          !ParseCount(value.substr(0, colon), frame)) {
-        return misuse("--capture takes FRAME:FILE.png, not '" + Printable(value) + "'");
-      }
-      for (const auto& capture : options->captures)
-        if (capture.first == frame) return misuse("two --capture of frame " + std::to_string(frame));
-      options->captures.emplace_back(frame, value.substr(colon + 1));
-    }
-  }
+  ArgumentLoop loop(kTool);
+  loop.Flag("--autoplay", &options->autoplay)
+      .Flag("--log", &options->log)
+      .Value("--dir", "a value", &options->dir)
+      .Value("--keys", "a value", &options->keysFile)
+      .Value("--trace", "a value", &options->traceFile)
+      .Value("--calls", "a value", &options->callsFile)
+      .Value("--timing", "a value",
+             [&](const std::string& value) {
+               std::string error;
+               if (!TimingFileIsGraph(value, *timingGraph, error)) return Printable(error);
+               *timingFile = value;
+               return std::string();
+             })
+      .Value("--frames", "a value",
+             [&](const std::string& value) {
+               if (ParseCount(value, options->frames)) return std::string();
+               return "--frames takes a whole number up to " + std::to_string(kSimFrameCap) + ", not '" +
+                      Printable(value) + "'";
+             })
+      .Value("--capture", "a value", [&](const std::string& value) {
+        const size_t colon = value.find(':');
+        int frame = 0;
+        if (colon == std::string::npos || colon + 1 == value.size() || !ParseCount(value.substr(0, colon), frame))
+          return "--capture takes FRAME:FILE.png, not '" + Printable(value) + "'";
+        for (const auto& capture : options->captures)
+          if (capture.first == frame) return "two --capture of frame " + std::to_string(frame);
+        options->captures.emplace_back(frame, value.substr(colon + 1));
+        return std::string();
+      });
+  if ((*status = loop.Run(argc, argv)) != 0) return false;
   for (const auto& [frame, path] : options->captures) {
     if (options->frames >= 0 && frame >= options->frames) {
       return misuse("--capture " + std::to_string(frame) + ":" + Printable(path) + " is past the run's end: --frames " +
@@ -164,10 +155,7 @@ bool WriteTimingCsv(const std::string& path, const std::string& csv, std::string
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    PrintUsage();
-    return 0;
-  }
+  if (AnswersHelp(argc, argv, PrintUsage)) return 0;
   SimOptions options;
   int status = 0;
   std::string timingFile;
