@@ -236,6 +236,7 @@ bool ParseStepFile(const std::string& text, bool ssc, StepFile* file, std::strin
   for (const Tag& tag : Tags(WithoutComments(text))) {
     if (tag.name == "TITLE" && !inChart) file->title = OneLine(tag.value);
     else if (tag.name == "MUSIC" && !inChart) file->music = OneLine(tag.value);
+    else if (tag.name == "ARTIST" && !inChart) file->artist = OneLine(tag.value);
     if (!ssc) {
       if (!ReadTiming(tag, &song, error)) return false;
       if (tag.name == "NOTES" && !ReadSmNotes(tag, song, file)) {
