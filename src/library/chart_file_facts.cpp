@@ -105,6 +105,6 @@ ChartFileFacts ReadChartFileFacts(const std::string& bytes, bool ssc) {
     kept.rowsTotal = std::max(kept.rowsKept, NoteRows(chart.notes));
     facts.charts.push_back(kept);
   }
-  if (position == 0) facts.problems.push_back({"", 0, "no dance-single chart; left out"});
+  if (position == 0 && facts.chartsLeftOut == 0) facts.problems.push_back({"", 0, "no dance-single chart; left out"});
   return facts;
 }

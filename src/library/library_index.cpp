@@ -72,8 +72,13 @@ bool LibraryIndex::Load(std::string* error) {
     *error = db_.ErrorText();
     return false;
   }
-  int step;
-  while ((step = files.Step()) == 1) {
+  // Each row of a query through read(); false when the query stops on an error.
+  auto every = [](SqliteStatement& query, const auto& read) {
+    int step;
+    while ((step = query.Step()) == 1) read();
+    return step == 0;
+  };
+  const bool read = every(files, [&] {
     ChartFileFacts& facts = files_[BlobText(files.Blob(0))];
     facts.size = files.Integer(1);
     facts.writeTime = files.Integer(2);
@@ -83,10 +88,9 @@ bool LibraryIndex::Load(std::string* error) {
     facts.artist = files.Text(5);
     facts.music = files.Text(6);
     facts.chartsLeftOut = static_cast<int>(files.Integer(7));
-  }
-  while (step == 0 && (step = charts.Step()) == 1) {
+  }) && every(charts, [&] {
     auto file = files_.find(BlobText(charts.Blob(0)));
-    if (file == files_.end()) continue;
+    if (file == files_.end()) return;
     ChartFacts chart;
     chart.position = static_cast<int>(charts.Integer(1));
     chart.difficulty = charts.Text(2);
@@ -94,13 +98,12 @@ bool LibraryIndex::Load(std::string* error) {
     chart.rowsKept = static_cast<int>(charts.Integer(4));
     chart.rowsTotal = static_cast<int>(charts.Integer(5));
     file->second.charts.push_back(chart);
-  }
-  while (step == 0 && (step = problems.Step()) == 1) {
+  }) && every(problems, [&] {
     auto file = files_.find(BlobText(problems.Blob(0)));
     if (file != files_.end())
       file->second.problems.push_back(LibraryProblem{"", static_cast<int>(problems.Integer(1)), problems.Text(2)});
-  }
-  if (step != 0) {
+  });
+  if (!read) {
     *error = db_.ErrorText();
     return false;
   }

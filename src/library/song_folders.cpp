@@ -121,16 +121,20 @@ class Search {
     if (!Readable(folder.path, listing, kMaxSongFolderEntries)) return;
     const FolderEntry* sm = nullptr;
     const FolderEntry* ssc = nullptr;
+    bool unusable = false;  // a chart file that cannot be opened, already reported
     for (const FolderEntry& entry : listing.entries) {
       const bool isSm = EndsWith(entry.name, ".sm"), isSsc = EndsWith(entry.name, ".ssc");
       if (!isSm && !isSsc) continue;
-      if (!Usable(entry)) continue;
+      if (!Usable(entry)) {
+        unusable = true;
+        continue;
+      }
       if (entry.kind != EntryKind::kFile) continue;
       if (isSm && sm == nullptr) sm = &entry;
       if (isSsc && ssc == nullptr) ssc = &entry;
     }
     if (sm == nullptr && ssc == nullptr) {
-      Problem(folder.path, "no .ssc or .sm file; not a song folder", false);
+      if (!unusable) Problem(folder.path, "no .ssc or .sm file; not a song folder", false);
       return;
     }
     SongFolder song;
