@@ -97,7 +97,7 @@ ChartFileFacts ReadChartFileFacts(const std::string& bytes, bool ssc) {
       continue;
     }
     if (rows.rows.empty()) {
-      facts.problems.push_back({"", chart.line, "no row of the " + kept.difficulty + " chart can be played; left out"});
+      facts.problems.push_back({"", chart.line, "no row of this chart can be played; left out"});
       ++facts.chartsLeftOut;
       continue;
     }
