@@ -1,26 +1,32 @@
 #include "library/step_file.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 
-#include "library/chart_lint.h"
 #include "os/number_text.h"
 #include "os/utf.h"
 
 namespace stepchart {
 namespace {
 
-// A file of this many measures or note rows is no song: the import gives up rather than run long.
-constexpr size_t kMaxMeasures = 100000;
-constexpr size_t kMaxCandidateRows = 200000;
-// Beats in the file are written with three decimals; a stop "at" a row's beat is within this.
-constexpr double kSameBeat = 1e-3;
+// The #VERSION from which a .ssc chart's own timing counts; below it the song's holds.
+constexpr double kChartTimingVersion = 0.7;
+// Beats and seconds far beyond any song's are no song's; a value may be larger (a BPM far above
+// kWarpBpm is the format's way to write a warp).
+constexpr double kMaxBeat = 1e7;
+constexpr double kMaxValue = 1e300;
 
 struct Tag {
-  std::string name, value;
+  std::string name;
+  std::vector<std::string> params;  // the parts between ':', escapes made plain
   int line = 0;
+
+  // The whole value, for a tag of one value (a ':' in it kept as written).
+  std::string Value() const {
+    std::string value;
+    for (size_t i = 0; i < params.size(); ++i) value += (i > 0 ? ":" : "") + params[i];
+    return value;
+  }
 };
 
 std::string Trim(const std::string& s) {
@@ -34,26 +40,23 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The text without its // comments.
-std::string WithoutComments(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i < text.size() && text[i] != '\n') ++i;
-      if (i == text.size()) break;
-    }
-    out += text[i];
-  }
-  return out;
-}
+std::string At(int line) { return "line " + std::to_string(line) + ": "; }
 
-// Every #NAME:VALUE; of the text. A value missing its ';' ends where a line starts with '#'.
+// Every #NAME:VALUE; of the text, its value cut at each ':'. A // comment runs to the end of its
+// line; a backslash makes the next character plain text (no ':', ';' or comment). A value
+// missing its ';' ends where a line starts with '#'.
 std::vector<Tag> Tags(const std::string& text) {
+  const size_t n = text.size();
+  auto comment = [&](size_t k) { return text[k] == '/' && k + 1 < n && text[k + 1] == '/'; };
+  auto escaped = [&](size_t k) { return text[k] == '\\' && k + 1 < n; };
   std::vector<Tag> tags;
   int line = 1;
   size_t i = 0;
-  while (i < text.size()) {
+  while (i < n) {
+    if (comment(i)) {
+      while (i < n && text[i] != '\n') ++i;
+      continue;
+    }
     if (text[i] != '#') {
       line += text[i] == '\n';
       ++i;
@@ -61,38 +64,57 @@ std::vector<Tag> Tags(const std::string& text) {
     }
     Tag tag;
     tag.line = line;
-    size_t colon = i + 1;
-    while (colon < text.size() && text[colon] != ':' && text[colon] != ';' && text[colon] != '\n') ++colon;
-    if (colon == text.size() || text[colon] != ':') {
-      i = colon;
+    std::string part;
+    size_t k = i + 1;
+    for (; k < n && text[k] != ':' && text[k] != ';' && text[k] != '\n' && !comment(k); ++k) {
+      if (escaped(k) && text[k + 1] != '\n') ++k;
+      part += text[k];
+    }
+    if (k == n || text[k] != ':') {
+      i = k;
       continue;
     }
-    tag.name = Upper(Trim(text.substr(i + 1, colon - i - 1)));
-    size_t end = colon + 1;
-    for (; end < text.size() && text[end] != ';'; ++end) {
-      if (text[end] != '\n') continue;
-      size_t next = end + 1;
-      while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r')) ++next;
-      if (next < text.size() && text[next] == '#') break;
+    tag.name = Upper(Trim(part));
+    part.clear();
+    for (++k; k < n && text[k] != ';'; ++k) {
+      if (comment(k)) {
+        while (k < n && text[k] != '\n') ++k;
+        if (k == n) break;
+      }
+      if (escaped(k)) {
+        line += text[++k] == '\n';
+        part += text[k];
+        continue;
+      }
+      if (text[k] == ':') {
+        tag.params.push_back(part);
+        part.clear();
+        continue;
+      }
+      if (text[k] == '\n') {
+        size_t next = k + 1;
+        while (next < n && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r')) ++next;
+        if (next < n && text[next] == '#') break;  // the main loop counts this line's end
+        ++line;
+      }
+      part += text[k];
     }
-    tag.value = text.substr(colon + 1, end - colon - 1);
-    for (size_t k = i; k < end; ++k) line += text[k] == '\n';
-    tags.push_back(tag);
-    i = end + (end < text.size() && text[end] == ';');
+    tag.params.push_back(part);
+    tags.push_back(std::move(tag));
+    i = k + (k < n && text[k] == ';');
   }
   return tags;
 }
 
-// A number of the file's timing: far beyond any song's beats and seconds is no song's.
-bool ParseNumber(const std::string& text, double* out) {
-  return ParseDecimalNumber(Trim(text), -1e7, 1e7, *out);
+bool ParseNumber(const std::string& text, double limit, double* out) {
+  return ParseDecimalNumber(Trim(text), -limit, limit, *out);
 }
 
 // "beat=value,beat=value": false with *error naming the tag and the pair.
 bool ParsePairs(const Tag& tag, std::vector<std::pair<double, double>>* pairs, std::string* error) {
   pairs->clear();
   size_t start = 0;
-  const std::string& v = tag.value;
+  const std::string v = tag.Value();
   while (start <= v.size()) {
     size_t comma = v.find(',', start);
     if (comma == std::string::npos) comma = v.size();
@@ -101,14 +123,13 @@ bool ParsePairs(const Tag& tag, std::vector<std::pair<double, double>>* pairs, s
     if (item.empty()) continue;
     const size_t equals = item.find('=');
     double beat = 0, value = 0;
-    if (equals == std::string::npos || !ParseNumber(item.substr(0, equals), &beat) ||
-        !ParseNumber(item.substr(equals + 1), &value)) {
-      *error = "line " + std::to_string(tag.line) + ": #" + tag.name + ": '" + Printable(item) +
-               "' is not BEAT=VALUE";
+    if (equals == std::string::npos || !ParseNumber(item.substr(0, equals), kMaxBeat, &beat) ||
+        !ParseNumber(item.substr(equals + 1), kMaxValue, &value)) {
+      *error = At(tag.line) + "#" + tag.name + ": '" + Printable(item) + "' is not BEAT=VALUE";
       return false;
     }
     if (pairs->size() >= 100000) {
-      *error = "line " + std::to_string(tag.line) + ": #" + tag.name + ": too many changes";
+      *error = At(tag.line) + "#" + tag.name + ": too many changes";
       return false;
     }
     pairs->emplace_back(beat, value);
@@ -116,24 +137,39 @@ bool ParsePairs(const Tag& tag, std::vector<std::pair<double, double>>* pairs, s
   return true;
 }
 
-// Reads a timing tag into timing; true when the tag is not one.
-bool ReadTiming(const Tag& tag, Timing* timing, std::string* error) {
-  const char* bad = nullptr;
-  std::vector<std::pair<double, double>>* list = nullptr;
+// The timing tags of the song or of a .ssc chart, as far as they were given.
+struct TimingTags {
+  Timing timing;
+  bool offsetGiven = false;
+  bool bpmsGiven = false;  // a #BPMS with something in it, readable or not
+  std::string refused;  // the first timing tag that cannot be honoured
+};
+
+// A timing tag read into tags, or the reason it cannot be honoured kept; false when the tag is
+// not one of timing.
+bool ReadTiming(const Tag& tag, TimingTags* tags) {
+  Timing* timing = &tags->timing;
+  std::string error;
   if (tag.name == "OFFSET") {
-    if (!ParseNumber(tag.value, &timing->offset)) {
-      *error = "line " + std::to_string(tag.line) + ": #OFFSET: '" + Printable(Trim(tag.value)) + "' is not a number";
-      return false;
-    }
+    tags->offsetGiven = true;
+    if (!ParseNumber(tag.Value(), kMaxBeat, &timing->offset) && tags->refused.empty())
+      tags->refused = At(tag.line) + "#OFFSET: '" + Printable(Trim(tag.Value())) + "' is not a number";
     return true;
   }
-  if (tag.name == "BPMS") list = &timing->bpms, bad = "a BPM of 0 or below";
-  else if (tag.name == "STOPS" || tag.name == "FREEZES") list = &timing->stops, bad = "a negative stop";
+  const char* bad = nullptr;
+  std::vector<std::pair<double, double>>* list = nullptr;
+  if (tag.name == "BPMS") {
+    list = &timing->bpms, bad = "a BPM of 0 or below";
+    tags->bpmsGiven = !Trim(tag.Value()).empty();
+  } else if (tag.name == "STOPS" || tag.name == "FREEZES") list = &timing->stops, bad = "a negative stop";
   else if (tag.name == "DELAYS") list = &timing->delays, bad = "a negative delay";
   else if (tag.name == "WARPS") list = &timing->warps, bad = "a negative warp";
   else if (tag.name == "FAKES") list = &timing->fakes, bad = "a negative fake span";
-  else return true;
-  if (!ParsePairs(tag, list, error)) return false;
+  else return false;
+  if (!ParsePairs(tag, list, &error)) {
+    if (tags->refused.empty()) tags->refused = error;
+    return true;
+  }
   for (const auto& [beat, value] : *list) {
     if (list == &timing->bpms ? value > 0 : value >= 0) continue;
     char what[200];
@@ -141,80 +177,43 @@ bool ReadTiming(const Tag& tag, Timing* timing, std::string* error) {
                   "line %d: #%s has %s at beat %.3f, which the import does not honour (such files "
                   "jump over time: #WARPS says the same in a form it reads)",
                   tag.line, tag.name.c_str(), bad, beat);
-    *error = what;
-    return false;
+    if (tags->refused.empty()) tags->refused = what;
+    break;
   }
   return true;
 }
 
-// Seconds of music from beat 0 to beat b, after the offset: the BPM segments outside the warps,
-// the stops before b (a stop holds the song after the notes of its own beat) and the delays up
-// to b (a delay holds it before them).
-double Seconds(const Timing& timing, const std::vector<std::pair<double, double>>& bpms, double b) {
-  std::vector<double> cuts = {0, b};
-  for (const auto& [beat, bpm] : bpms) cuts.push_back(beat);
-  for (const auto& [beat, length] : timing.warps) {
-    cuts.push_back(beat);
-    cuts.push_back(beat + length);
-  }
-  std::sort(cuts.begin(), cuts.end());
-  double seconds = -timing.offset;
-  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-    const double from = std::max(0.0, cuts[i]), to = std::min(b, cuts[i + 1]);
-    if (to <= from) continue;
-    const double mid = (from + to) / 2;
-    bool warped = false;
-    for (const auto& [beat, length] : timing.warps) warped |= mid >= beat && mid < beat + length;
-    if (warped) continue;
-    double bpm = bpms.front().second;
-    for (const auto& [beat, value] : bpms)
-      if (beat <= mid) bpm = value;
-    seconds += (to - from) * 60.0 / bpm;
-  }
-  for (const auto& [beat, length] : timing.stops)
-    if (beat < b - kSameBeat && beat >= 0) seconds += length;
-  for (const auto& [beat, length] : timing.delays)
-    if (beat < b + kSameBeat && beat >= 0) seconds += length;
-  return seconds;
+// The five difficulty names (and Edit) for the names older files and other games use.
+std::string DifficultyName(const std::string& name) {
+  static const struct {
+    const char* old;
+    const char* name;
+  } kNames[] = {
+      {"BEGINNER", "Beginner"},  {"EASY", "Easy"},           {"BASIC", "Easy"},       {"LIGHT", "Easy"},
+      {"MEDIUM", "Medium"},      {"ANOTHER", "Medium"},      {"TRICK", "Medium"},     {"STANDARD", "Medium"},
+      {"DIFFICULT", "Medium"},   {"HARD", "Hard"},           {"MANIAC", "Hard"},      {"SSR", "Hard"},
+      {"HEAVY", "Hard"},         {"CHALLENGE", "Challenge"}, {"SMANIAC", "Challenge"}, {"EXPERT", "Challenge"},
+      {"ONI", "Challenge"},      {"EDIT", "Edit"},
+  };
+  const std::string upper = Upper(name);
+  for (const auto& entry : kNames)
+    if (upper == entry.old) return entry.name;
+  return name;
 }
 
-bool InSpan(const std::vector<std::pair<double, double>>& spans, double b) {
-  for (const auto& [beat, length] : spans)
-    if (b >= beat - kSameBeat && b < beat + length - kSameBeat) return true;
-  return false;
-}
-
-// Where a row is, as an author finds it in an editor: measures from 1, beats 1-4 within one.
-std::string Where(size_t measure, double beatInMeasure, long frame) {
-  return "measure " + std::to_string(measure + 1) + ", beat " + BeatText(beatInMeasure + 1) + " (frame " +
-         std::to_string(frame) + ")";
-}
-
-// The charts' own lines from a .sm #NOTES value: type, description, difficulty, meter, radar, notes.
-bool ReadSmNotes(const Tag& tag, const Timing& timing, StepFile* file) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (int k = 0; k < 5; ++k) {
-    const size_t colon = tag.value.find(':', start);
-    if (colon == std::string::npos) return false;
-    fields.push_back(Trim(tag.value.substr(start, colon - start)));
-    start = colon + 1;
-  }
+// A .sm #NOTES value: type, description, difficulty, meter, radar, notes.
+bool ReadSmNotes(const Tag& tag, StepFile* file) {
+  if (tag.params.size() < 6) return false;
   StepChart chart;
-  chart.stepsType = fields[0];
-  chart.description = fields[1];
-  chart.difficulty = fields[2];
-  chart.meter = fields[3];
-  chart.notes = tag.value.substr(start);
-  chart.timing = timing;
+  chart.stepsType = Trim(tag.params[0]);
+  chart.description = Trim(tag.params[1]);
+  chart.difficulty = DifficultyName(Trim(tag.params[2]));
+  chart.meter = Trim(tag.params[3]);
+  for (size_t i = 5; i < tag.params.size(); ++i) chart.notes += (i > 5 ? ":" : "") + tag.params[i];
   chart.line = tag.line;
-  file->charts.push_back(chart);
+  file->charts.push_back(std::move(chart));
   return true;
 }
-
-struct Counts {
-  int tails = 0, mines = 0, fakes = 0, lifts = 0, other = 0;
-};
 
 }  // namespace
 
@@ -231,55 +230,63 @@ std::string BeatText(double beat) {
 }
 
 bool ParseStepFile(const std::string& text, bool ssc, StepFile* file, std::string* error) {
-  Timing song;
-  bool inChart = false;  // .ssc: the tags after #NOTEDATA belong to its chart
-  for (const Tag& tag : Tags(WithoutComments(text))) {
-    if (tag.name == "TITLE" && !inChart) file->title = OneLine(tag.value);
-    else if (tag.name == "MUSIC" && !inChart) file->music = OneLine(tag.value);
-    else if (tag.name == "ARTIST" && !inChart) file->artist = OneLine(tag.value);
+  TimingTags song;
+  std::vector<TimingTags> own;  // .ssc: each chart's own timing tags
+  double version = 0;
+  bool versionGiven = false;
+  for (const Tag& tag : Tags(text)) {
+    const bool inChart = ssc && !file->charts.empty();  // .ssc: the tags after #NOTEDATA are its chart's
+    if (tag.name == "TITLE" && !inChart) file->title = OneLine(tag.Value());
+    else if (tag.name == "MUSIC" && !inChart) file->music = OneLine(tag.Value());
+    else if (tag.name == "ARTIST" && !inChart) file->artist = OneLine(tag.Value());
+    else if (tag.name == "VERSION" && !inChart) versionGiven = ParseNumber(tag.Value(), kMaxBeat, &version);
     if (!ssc) {
-      if (!ReadTiming(tag, &song, error)) return false;
-      if (tag.name == "NOTES" && !ReadSmNotes(tag, song, file)) {
-        *error = "line " + std::to_string(tag.line) + ": #NOTES needs six fields separated by ':'";
+      if (ReadTiming(tag, &song)) continue;
+      if (tag.name == "NOTES" && !ReadSmNotes(tag, file)) {
+        *error = At(tag.line) + "#NOTES needs six fields separated by ':'";
         return false;
       }
       continue;
     }
     if (tag.name == "NOTEDATA") {
-      inChart = true;
       StepChart chart;
       chart.line = tag.line;
-      file->charts.push_back(chart);
+      file->charts.push_back(std::move(chart));
+      own.emplace_back();
       continue;
     }
     if (!inChart) {
-      if (!ReadTiming(tag, &song, error)) return false;
+      ReadTiming(tag, &song);
       continue;
     }
     StepChart& chart = file->charts.back();
-    if (tag.name == "STEPSTYPE") chart.stepsType = Trim(tag.value);
-    else if (tag.name == "DESCRIPTION") chart.description = Trim(tag.value);
-    else if (tag.name == "DIFFICULTY") chart.difficulty = Trim(tag.value);
-    else if (tag.name == "METER") chart.meter = Trim(tag.value);
-    else if (tag.name == "NOTES" || tag.name == "NOTES2") chart.notes = tag.value;
-    else if (!ReadTiming(tag, &chart.timing, error)) return false;
-  }
-  // A .ssc chart takes the song's timing, then its own tags in place of the song's.
-  if (ssc) {
-    Timing empty;
-    for (StepChart& chart : file->charts) {
-      Timing own = chart.timing;
-      chart.timing = song;
-      if (own.offset != empty.offset) chart.timing.offset = own.offset;
-      if (!own.bpms.empty()) chart.timing.bpms = own.bpms;
-      if (!own.stops.empty()) chart.timing.stops = own.stops;
-      if (!own.delays.empty()) chart.timing.delays = own.delays;
-      if (!own.warps.empty()) chart.timing.warps = own.warps;
-      if (!own.fakes.empty()) chart.timing.fakes = own.fakes;
-    }
+    if (tag.name == "STEPSTYPE") chart.stepsType = Trim(tag.Value());
+    else if (tag.name == "DESCRIPTION") chart.description = Trim(tag.Value());
+    else if (tag.name == "DIFFICULTY") chart.difficulty = DifficultyName(Trim(tag.Value()));
+    else if (tag.name == "METER") chart.meter = Trim(tag.Value());
+    else if (tag.name == "NOTES" || tag.name == "NOTES2") chart.notes = tag.Value();
+    else ReadTiming(tag, &own.back());
   }
   if (file->charts.empty()) {
     *error = std::string("no charts: not a ") + (ssc ? ".ssc" : ".sm") + " file, or one without #NOTES";
+    return false;
+  }
+  // A .ssc chart with BPMs of its own takes its own timing whole (a file without #VERSION is
+  // taken as a recent one); the song's offset holds where the chart gives none. Every other
+  // chart takes the song's timing, wherever in the file its tags are.
+  const bool chartTiming = !versionGiven || version >= kChartTimingVersion;
+  size_t refused = 0;
+  for (size_t i = 0; i < file->charts.size(); ++i) {
+    StepChart& chart = file->charts[i];
+    const TimingTags* timing = &song;
+    if (ssc && chartTiming && own[i].bpmsGiven) timing = &own[i];
+    chart.timing = timing->timing;
+    if (timing != &song && !timing->offsetGiven) chart.timing.offset = song.timing.offset;
+    chart.refused = timing->refused;
+    refused += !chart.refused.empty();
+  }
+  if (refused == file->charts.size()) {
+    *error = file->charts.front().refused;
     return false;
   }
   return true;
@@ -293,164 +300,6 @@ std::string ListCharts(const StepFile& file) {
            OneLine(c.meter) + "\t" + OneLine(c.description) + "\n";
   }
   return out;
-}
-
-bool ReadChartRows(const StepFile& file, const ImportOptions& options, StepRows* out, std::string* error) {
-  // The chart: by number, else by difficulty among the single charts, else the only single chart.
-  const StepChart* chosen = nullptr;
-  int singles = 0;
-  for (size_t i = 0; i < file.charts.size(); ++i) {
-    const StepChart& c = file.charts[i];
-    if (options.chart > 0) {
-      if (static_cast<size_t>(options.chart) == i + 1) chosen = &c;
-      continue;
-    }
-    if (Upper(c.stepsType) != "DANCE-SINGLE") continue;
-    if (!options.difficulty.empty() && Upper(c.difficulty) != Upper(options.difficulty)) continue;
-    ++singles;
-    if (!chosen) chosen = &c;
-  }
-  if (options.chart > 0 && !chosen) {
-    *error = "there is no chart " + std::to_string(options.chart) + " (the file has " +
-             std::to_string(file.charts.size()) + ")";
-    return false;
-  }
-  if (!chosen || singles > 1) {
-    *error = std::to_string(singles) + " four-panel single (dance-single) charts" +
-             (options.difficulty.empty() ? "" : " of difficulty " + Printable(options.difficulty)) +
-             ": --chart N or --difficulty NAME chooses one (list shows them)";
-    return false;
-  }
-  if (Upper(chosen->stepsType) != "DANCE-SINGLE") {
-    *error = "chart " + std::to_string(options.chart) + " is " + Printable(OneLine(chosen->stepsType)) +
-             ", not a four-panel single chart (dance-single)";
-    return false;
-  }
-  const Timing& timing = chosen->timing;
-  std::vector<std::pair<double, double>> bpms = timing.bpms;
-  std::stable_sort(bpms.begin(), bpms.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  if (bpms.empty()) {
-    *error = "the chart has no #BPMS";
-    return false;
-  }
-
-  // Columns left, down, up, right; their lanes among the game's directions.
-  const int kColumnLane[4] = {2, 1, 0, 3};
-  const int laneBase = options.keys ? 4 : 0;
-  chartfile::Chart kept;
-  Counts counts;
-  size_t measure = 0;
-  size_t candidates = 0;
-  size_t start = 0;
-  bool full = false;  // the table's rows are all taken
-  const std::string& notes = chosen->notes;
-  auto say = [&](const std::string& what) { out->messages.push_back(what); };
-  while (start <= notes.size() && !full) {
-    size_t comma = notes.find(',', start);
-    if (comma == std::string::npos) comma = notes.size();
-    std::vector<std::string> lines;
-    size_t at = start;
-    while (at < comma) {
-      size_t end = notes.find('\n', at);
-      if (end == std::string::npos || end > comma) end = comma;
-      const std::string line = Trim(notes.substr(at, end - at));
-      if (!line.empty()) lines.push_back(line);
-      at = end + 1;
-    }
-    start = comma + 1;
-    if (lines.empty() && comma == notes.size()) break;
-    if (++measure > kMaxMeasures) {
-      *error = "more than " + std::to_string(kMaxMeasures) + " measures";
-      return false;
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const std::string& line = lines[i];
-      const double inMeasure = 4.0 * static_cast<double>(i) / static_cast<double>(lines.size());
-      const double beat = 4.0 * static_cast<double>(measure - 1) + inMeasure;
-      if (line.size() != 4) {
-        *error = "measure " + std::to_string(measure) + ", beat " + BeatText(inMeasure + 1) + ": a row of " +
-                 std::to_string(line.size()) + " columns, where a single chart has 4";
-        return false;
-      }
-      std::vector<int> lanes;
-      for (int column = 0; column < 4; ++column) {
-        switch (line[column]) {
-          case '0': break;
-          case '1': case '2': case '4': lanes.push_back(laneBase + kColumnLane[column]); break;
-          case '3': ++counts.tails; break;
-          case 'M': case 'm': ++counts.mines; break;
-          case 'F': case 'f': ++counts.fakes; break;
-          case 'L': case 'l': ++counts.lifts; break;
-          default: ++counts.other; break;
-        }
-      }
-      if (lanes.empty()) continue;
-      if (InSpan(timing.warps, beat) || InSpan(timing.fakes, beat)) {
-        counts.fakes += static_cast<int>(lanes.size());
-        continue;
-      }
-      if (++candidates > kMaxCandidateRows) {
-        *error = "more than " + std::to_string(kMaxCandidateRows) + " note rows";
-        return false;
-      }
-      const double frameTime = std::round(Seconds(timing, bpms, beat) * 60.0);
-      const long frame = static_cast<long>(std::max(-1e8, std::min(1e8, frameTime)));
-      const std::string where = Where(measure - 1, inMeasure, frame);
-      if (lanes.size() > 2) {
-        say(where + ": " + std::to_string(lanes.size()) + " notes in one row, the game holds two; left out");
-        continue;
-      }
-      if (kept.rows.size() == static_cast<size_t>(kMaxNoteRows)) {
-        say(where + ": past the " + std::to_string(kMaxNoteRows) + " rows a chart holds; this and later rows left out");
-        full = true;
-        break;
-      }
-      if (frame == 0 || (kept.rows.empty() && frame < kEarliestRowTime)) {
-        say(where + (frame == 0 ? ": a row at frame 0 would end the chart" : ": before the earliest row time " +
-                                                                             std::to_string(kEarliestRowTime)) +
-            "; left out");
-        continue;
-      }
-      // The lint of the rows the new one can clash with (the previous row, and those of its
-      // directions within the gap a press looks ahead) decides whether the game can play it.
-      chartfile::Chart trial;
-      for (size_t k = kept.rows.size(); k-- > 0;) {
-        if (frame - kept.rows[k].time > 2 * chartfile::kMinSameDirectionGap && k + 1 < kept.rows.size()) break;
-        trial.rows.insert(trial.rows.begin(), kept.rows[k]);
-      }
-      chartfile::Row row;
-      row.line = -1;
-      row.time = static_cast<int32_t>(frame);
-      for (int lane : lanes) row.lanes[lane] = 1;
-      trial.rows.push_back(row);
-      chartfile::LintChart(&trial);
-      std::string refused;
-      for (const chartfile::Finding& f : trial.findings)
-        if (f.error && f.line == -1 && refused.empty()) refused = f.what;
-      if (!refused.empty()) {
-        say(where + ": " + refused + "; left out");
-        continue;
-      }
-      row.line = static_cast<int>(kept.rows.size());
-      kept.rows.push_back(row);
-      out->rows.push_back(StepRow{static_cast<int32_t>(frame), lanes, measure, inMeasure});
-    }
-  }
-  std::string leftOut;
-  auto note = [&](int n, const char* one, const char* many) {
-    if (n > 0) leftOut += (leftOut.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
-  };
-  note(counts.tails, "hold end", "hold ends");
-  note(counts.mines, "mine", "mines");
-  note(counts.fakes, "fake", "fakes");
-  note(counts.lifts, "lift", "lifts");
-  note(counts.other, "note of a kind the game has none of", "notes of kinds the game has none of");
-  if (counts.tails > 0) leftOut += " (a hold is played as a tap at its head)";
-  if (!leftOut.empty()) say("left out: " + leftOut);
-  if (kept.rows.empty()) say("no row of the chart could be kept");
-
-  out->chart = chosen;
-  return true;
 }
 
 }  // namespace stepchart

@@ -10,18 +10,20 @@
 
 namespace stepchart {
 
-// What makes beats into seconds: #OFFSET, #BPMS, #STOPS, #DELAYS and #WARPS, each as pairs of
-// beat and value in the file's order.
+// What makes beats into seconds: #OFFSET, #BPMS, #STOPS, #DELAYS, #WARPS and #FAKES, each as
+// pairs of beat and value in the file's order.
 struct Timing {
   double offset = 0;
   std::vector<std::pair<double, double>> bpms, stops, delays, warps, fakes;
 };
 
 struct StepChart {
-  std::string stepsType, description, difficulty, meter;
-  std::string notes;    // the note data: measures of rows of column characters
-  Timing timing;        // the song's, or the chart's own in a .ssc file
-  int line = 0;         // where the chart starts in the file
+  std::string stepsType, description, meter;
+  std::string difficulty;  // one of the five names (and Edit) where the file's is an old one
+  std::string notes;       // the note data: measures of rows of column characters
+  Timing timing;           // the song's, or the chart's own in a .ssc file
+  std::string refused;     // why the chart's timing cannot be honoured, with its line; "" if it can
+  int line = 0;            // where the chart starts in the file
 };
 
 struct StepFile {
@@ -29,8 +31,11 @@ struct StepFile {
   std::vector<StepChart> charts;
 };
 
-// Reads the tags of a .sm (ssc false) or .ssc file. False with *error for text that is not such
-// a file or timing the import cannot honour (a BPM of 0 or below, a negative stop).
+// Reads the tags of a .sm (ssc false) or .ssc file as the format's players do: a backslash makes
+// the next character plain text; a .ssc chart with a #BPMS of its own (from #VERSION 0.7) takes
+// its own timing tags as a whole in place of the song's, its #OFFSET where it gives one. A chart
+// whose timing cannot be honoured (a BPM of 0 or below, a negative stop) carries the reason in
+// refused. False with *error for text that is not such a file, or when every chart is refused.
 bool ParseStepFile(const std::string& text, bool ssc, StepFile* file, std::string* error);
 
 // The charts as `lumaroc-chart list` prints them, one line each: number, steps type,
@@ -58,9 +63,10 @@ struct StepRows {
   std::vector<std::string> messages;  // what was left out and why, one line each
 };
 
-// The chosen chart's rows at the frames (60 a second, rounded to the nearest) at which the music
-// reaches them. Rows the game cannot hold are left out and named in the messages by measure and
-// beat. False with *error when no chart fits the options.
+// The chosen chart's rows at the frames (60 a second, rounded to the nearest, an exact half away
+// from zero) at which the music reaches them, each row's beat on the grid of 48 rows a beat. Rows
+// the game cannot hold are left out and named in the messages by measure and beat. False with
+// *error when no chart fits the options or the chosen one is refused.
 bool ReadChartRows(const StepFile& file, const ImportOptions& options, StepRows* out, std::string* error);
 
 // One line of text for listings and headers: control characters, tabs and '#' as spaces.
