@@ -2,6 +2,7 @@
 // a fresh folder: whatever the tree, the scan ends, every song it keeps has a chart with rows and
 // music beside its chart file, every report line is UTF-8, and a second scan over the index finds
 // the same songs without reading a chart file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -72,6 +73,7 @@ void MakeTree(const std::string& input, const fs::path& songs) {
       fs::create_directories(link.parent_path(), ignored);
       fs::create_symlink(Inside(rest.substr(tab + 1), true), link, ignored);
     } else if (line[0] == 'f') {
+      at = std::min(at, input.size());  // a last line "f PATH" with no end: an empty file
       size_t stop = input.find("\n%%\n", at);
       if (stop == std::string::npos) stop = input.size();
       const fs::path file = songs / Inside(rest, false);
