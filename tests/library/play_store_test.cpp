@@ -2,6 +2,7 @@
 // and not after a chart's edit, and a damaged store set aside with its readable plays copied.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,7 @@ TEST(PlayStore, TheBestIsTheEarliestWithTheMostPointsAndSurvivesARename) {
   ASSERT_EQ(scan.songs.size(), 1u);
   const ChartIdentity first = scan.songs[0].charts[0].identity, second = scan.songs[0].charts[1].identity;
   ASSERT_NE(first, second) << "the same rows at another position are another chart";
+  EXPECT_EQ(ChartKey(second), DigestHex(second.fileHash) + "/2/0/0");
 
   const std::string file = data + "/" + kLibraryPlaysName;
   {
@@ -145,6 +147,20 @@ TEST(PlayStore, ADamagedStoreIsSetAsideAndItsReadablePlaysCopied) {
   ASSERT_TRUE(fresh.Open(noise, &notice, &error)) << error;
   EXPECT_NE(notice.find("0 plays copied"), std::string::npos) << notice;
   EXPECT_TRUE(fresh.All().empty());
+}
+
+TEST(PlayStore, ADateIsTheUtcTimeInItsFixedForm) {
+  const std::time_t before = std::time(nullptr);
+  const std::string date = PlayDateNow();
+  const std::time_t after = std::time(nullptr);
+  // The C library's own UTC, at some second between the two readings.
+  bool same = false;
+  for (std::time_t t = before; t <= after; ++t) {
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
+    same |= date == text;
+  }
+  EXPECT_TRUE(same) << date;
 }
 
 }  // namespace
