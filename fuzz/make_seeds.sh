@@ -6,7 +6,7 @@ pack=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out/fuzz_archive" "$out/fuzz_lz_decode" "$out/fuzz_lz_round_trip" "$out/fuzz_settings" \
-  "$out/fuzz_key_script" "$out/fuzz_step_chart" "$out/fuzz_titles"
+  "$out/fuzz_key_script" "$out/fuzz_step_chart" "$out/fuzz_titles" "$out/fuzz_library_scan"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/load/SUB" "$tree/load/Empty"
@@ -40,4 +40,13 @@ printf '0 +KP_ENTER # comment\n5 -KP_ENTER\n7 +W\n7 +S\n9 -W\n9 -S\n' >"$out/fuz
 printf 'First Song\nSecond\n\xe6\x9b\xb2\xe3\x81\xae\xe5\x90\x8d\nA%%s title long enough to be cut\nFive\n' \
   >"$out/fuzz_titles/five.txt"
 printf '\xef\xbb\xbfOne\r\nTwo\r\n' >"$out/fuzz_titles/bom-short.txt"
+# The library scan's input is a tree: "d PATH", "l PATH<TAB>TARGET", "f PATH" and the file's
+# bytes up to a line "%%".
+sm='#TITLE:T;\n#MUSIC:A.OGG;\n#OFFSET:-1;\n#BPMS:0=120;\n#NOTES:\n dance-single:\n :\n Hard:\n 5:\n :\n1000\n0100\n1110\n0001\n;\n'
+{ printf 'f Pack/pack.ini\n[Group]\nSyncOffset=ITG\n%%%%\nf Pack/Song/a.sm\n'; printf "$sm"
+  printf '%%%%\nf Pack/Song/a.ogg\nOggS\n%%%%\nf Pack/Both/b.ssc\n#VERSION:0.83;\n#MUSIC:b.ogg;\n#OFFSET:-1;\n#BPMS:0=90;\n'
+  printf '#NOTEDATA:;\n#STEPSTYPE:dance-single;\n#NOTES:\n1000\n;\n%%%%\nf Pack/Both/b.sm\n'; printf "$sm"
+  printf '%%%%\nf Pack/Both/b.ogg\nOggS\n'; } >"$out/fuzz_library_scan/two-songs.tree"
+printf 'd P/S\nl P/S/loop\t.\nl P/Up\t.\nl P/S/a.sm\tnothing.sm\nl P/T\tS\nf P/U/x.sm\n#BPMS:0=0;\n' \
+  >"$out/fuzz_library_scan/links.tree"
 touch "$out/stamp"

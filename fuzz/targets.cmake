@@ -14,7 +14,8 @@ set(lumaroc_fuzz_targets
   fuzz_settings:settings_fuzz.cpp:lumaroc_game
   fuzz_key_script:key_script_fuzz.cpp:lumaroc_sim_lib
   fuzz_step_chart:step_chart_fuzz.cpp:lumaroc_chart
-  fuzz_titles:titles_fuzz.cpp:lumaroc_core)
+  fuzz_titles:titles_fuzz.cpp:lumaroc_core
+  fuzz_library_scan:library_scan_fuzz.cpp:lumaroc_library)
 
 # Adds executable `name` from the target's source (and any further sources), linked to its
 # library, for each target of the list; `variable` receives the names.

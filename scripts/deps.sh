@@ -13,7 +13,7 @@ packages=("$@")
 if [ ${#packages[@]} -eq 0 ] || [ "$also" -eq 1 ]; then
   packages+=(
     build-essential cmake pkg-config git
-    libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libmpg123-dev
+    libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libmpg123-dev libsqlite3-dev sqlite3
     libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
     googletest libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
     clang libclang-rt-dev

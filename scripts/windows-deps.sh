@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows game links in, as static MinGW-w64 libraries, from Debian's
-# own source packages: libpng, Ogg, Vorbis, FreeType, SDL2, and Google Test for the tests; and
-# libmpg123 as a DLL beside the game (LGPL-2.1: the player can replace it, see LICENSE), whose
+# own source packages: libpng, Ogg, Vorbis, FreeType, SDL2, SQLite, and Google Test for the tests;
+# and libmpg123 as a DLL beside the game (LGPL-2.1: the player can replace it, see LICENSE), whose
 # source package stays in DEPS/src for the packages. zlib comes prebuilt (libz-mingw-w64-dev). Everything goes into DEPS/prefix; DEPS/prefix/recipe
 # holds a digest of this file and the toolchain file, so a second run with the same recipe
 # does nothing.
@@ -87,5 +87,18 @@ build sdl2 "$(fetch libsdl2 libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TES
 # libmpg123 alone (no player, no output library), as a DLL that needs only the system's.
 mpg123=$(fetch_unsigned mpg123 mpg123)
 build mpg123 "$mpg123/ports/cmake" -DBUILD_SHARED_LIBS=ON -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF
+# SQLite: Debian's source holds no amalgamation. The build machine makes sqlite3.c from it (the
+# generator needs tclsh), and MinGW compiles that one file.
+build_sqlite() {  # SOURCE_FOLDER
+  local source=$1 work="$deps/build/sqlite3" started=$SECONDS
+  mkdir -p "$work" "$prefix/lib" "$prefix/include"
+  (cd "$work" && "$source/configure" --quiet && make sqlite3.c &&
+    ccache x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_OMIT_LOAD_EXTENSION \
+      -c sqlite3.c -o sqlite3.o &&
+    x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libsqlite3.a" sqlite3.o &&
+    cp sqlite3.h "$prefix/include/") >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; return 1; }
+  echo "windows deps: sqlite3 in $((SECONDS - started)) s"
+}
+build_sqlite "$(fetch sqlite3 sqlite3)"
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 echo "$recipe" >"$prefix/recipe"

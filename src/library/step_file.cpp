@@ -233,6 +233,7 @@ bool ParseStepFile(const std::string& text, bool ssc, StepFile* file, std::strin
     const bool inChart = ssc && !file->charts.empty();  // .ssc: the tags after #NOTEDATA are its chart's
     if (tag.name == "TITLE" && !inChart) file->title = OneLine(tag.Value());
     else if (tag.name == "MUSIC" && !inChart) file->music = OneLine(tag.Value());
+    else if (tag.name == "ARTIST" && !inChart) file->artist = OneLine(tag.Value());
     else if (tag.name == "VERSION" && !inChart) versionGiven = ParseNumber(tag.Value(), kMaxBeat, &version);
     if (!ssc) {
       if (ReadTiming(tag, &song)) continue;

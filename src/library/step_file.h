@@ -27,7 +27,7 @@ struct StepChart {
 };
 
 struct StepFile {
-  std::string title, music;
+  std::string title, artist, music;
   std::vector<StepChart> charts;
 };
 

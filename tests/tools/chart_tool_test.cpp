@@ -334,4 +334,25 @@ TEST(ChartTool, LintChecksTheTitlesFile) {
   }
 }
 
+TEST(ChartTool, LibraryPrintsTheSongsFolderAsTheGameReadsIt) {
+  TempDir dir;
+  const std::string songs = dir / "songs";
+  const std::string head = "#TITLE:Quarter;\n#ARTIST:Tester;\n#MUSIC:Q.OGG;\n#OFFSET:-1;\n#BPMS:0=120;\n";
+  const std::string notes = "#NOTES:dance-single::Medium:4:0,0,0,0,0:\n1000\n0100\n1110\n0001\n;\n";
+  WriteBytes(songs + "/Pack/Quarter/q.sm", head + notes);
+  WriteBytes(songs + "/Pack/Quarter/q.ogg", std::string("OggS"));
+  CommandRun run = Tool("library " + songs);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Pack/Quarter: Quarter / Tester\n  Medium 4: 3 of 4 rows\n");
+  EXPECT_EQ(run.err, "lumaroc-chart: 1 song, 1 chart; 0 songs and 0 charts left out\n");
+  // A song whose music is missing is left out, and the tool fails.
+  WriteBytes(songs + "/Pack/Silent/s.sm", head + notes);
+  run = Tool("library " + songs);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, songs + "/Pack/Silent/s.sm: the music file 'Q.OGG' is missing; the song is left out\n" +
+                         "lumaroc-chart: 1 song, 1 chart; 1 song and 0 charts left out\n");
+  EXPECT_EQ(Tool("library " + (dir / "none")).status, 1);
+  EXPECT_EQ(Tool("library").status, 2);
+}
+
 }  // namespace

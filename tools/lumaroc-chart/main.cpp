@@ -14,6 +14,7 @@
 #include "chart_file.h"
 #include "command_line.h"
 #include "input_file.h"
+#include "library_command.h"
 #include "core/titles_file.h"
 #include "os/number_text.h"
 #include "step_import.h"
@@ -29,6 +30,7 @@ void PrintUsage() {
       "       lumaroc-chart lint FILE\n"
       "       lumaroc-chart import [--chart N | --difficulty NAME] [--lanes arrows|keys] FILE.sm|.ssc\n"
       "       lumaroc-chart list FILE.sm|.ssc\n"
+      "       lumaroc-chart library DIR...\n"
       "compile writes a text chart as the game's records, after the checks of lint. dump prints\n"
       "records as a text chart that compile turns back into the same bytes. lint reports, by line\n"
       "(by record for records), everything that would make a play go wrong, as FILE:LINE: error:\n"
@@ -37,7 +39,9 @@ void PrintUsage() {
       "first N lines. FILE is read as records when its name ends in .sco, as\n"
       "a content folder's song titles when it is titles.txt, else as a text chart. import prints\n"
       "a StepMania chart (four-panel single) as a text chart and reports on stderr what it left\n"
-      "out; list prints the file's charts. Exit status: 0 when the chart is sound\n"
+      "out; list prints the file's charts. library reads songs folders (PACK/SONG/) as the game\n"
+      "does: each song and its charts with the rows kept on stdout, each problem on stderr, and\n"
+      "it fails when a song is left out. Exit status: 0 when the chart is sound\n"
       "(warnings allowed), 1 when it is not or a file cannot be used, 2 for a bad command line.\n",
       stdout);
 }
@@ -320,6 +324,7 @@ int main(int argc, char** argv) {
   const std::string& command = args[0];
   if (command == "import") return Import(args);
   if (command == "list") return List(args);
+  if (command == "library") return LibraryCommand(args);
   if (command == "compile") {
     if (args.size() != 3) return UsageError(kTool, "compile takes IN.chart and OUT.sco");
     return Compile(args[1], args[2]);

@@ -1,0 +1,188 @@
+#include "library/library_index.h"
+
+#include <cstring>
+
+namespace {
+
+// Raised with every change of the tables below: an index of another version is dropped and
+// made anew, as it can always be.
+constexpr int64_t kIndexVersion = 1;
+
+constexpr const char* kSchema =
+    "CREATE TABLE chart_files(path BLOB PRIMARY KEY, size INTEGER NOT NULL, write_time INTEGER NOT NULL,"
+    " hash BLOB NOT NULL, title TEXT NOT NULL, artist TEXT NOT NULL, music TEXT NOT NULL,"
+    " charts_left_out INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE charts(path BLOB NOT NULL, position INTEGER NOT NULL, difficulty TEXT NOT NULL,"
+    " meter INTEGER NOT NULL, rows_kept INTEGER NOT NULL, rows_total INTEGER NOT NULL,"
+    " PRIMARY KEY(path, position)) WITHOUT ROWID;"
+    "CREATE TABLE problems(path BLOB NOT NULL, number INTEGER NOT NULL, line INTEGER NOT NULL,"
+    " reason TEXT NOT NULL, PRIMARY KEY(path, number)) WITHOUT ROWID;";
+
+std::string BlobText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+bool LibraryIndex::Open(const std::filesystem::path& path, std::string* notice, std::string* error) {
+  notice->clear();
+  files_.clear();
+  std::string why;
+  if (db_.Open(path, &why) && Prepare(&why) && Load(&why)) return true;
+  db_.Close();
+  if (path.empty()) {
+    *error = "the index in memory: " + why;
+    return false;
+  }
+  const std::filesystem::path aside = SetDatabaseAside(path);
+  if (aside.empty()) {
+    *error = path.u8string() + ": " + why + ", and it cannot be set aside";
+    return false;
+  }
+  *notice = path.u8string() + ": " + why + "; set aside as " + aside.filename().u8string() +
+            ", a new index is made from the files";
+  files_.clear();
+  if (db_.Open(path, &why) && Prepare(&why) && Load(&why)) return true;
+  *error = path.u8string() + ": " + why;
+  db_.Close();
+  return false;
+}
+
+bool LibraryIndex::Prepare(std::string* error) {
+  // The index is made again from the files after a crash, so a commit need not wait for the disk.
+  if (!db_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL", error)) return false;
+  const int64_t version = db_.UserVersion();
+  if (version == kIndexVersion) return true;
+  if (version < 0) {
+    *error = db_.ErrorText();
+    return false;
+  }
+  return db_.Execute("BEGIN IMMEDIATE; DROP TABLE IF EXISTS chart_files; DROP TABLE IF EXISTS charts;"
+                     " DROP TABLE IF EXISTS problems",
+                     error) &&
+         db_.Execute(kSchema, error) &&
+         db_.Execute(("PRAGMA user_version = " + std::to_string(kIndexVersion)).c_str(), error) && db_.Commit(error);
+}
+
+bool LibraryIndex::Load(std::string* error) {
+  SqliteStatement files(db_, "SELECT path, size, write_time, hash, title, artist, music, charts_left_out"
+                              " FROM chart_files");
+  SqliteStatement charts(db_, "SELECT path, position, difficulty, meter, rows_kept, rows_total FROM charts"
+                              " ORDER BY path, position");
+  SqliteStatement problems(db_, "SELECT path, line, reason FROM problems ORDER BY path, number");
+  if (!files.ok() || !charts.ok() || !problems.ok()) {
+    *error = db_.ErrorText();
+    return false;
+  }
+  // Each row of a query through read(); false when the query stops on an error.
+  auto every = [](SqliteStatement& query, const auto& read) {
+    int step;
+    while ((step = query.Step()) == 1) read();
+    return step == 0;
+  };
+  const bool read = every(files, [&] {
+    ChartFileFacts& facts = files_[BlobText(files.Blob(0))];
+    facts.size = files.Integer(1);
+    facts.writeTime = files.Integer(2);
+    const std::vector<uint8_t> hash = files.Blob(3);
+    if (hash.size() == facts.hash.size()) std::memcpy(facts.hash.data(), hash.data(), hash.size());
+    facts.title = files.Text(4);
+    facts.artist = files.Text(5);
+    facts.music = files.Text(6);
+    facts.chartsLeftOut = static_cast<int>(files.Integer(7));
+  }) && every(charts, [&] {
+    auto file = files_.find(BlobText(charts.Blob(0)));
+    if (file == files_.end()) return;
+    ChartFacts chart;
+    chart.position = static_cast<int>(charts.Integer(1));
+    chart.difficulty = charts.Text(2);
+    chart.meter = static_cast<int>(charts.Integer(3));
+    chart.rowsKept = static_cast<int>(charts.Integer(4));
+    chart.rowsTotal = static_cast<int>(charts.Integer(5));
+    file->second.charts.push_back(chart);
+  }) && every(problems, [&] {
+    auto file = files_.find(BlobText(problems.Blob(0)));
+    if (file != files_.end())
+      file->second.problems.push_back(LibraryProblem{"", static_cast<int>(problems.Integer(1)), problems.Text(2)});
+  });
+  if (!read) {
+    *error = db_.ErrorText();
+    return false;
+  }
+  return true;
+}
+
+const ChartFileFacts* LibraryIndex::Find(const std::string& pathKey, int64_t size, int64_t writeTime) const {
+  const auto file = files_.find(pathKey);
+  if (file == files_.end() || file->second.size != size || file->second.writeTime != writeTime) return nullptr;
+  return &file->second;
+}
+
+std::vector<std::string> LibraryIndex::Keys() const {
+  std::vector<std::string> keys;
+  keys.reserve(files_.size());
+  for (const auto& file : files_) keys.push_back(file.first);
+  return keys;
+}
+
+bool LibraryIndex::Update(const std::vector<std::pair<std::string, ChartFileFacts>>& changed,
+                          const std::vector<std::string>& removed, std::string* error) {
+  if (changed.empty() && removed.empty()) return true;
+  if (!db_.Begin(error)) return false;
+  SqliteStatement dropFile(db_, "DELETE FROM chart_files WHERE path = ?1");
+  SqliteStatement dropCharts(db_, "DELETE FROM charts WHERE path = ?1");
+  SqliteStatement dropProblems(db_, "DELETE FROM problems WHERE path = ?1");
+  SqliteStatement addFile(db_, "INSERT INTO chart_files VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  SqliteStatement addChart(db_, "INSERT INTO charts VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  SqliteStatement addProblem(db_, "INSERT INTO problems VALUES(?1, ?2, ?3, ?4)");
+  bool ok = dropFile.ok() && dropCharts.ok() && dropProblems.ok() && addFile.ok() && addChart.ok() && addProblem.ok();
+  auto run = [&ok](SqliteStatement& statement) {
+    ok = ok && statement.Step() == 0;
+    statement.Reset();
+  };
+  auto drop = [&](const std::string& key) {
+    for (SqliteStatement* statement : {&dropFile, &dropCharts, &dropProblems}) {
+      statement->BindBlob(1, key.data(), key.size());
+      run(*statement);
+    }
+  };
+  for (const std::string& key : removed) drop(key);
+  for (const auto& [key, facts] : changed) {
+    drop(key);
+    addFile.BindBlob(1, key.data(), key.size());
+    addFile.Bind(2, facts.size);
+    addFile.Bind(3, facts.writeTime);
+    addFile.BindBlob(4, facts.hash.data(), facts.hash.size());
+    addFile.Bind(5, facts.title);
+    addFile.Bind(6, facts.artist);
+    addFile.Bind(7, facts.music);
+    addFile.Bind(8, int64_t{facts.chartsLeftOut});
+    run(addFile);
+    for (const ChartFacts& chart : facts.charts) {
+      addChart.BindBlob(1, key.data(), key.size());
+      addChart.Bind(2, int64_t{chart.position});
+      addChart.Bind(3, chart.difficulty);
+      addChart.Bind(4, int64_t{chart.meter});
+      addChart.Bind(5, int64_t{chart.rowsKept});
+      addChart.Bind(6, int64_t{chart.rowsTotal});
+      run(addChart);
+    }
+    for (size_t i = 0; i < facts.problems.size(); ++i) {
+      addProblem.BindBlob(1, key.data(), key.size());
+      addProblem.Bind(2, static_cast<int64_t>(i));
+      addProblem.Bind(3, int64_t{facts.problems[i].line});
+      addProblem.Bind(4, facts.problems[i].reason);
+      run(addProblem);
+    }
+  }
+  if (!ok) {
+    *error = db_.ErrorText();
+    db_.Rollback();
+    return false;
+  }
+  if (!db_.Commit(error)) {
+    db_.Rollback();
+    return false;
+  }
+  for (const std::string& key : removed) files_.erase(key);
+  for (const auto& [key, facts] : changed) files_[key] = facts;
+  return true;
+}

@@ -1,0 +1,53 @@
+// The library index: what the scan learnt of each chart file (its path, size, last write and
+// hash, and the facts the song select needs), so that a file whose size and time have not
+// changed is never read again. It can always be made again from the files: a damaged one is set
+// aside and made anew, a newer or older schema dropped.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "library/library_problem.h"
+#include "library/sqlite_database.h"
+#include "os/sha256.h"
+
+struct ChartFacts {
+  int position = 0;  // among the file's dance-single charts, from 1
+  std::string difficulty;
+  int meter = 0;
+  int rowsKept = 0, rowsTotal = 0;  // the note rows the game holds, of the chart's note rows
+};
+
+struct ChartFileFacts {
+  int64_t size = 0, writeTime = 0;
+  Sha256Digest hash{};
+  std::string title, artist, music;  // UTF-8; music as the file names it
+  std::vector<ChartFacts> charts;     // the playable ones
+  int chartsLeftOut = 0;              // dance-single charts that cannot be played
+  std::vector<LibraryProblem> problems;  // what the reading found, their file left empty
+};
+
+class LibraryIndex {
+ public:
+  // Opens the index at path (empty: one in memory, gone at the end). A file SQLite cannot use is
+  // set aside and a new index made: *notice then says so (else it is left empty). False with
+  // *error when no index can be had at all.
+  bool Open(const std::filesystem::path& path, std::string* notice, std::string* error);
+  // The facts of the file whose path has these bytes, while its size and time are those indexed.
+  const ChartFileFacts* Find(const std::string& pathKey, int64_t size, int64_t writeTime) const;
+  // Files read again (their new facts) and files gone, in one transaction.
+  bool Update(const std::vector<std::pair<std::string, ChartFileFacts>>& changed,
+              const std::vector<std::string>& removed, std::string* error);
+  // Every path key indexed.
+  std::vector<std::string> Keys() const;
+
+ private:
+  bool Prepare(std::string* error);
+  bool Load(std::string* error);
+  SqliteDatabase db_;
+  std::unordered_map<std::string, ChartFileFacts> files_;
+};

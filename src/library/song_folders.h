@@ -1,0 +1,41 @@
+// The songs folders as the player keeps them: a pack is a folder of song folders (PACK/SONG/),
+// and a song folder holds a .ssc or a .sm file (the .ssc wins, as in the format's own players)
+// beside its music. Nothing in these folders is ever written.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/folder_listing.h"
+#include "library/library_problem.h"
+
+// More entries than this and a song folder is no song's (the scan would read a dump of files).
+constexpr size_t kMaxSongFolderEntries = 1000;
+// More than this in a songs folder or a pack and the rest is not read.
+constexpr size_t kMaxFolderEntries = 100000;
+
+struct SongFolder {
+  std::string pack, name;        // the pack's and the song folder's names, UTF-8
+  std::filesystem::path folder;
+  FolderEntry chartFile;         // the .ssc, else the .sm
+  bool ssc = false;
+  std::vector<FolderEntry> entries;  // the song folder's, where its music is found
+  int syncOffsetMs = 0;          // the pack's (library/pack_settings.h)
+};
+
+struct SongFolderSearch {
+  std::vector<SongFolder> songs;  // in the order of the songs folders, then of the names' bytes
+  std::vector<LibraryProblem> problems;
+  size_t foldersLeftOut = 0;      // song folders (or whole packs) a problem leaves out
+};
+
+// Every PACK/SONG/ folder of the songs folders that holds a chart file. A folder that cannot be
+// read, a link loop, a song folder of too many files: one problem each, and the scan goes on.
+SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders);
+
+// The music file that a chart file's #MUSIC names, in the song folder, letter case aside (packs
+// made on Windows name it as they please); with no #MUSIC, the folder's first .ogg or .mp3.
+// Only a name inside the song folder is followed. False with *reason.
+bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem::path* path, std::string* reason);

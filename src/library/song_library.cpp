@@ -1,0 +1,123 @@
+#include "library/song_library.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "library/chart_file_facts.h"
+#include "library/file_bytes.h"
+#include "library/song_folders.h"
+#include "os/os_file.h"
+
+namespace {
+
+// The index's key of a chart file: its path's bytes as the system spells them.
+std::string PathKey(const std::filesystem::path& path) {
+  const auto& native = path.native();
+  return std::string(reinterpret_cast<const char*>(native.data()), native.size() * sizeof(native[0]));
+}
+
+ChartFileFacts ReadFacts(const SongFolder& song) {
+  const FolderEntry& file = song.chartFile;
+  ChartFileFacts facts;
+  std::string bytes, error;
+  if (file.size > kMaxChartFileBytes) {
+    facts.problems.push_back({"", 0, "larger than any chart file (" + std::to_string(kMaxChartFileBytes >> 20) +
+                                         " MB); left out"});
+  } else if (!ReadSmallFile(file.path, kMaxChartFileBytes, &bytes, &error)) {
+    facts.problems.push_back({"", 0, "cannot be read (" + error + "); left out"});
+  } else {
+    facts = ReadChartFileFacts(bytes, song.ssc);
+  }
+  facts.size = file.size;
+  facts.writeTime = file.writeTime;
+  return facts;
+}
+
+std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const std::filesystem::path& dataFolder,
+                 LibraryScan* scan, std::string* error) {
+  *scan = LibraryScan();
+  LibraryIndex index;
+  std::string notice;
+  if (!index.Open(dataFolder.empty() ? dataFolder : dataFolder / kLibraryIndexName, &notice, error)) return false;
+  if (!notice.empty()) scan->notices.push_back(notice);
+
+  SongFolderSearch search = FindSongFolders(songsFolders);
+  scan->problems = std::move(search.problems);
+  scan->songsLeftOut = search.foldersLeftOut;
+  scan->chartFiles = search.songs.size();
+
+  std::vector<std::pair<std::string, ChartFileFacts>> changed;
+  std::vector<std::string> keys;
+  keys.reserve(search.songs.size());
+  for (const SongFolder& folder : search.songs) {
+    keys.push_back(PathKey(folder.chartFile.path));
+    const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
+    ChartFileFacts read;
+    if (indexed == nullptr) {
+      read = ReadFacts(folder);
+      ++scan->filesRead;
+    }
+    const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
+    const std::string shown = ShownPath(folder.chartFile.path);
+    for (const LibraryProblem& problem : facts.problems)
+      scan->problems.push_back(LibraryProblem{shown, problem.line, problem.reason});
+    scan->chartsLeftOut += static_cast<size_t>(facts.chartsLeftOut);
+    LibrarySong song;
+    song.pack = folder.pack;
+    song.folder = folder.name;
+    song.title = facts.title.empty() ? folder.name : facts.title;
+    song.artist = facts.artist;
+    song.chartFile = folder.chartFile.path;
+    std::string why;
+    const bool music = !facts.charts.empty() && FindMusic(folder, facts.music, &song.music, &why);
+    if (!facts.charts.empty() && !music) scan->problems.push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
+    if (music) {
+      for (const ChartFacts& chart : facts.charts) {
+        LibraryChart kept;
+        kept.facts = chart;
+        kept.identity.fileHash = facts.hash;
+        kept.identity.position = chart.position;
+        kept.identity.syncOffsetMs = folder.syncOffsetMs;
+        song.charts.push_back(kept);
+      }
+      scan->songs.push_back(std::move(song));
+    } else {
+      ++scan->songsLeftOut;
+    }
+    if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
+  }
+  // Files gone since the last scan leave the index.
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::string> removed;
+  for (const std::string& key : index.Keys())
+    if (!std::binary_search(keys.begin(), keys.end(), key)) removed.push_back(key);
+  std::string why;
+  if (!index.Update(changed, removed, &why)) scan->notices.push_back("the index could not be updated: " + why);
+
+  std::stable_sort(scan->songs.begin(), scan->songs.end(), [](const LibrarySong& a, const LibrarySong& b) {
+    return a.pack != b.pack ? a.pack < b.pack : a.folder < b.folder;
+  });
+  if (!dataFolder.empty()) {
+    const std::string report = LibraryReport(*scan);
+    const std::u16string path = (dataFolder / kLibraryReportName).u16string();
+    if (OsReplaceFile(path.c_str(), report.data(), report.size()) != 0)
+      scan->notices.push_back(ShownPath(dataFolder / kLibraryReportName) + ": cannot be written (" +
+                              OsLastErrorText() + ")");
+  }
+  return true;
+}
+
+std::string LibraryReport(const LibraryScan& scan) {
+  size_t charts = 0;
+  for (const LibrarySong& song : scan.songs) charts += song.charts.size();
+  std::string text = Count(scan.songs.size(), "song", "songs") + ", " + Count(charts, "chart", "charts") + "; " +
+                     Count(scan.songsLeftOut, "song", "songs") + " and " +
+                     Count(scan.chartsLeftOut, "chart", "charts") + " left out\n";
+  for (const std::string& notice : scan.notices) text += notice + "\n";
+  for (const LibraryProblem& problem : scan.problems) text += ProblemLine(problem) + "\n";
+  return text;
+}

@@ -1,0 +1,47 @@
+// The player's song library: the songs folders scanned, each chart file read once and then kept
+// in the index (a second scan with nothing changed reads no chart file), and the report of what
+// was left out, in the data folder given to it.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/chart_identity.h"
+#include "library/library_index.h"
+#include "library/library_problem.h"
+
+// The files the library keeps in its data folder.
+constexpr char kLibraryIndexName[] = "library-index.db";
+constexpr char kLibraryPlaysName[] = "library-plays.db";
+constexpr char kLibraryReportName[] = "library.log";
+
+struct LibraryChart {
+  ChartFacts facts;
+  ChartIdentity identity;
+};
+
+struct LibrarySong {
+  std::string pack, folder;          // folder names, UTF-8
+  std::string title, artist;         // UTF-8; the title is the folder's name when the file has none
+  std::filesystem::path chartFile, music;
+  std::vector<LibraryChart> charts;  // every playable dance-single chart, in the file's order
+};
+
+struct LibraryScan {
+  std::vector<LibrarySong> songs;  // by pack, then song folder, each by its name's bytes
+  std::vector<LibraryProblem> problems;
+  std::vector<std::string> notices;  // about the data folder's own files (an index set aside)
+  size_t songsLeftOut = 0, chartsLeftOut = 0;
+  size_t chartFiles = 0, filesRead = 0;  // chart files found; of them read (the rest from the index)
+};
+
+// Scans the songs folders. With a data folder the index is kept there and the report written to
+// it (kLibraryReportName); with none (empty) the index lives in memory and nothing is written.
+// False with *error only when the data folder's index cannot be had at all.
+bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const std::filesystem::path& dataFolder,
+                 LibraryScan* scan, std::string* error);
+
+// The report as library.log holds it: a line of counts, then each notice and problem.
+std::string LibraryReport(const LibraryScan& scan);
