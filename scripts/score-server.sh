@@ -4,7 +4,7 @@
 # on loopback only. PostgreSQL refuses to run as root: run as root, everything runs as a system
 # user the script makes (lumaroc-scores); run as anyone else, as that user.
 #
-#   scripts/score-server.sh [--content DIR] [--server BIN] [--workers N]
+#   scripts/score-server.sh [--content DIR] [--server BIN] [--workers N] [--set 'NAME = VALUE']...
 #       runs in the foreground until Ctrl-C, then stops everything and removes the folder
 #   scripts/score-server.sh start [...]   starts in the background and prints the folder, whose
 #       server.env holds SCORE_SERVER_URL, SCORE_DATABASE and the processes' numbers
@@ -58,11 +58,13 @@ fi
 content=$root/build/game
 server=$root/build/server/lumaroc-server
 workers=2
+settings=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --content) content=$(cd "$2" && pwd); shift 2 ;;
     --server) server=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --workers) workers=$2; shift 2 ;;
+    --set) settings+=("$2"); shift 2 ;;
     *) echo "score-server.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
   esac
 done
@@ -79,6 +81,17 @@ chown "$owner" "$dir"
 "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w -t 30 \
   -o "-k $dir -c listen_addresses='' -c max_connections=200" start >/dev/null ||
   { cat "$dir/postgres.log" >&2; rm -rf "$dir"; exit 1; }
+# The program and the content are copied into the folder: the user they run as may not read the
+# checkout they came from (root's home, say).
+mkdir -p "$dir/bin" "$dir/content"
+cp "$server" "$dir/bin/lumaroc-server"
+for name in load.fds load; do
+  [ -e "$content/$name" ] && cp -R "$content/$name" "$dir/content/"
+done
+chown -R "$owner" "$dir/bin" "$dir/content"
+server=$dir/bin/lumaroc-server
+content=$dir/content
+
 database="host=$dir user=lumaroc dbname=lumaroc"
 url=""
 pids=()
@@ -102,6 +115,7 @@ listen = 127.0.0.1:0
 port_file = $dir/port
 content = $content
 INI
+for line in "${settings[@]}"; do echo "$line" >>"$dir/server.ini"; done
 chown "$owner" "$dir/server.ini"
 "${as_owner[@]}" "$server" migrate --config "$dir/server.ini" 2>>"$dir/server.log" ||
   give_up "the schema could not be made: $(tail -1 "$dir/server.log")"

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +20,17 @@ namespace {
 
 constexpr int kMixFramesPerSecond = 44100;
 
-// The records before the end record that set a lane: the rows a play spawns and judges.
-int JudgedRows(const std::string& chart) {
-  int rows = 0;
+// The latest time among the records before the end record.
+int LastRowTime(const std::string& chart) {
+  int last = 0;
   for (size_t at = 0; at + kChartRecordSize <= chart.size() && at / kChartRecordSize < kMaxNoteRows;
        at += kChartRecordSize) {
     const auto* record = reinterpret_cast<const uint8_t*>(chart.data() + at);
-    if (ChartRecordTime(record) == 0) break;
-    for (int lane = 0; lane < kLaneCount; ++lane)
-      if (record[4 + lane] == 1) {
-        ++rows;
-        break;
-      }
+    const int32_t time = ChartRecordTime(record);
+    if (time == 0) break;
+    last = std::max(last, static_cast<int>(time));
   }
-  return rows;
+  return last;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -168,7 +166,7 @@ bool ReadContentFacts(const std::string& folder, ContentFacts& facts, std::strin
     }
     facts.musicFrames[static_cast<size_t>(song)] =
         static_cast<int>(samples * 60 / kMixFramesPerSecond);
-    facts.judgedRows[static_cast<size_t>(song)] = JudgedRows(chart);
+    facts.lastRowTime[static_cast<size_t>(song)] = LastRowTime(chart);
     // Each song: its chart's length and bytes, then its music's length in frames.
     const std::string line = "song " + std::to_string(song) + " chart " +
                              std::to_string(chart.size()) + "\n";

@@ -13,7 +13,7 @@ struct ContentFacts {
   std::string digest;  // 64 lower-case hex digits
   std::array<std::string, kSongCount> charts;   // the chart files' bytes
   std::array<int, kSongCount> musicFrames{};    // whole frames of music, at 60 a second
-  std::array<int, kSongCount> judgedRows{};     // rows with a note, which a whole play judges
+  std::array<int, kSongCount> lastRowTime{};    // the latest row's frame on the music's clock
   std::array<std::string, kSongCount> titles;   // as the song select shows them, in UTF-8
 };
 

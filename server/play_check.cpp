@@ -170,10 +170,12 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
   if (keyLog.size() > kKeyLogBytesPerRow * (facts.charts[song].size() / kChartRecordSize) + kKeyLogSlack)
     return refuse("the key log is longer than its play");
   if (lastEventFrame > resultFrame + limits.menuFrames) return refuse("the key log runs past its play");
+  // Where the recorded play heard its music end decides which rows it played: an end before the
+  // last row, or well before the music's own length, drops rows from the play.
+  if (songEndMusicFrame >= 0 && songEndMusicFrame < facts.lastRowTime[song])
+    return refuse("the music ends before the chart's last row");
   if (songEndMusicFrame >= 0 && songEndMusicFrame < facts.musicFrames[song] - kMusicEndSlack)
     return refuse("the music ends early");
-  if (play.great + play.good + play.miss < facts.judgedRows[song])
-    return refuse("the music ends before the chart's last row");
   play.accepted = true;
   return play;
 }

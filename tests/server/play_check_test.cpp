@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <sstream>
 #include <string>
 
 #include "core/rules_version.h"
@@ -105,9 +106,12 @@ TEST_F(CheckFixture, ARecordedPlayReplaysToTheGamesCounts) {
 TEST_F(CheckFixture, KeyLogsThatDropRowsOrBreakTheRulesAreRefused) {
   const int songEnd = SongEndFrame(*exactLog_);
   ASSERT_GT(songEnd, 0) << *exactLog_;
-  // The music said to end 100 frames early: the play's last rows would fly on silence.
-  const std::string early = ReplaceLine(*exactLog_, std::to_string(songEnd) + " SONGEND",
-                                        std::to_string(songEnd - 100) + " SONGEND");
+  // The music said to end early: 50 frames (after the last row, but short of the music's length
+  // by more than a device's clock can be off), or 200 (before the last row).
+  auto endingAt = [&](int frame) {
+    return ReplaceLine(*exactLog_, std::to_string(songEnd) + " SONGEND", std::to_string(frame) + " SONGEND");
+  };
+  const std::string early = endingAt(songEnd - 50), beforeLastRow = endingAt(songEnd - 200);
   const std::string cut = CutAfterFrame(*exactLog_, songEnd - 400);
   const std::string otherRules = ReplaceLine(*exactLog_, "# rules:", "# rules: 99");
   const std::string noRules = ReplaceLine(*exactLog_, "# rules:", "");
@@ -118,6 +122,7 @@ TEST_F(CheckFixture, KeyLogsThatDropRowsOrBreakTheRulesAreRefused) {
     std::string refusal;
   } cases[] = {
       {"an early SONGEND", early, kRulesVersion, "the music ends early"},
+      {"a SONGEND before the last row", beforeLastRow, kRulesVersion, "the music ends before the chart's last row"},
       {"cut short", cut, kRulesVersion, "replay ends before the result"},
       {"another rules version named", otherRules, kRulesVersion, "the key log names another rules version"},
       {"no rules version named", noRules, kRulesVersion, "the key log names another rules version"},
@@ -151,7 +156,7 @@ TEST_F(CheckFixture, TheContentDigestIsTheSameForAFolderAndItsCopy) {
   ASSERT_TRUE(ReadContentFacts(scratch_, again, error)) << error;
   EXPECT_EQ(again.digest, facts_->digest);
   EXPECT_EQ(facts_->digest.size(), 64u);
-  EXPECT_EQ(facts_->judgedRows[0], 30);
+  EXPECT_EQ(facts_->lastRowTime[0], 60 + 20 * 29);
   EXPECT_EQ(facts_->musicFrames[0], 60 + 20 * 30 + 60);
   // One byte of one chart changes the content.
   TempDir changed;
