@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "platform/canvas.h"
 #include "platform/host.h"
 
 namespace {
@@ -67,8 +68,11 @@ void SelectHost(Host* host) { current = host ? host : &headless; }
 
 void UseHeadlessHost() {
   headless.Restart();
+  SetCanvasDrawing(true);
   SelectHost(&headless);
 }
+
+void SetHeadlessDrawing(bool on) { SetCanvasDrawing(on); }
 
 void SetHeadlessHooks(HeadlessHooks hooks) { headless.hooks_ = std::move(hooks); }
 void SetHeadlessKey(int scanCode, bool held) {

@@ -19,6 +19,9 @@ struct HeadlessHooks {
 // held, no quit asked, no hooks.
 void UseHeadlessHost();
 void SetHeadlessHooks(HeadlessHooks hooks);
+// Off, the kit draws nothing (every drawing call still answers and logs as it would, and every
+// frame is black): for a replay that needs the game's state, not its pictures. On at the start.
+void SetHeadlessDrawing(bool on);
 void SetHeadlessKey(int scanCode, bool held);
 void ReleaseAllHeadlessKeys();
 // The PumpMessages after frame frames-1 asks to quit; -1: never.

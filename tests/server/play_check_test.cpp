@@ -11,6 +11,7 @@
 
 #include "core/rules_version.h"
 #include "score_fixture.h"
+#include "sim.h"
 #include "submission.h"
 #include "test_support.h"
 
@@ -148,6 +149,43 @@ TEST_F(CheckFixture, CommentsCountForNothing) {
   ASSERT_TRUE(boasted.accepted) << boasted.refusal;
   EXPECT_EQ(boasted.points, plain.points);
   EXPECT_EQ(boasted.great, plain.great);
+}
+
+TEST_F(CheckFixture, AReplayWithoutDrawingMakesTheSameCallsAndState) {
+  TempDir logs;
+  std::vector<std::string> traces[2];
+  bool black = true;
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    SimOptions options;
+    options.dir = scratch_;
+    options.keysText = *humanLog_;
+    options.drawing = drawing == 1;
+    options.callsFile = logs / ("calls" + std::to_string(drawing));
+    options.afterFrame = [&](int frame) {
+      traces[drawing].push_back(std::to_string(gameState.play.playClock) + " " +
+                                std::to_string(gameState.scoreTally.pointsEarned) + " " +
+                                std::to_string(gameState.currentScene));
+      (void)frame;
+    };
+    if (drawing == 0) options.captures = {{1200, logs / "frame.png"}};
+    ASSERT_TRUE(RunSim(options).ok);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  EXPECT_EQ(ReadText(logs / "calls0"), ReadText(logs / "calls1"));
+  EXPECT_GT(ReadText(logs / "calls1").size(), 10000u);
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(ReadPng(logs / "frame.png", width, height, pixels));
+  for (uint32_t p : pixels) black = black && (p & 0xFFFFFFu) == 0;
+  EXPECT_TRUE(black) << "nothing drawn";
+  const CheckedPlay drawn = [&] {
+    CheckLimits limits;
+    limits.drawing = true;
+    return CheckPlay(scratch_, *facts_, *humanLog_, 0, kRulesVersion, limits);
+  }();
+  const CheckedPlay plain = Check(*humanLog_);
+  EXPECT_EQ(drawn.timingCsv, plain.timingCsv);
+  EXPECT_EQ(drawn.points, plain.points);
 }
 
 TEST_F(CheckFixture, TheContentDigestIsTheSameForAFolderAndItsCopy) {
