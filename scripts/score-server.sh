@@ -40,10 +40,11 @@ stop_folder() {
   [ -f "$dir/server.env" ] || { echo "score-server.sh: $dir holds no score server" >&2; return 1; }
   # shellcheck disable=SC1091
   . "$dir/server.env"
-  for pid in $SCORE_PIDS; do kill "$pid" 2>/dev/null || true; done
+  # Each process leads a group of its own (setsid), runuser's child in it: the group goes whole.
+  for pid in $SCORE_PIDS; do kill -TERM -- "-$pid" 2>/dev/null || true; kill -CONT -- "-$pid" 2>/dev/null || true; done
   for pid in $SCORE_PIDS; do
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 -- "-$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
   done
   "${as_owner[@]}" "$pg_bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
   rm -rf "$dir"

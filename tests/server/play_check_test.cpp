@@ -29,8 +29,8 @@ class CheckFixture : public ::testing::Test {
     ASSERT_TRUE(ReadContentFacts(content_->text(), *facts_, error)) << error;
     scratch_ = MakeScratchFolder(content_->text(), error);
     ASSERT_FALSE(scratch_.empty()) << error;
-    exactLog_ = new std::string(RecordAutoplaySession(content_->text(), 1, false));
-    humanLog_ = new std::string(RecordAutoplaySession(content_->text(), 1, true));
+    exactLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, false));
+    humanLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, true));
   }
   static void TearDownTestSuite() {
     RemoveScratchFolder(scratch_);

@@ -6,16 +6,13 @@
 
 #include <string>
 
+#include "recorded_play.h"
 #include "submission.h"
 
 // A game folder of five short songs (`rows` rows each, lanes in turn) in folder, readable by any
 // user (the server may run as another).
 void MakeScoreContent(const std::string& folder, int rows = 30);
 
-// The key log of one session in a copy of the game folder: the title left, song 0 on `level`
-// played by the autoplay, the result left. Every press of the autoplay lands on its row's
-// frame; with `humanSpread`, every third row is pressed a frame late.
-std::string RecordAutoplaySession(const std::string& gameFolder, int level, bool humanSpread);
 
 struct PlayerKey {
   uint8_t secret[crypto_sign_SECRETKEYBYTES];

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sodium.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content_facts.h"
+#include "database.h"
 #include "core/rules_version.h"
 #include "score_fixture.h"
 #include "submission.h"
@@ -53,8 +58,8 @@ struct ScoreServer {
     std::string error;
     ASSERT_TRUE(ReadContentFacts(content.text(), facts, error)) << error;
     digest = facts.digest;
-    exactLog = RecordAutoplaySession(content.text(), 1, false);
-    humanLog = RecordAutoplaySession(content.text(), 1, true);
+    exactLog = RecordAutoplaySession(content.text(), 0, 1, false);
+    humanLog = RecordAutoplaySession(content.text(), 0, 1, true);
     folder = CommandOutput("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh start --content " +
                            content.text() + " --server " LUMAROC_SERVER_PROGRAM +
                            " --set 'lease_seconds = 2' --set 'submissions_per_minute_per_key = 1000'" +
@@ -288,15 +293,34 @@ TEST(ScoreServerTest, HostileRequestsAreAnsweredWithAReason) {
   EXPECT_EQ(missing->status, 404);
 }
 
+// The server's own worker processes (run as another user, each is runuser's child).
+std::vector<int> WorkerProcesses() {
+  std::vector<int> workers;
+  std::istringstream pids(server->env["SCORE_WORKER_PIDS"]);
+  for (int pid; pids >> pid;) {
+    const std::string child = CommandOutput("pgrep -P " + std::to_string(pid));
+    workers.push_back(child.empty() ? pid : std::atoi(child.c_str()));
+  }
+  return workers;
+}
+
 TEST(ScoreServerTest, APlayWhoseWorkerIsKilledIsCheckedOnceLater) {
-  // A key log that waits on the title for 20,000 frames keeps its worker busy long enough to be
+  // A key log that waits on the title for 30,000 frames keeps its worker busy long enough to be
   // caught in the middle of its check.
   std::string slow;
   std::istringstream lines(server->humanLog);
   for (std::string line; std::getline(lines, line);)
     slow += (line.empty() || line[0] == '#') ? line + "\n"
-                                             : std::to_string(std::atoi(line.c_str()) + 20000) +
+                                             : std::to_string(std::atoi(line.c_str()) + 30000) +
                                                    line.substr(line.find(' ')) + "\n";
+  Database db;
+  std::string error;
+  ASSERT_TRUE(db.Connect(server->database, error)) << error;
+  // The server's workers are held still while a worker of the test's own takes the play and is
+  // killed in the middle of its check.
+  const std::vector<int> workers = WorkerProcesses();
+  ASSERT_EQ(workers.size(), 2u);
+  for (int pid : workers) kill(pid, SIGSTOP);
   PlayerKey key;
   bool killedMidCheck = false;
   long long id = 0;
@@ -304,25 +328,28 @@ TEST(ScoreServerTest, APlayWhoseWorkerIsKilledIsCheckedOnceLater) {
     const Answer a = Send(SignedPlay(key, "Sora", server->digest, slow + "# try " + std::to_string(attempt) + "\n"));
     ASSERT_EQ(a.status, 202) << a.body.dump();
     id = a.body["id"];
-    for (int i = 0; i < 4000; ++i) {
-      const std::string worker =
-          server->Sql("SELECT lease_worker FROM plays WHERE id = " + std::to_string(id) + " AND state = 'checking'");
-      if (worker.rfind("worker-", 0) == 0) {
-        const int n = std::atoi(worker.c_str() + 7);
-        std::istringstream pids(server->env["SCORE_WORKER_PIDS"]);
-        int pid = 0;
-        for (int k = 0; k < n; ++k) pids >> pid;
-        // runuser's child is the worker itself.
-        const std::string child = CommandOutput("pgrep -P " + std::to_string(pid) + " || echo " + std::to_string(pid));
-        kill(std::atoi(child.c_str()), SIGKILL);
-        kill(pid, SIGKILL);
-        killedMidCheck = server->Sql("SELECT state FROM plays WHERE id = " + std::to_string(id)) == "checking";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::string name = "victim-" + std::to_string(attempt);
+    const pid_t victim = fork();
+    if (victim == 0) {
+      std::freopen("/dev/null", "w", stderr);
+      execl(LUMAROC_SERVER_PROGRAM, LUMAROC_SERVER_PROGRAM, "work", "--config",
+            (server->folder + "/server.ini").c_str(), "--worker-name", name.c_str(), "--worker-memory-mib",
+            LUMAROC_WORKER_MEMORY_MIB, static_cast<char*>(nullptr));
+      _exit(127);
     }
-    Checked(id);
+    auto leasedToVictim = [&] {
+      const QueryResult r = db.Run("SELECT 1 FROM plays WHERE id = $1 AND state = 'checking' AND lease_worker = $2",
+                                   {QueryValue::Number(id), QueryValue::Text(name)});
+      return r.ok && !r.rows.empty();
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!leasedToVictim() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    kill(victim, SIGKILL);
+    waitpid(victim, nullptr, 0);
+    killedMidCheck = leasedToVictim();
   }
+  for (int pid : workers) kill(pid, SIGCONT);
   ASSERT_TRUE(killedMidCheck) << "no check was caught in the middle";
   const json state = Checked(id);
   EXPECT_EQ(state["state"], "board") << state.dump();
@@ -331,39 +358,51 @@ TEST(ScoreServerTest, APlayWhoseWorkerIsKilledIsCheckedOnceLater) {
 }
 
 TEST(ScoreServerTest, ADatabaseRestartedUnderLoadLosesNothingAndCountsNothingTwice) {
-  constexpr int kClients = 4, kEach = 10;
+  // Four clients send plays until the database has been restarted in their midst, and some more.
+  constexpr int kClients = 4, kAfterRestart = 5;
   std::atomic<int> stored{0};
+  std::atomic<bool> restarted{false};
+  std::mutex lock;
+  std::vector<long long> ids;
   std::vector<std::thread> clients;
-  std::vector<long long> ids(kClients * kEach);
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       PlayerKey key;
-      for (int k = 0; k < kEach; ++k) {
+      int after = 0;
+      for (int k = 0; after < kAfterRestart && k < 400; ++k) {
+        if (restarted) ++after;
         const Submission s = SignedPlay(key, "Load " + std::to_string(c), server->digest,
                                         server->humanLog + "# " + std::to_string(k) + "\n");
         // A client tries again while the database is away.
-        for (int tries = 0; tries < 200; ++tries) {
+        for (int tries = 0; tries < 300; ++tries) {
           const Answer a = Send(s);
           if (a.status == 202 || a.status == 200) {
-            ids[static_cast<size_t>(c * kEach + k)] = a.body["id"];
+            std::lock_guard<std::mutex> hold(lock);
+            ids.push_back(a.body["id"]);
             ++stored;
             break;
           }
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          EXPECT_EQ(a.status, 503) << a.body.dump();
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
       }
     });
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  while (stored < 8) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const std::string owner = CommandOutput("stat -c %U " + server->folder + "/data");
   const std::string restart = (owner == "root" ? std::string() : "runuser -u " + owner + " -- ") +
                               "/usr/lib/postgresql/15/bin/pg_ctl -D " + server->folder + "/data -m fast -w restart >/dev/null 2>&1";
   EXPECT_EQ(std::system(restart.c_str()), 0);
+  const int beforeRestartDone = stored;
+  restarted = true;
   for (std::thread& t : clients) t.join();
-  ASSERT_EQ(stored.load(), kClients * kEach);
+  EXPECT_GE(stored.load(), beforeRestartDone + kClients * kAfterRestart);
   for (long long id : ids) EXPECT_EQ(Checked(id)["state"], "board") << id;
+  // Every play stored once: as many rows as answers, none of them the same.
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
   EXPECT_EQ(server->Sql("SELECT count(*) FROM plays p JOIN players pl ON pl.id = p.player_id WHERE pl.name LIKE 'Load %'"),
-            std::to_string(kClients * kEach));
+            std::to_string(ids.size()));
 }
 
 }  // namespace
