@@ -151,6 +151,22 @@ for name in "${chosen[@]}"; do
     arm64) mapfile -t -O "${#stage_packages[@]}" stage_packages < <(bash scripts/build-arm64.sh --packages) ;;
   esac
 done
+# The game folder build/game/ is the one ./run.sh plays from: no stage may write into its data/
+# (a test or a document's command plays in a folder of its own). The run ends with data/ as it
+# found it, which on a fresh checkout is the empty folder the build makes.
+game_records() {
+  [ -d build/game/data ] || return 0
+  (cd build/game/data && find . -type f -exec sha256sum {} + | sort -k 2)
+}
+records_before=$(game_records)
+
 bash scripts/deps.sh --also "${stage_packages[@]}"
 for name in "${chosen[@]}"; do "stage_$name"; done
+step "the player's game folder"
+records_after=$(game_records)
+if [ "$records_after" != "$records_before" ]; then
+  echo "test.sh: the run changed build/game/data/, the records of the folder ./run.sh plays from:" >&2
+  diff <(echo "$records_before") <(echo "$records_after") >&2 || true
+  exit 1
+fi
 step "done"

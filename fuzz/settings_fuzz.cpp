@@ -20,11 +20,14 @@ void CheckProblem(const std::string& problem) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
 }
 
-void CheckRanges(const Settings& s) {
-  if (s.scale < 0 || s.scale > 8 || s.offsetMs < -200 || s.offsetMs > 200) std::abort();
-  if (s.player.musicVolume < 0 || s.player.musicVolume > 100 || s.player.effectsVolume < 0 ||
-      s.player.effectsVolume > 100)
-    std::abort();
+// Each whole number is its default or within its row's limits.
+void CheckRanges(Settings settings) {
+  Settings fresh;
+  for (const Setting& row : AllSettings()) {
+    if (row.kind != Setting::kWhole) continue;
+    const int value = row.whole(settings);
+    if (value != row.whole(fresh) && (value < row.low || value > row.high)) std::abort();
+  }
 }
 
 }  // namespace

@@ -32,6 +32,17 @@ for option in $("$build/game/lumaroc" --help | sed -n 's/^  \(--[^ ]*\).*/\1/p')
   grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$build/lumaroc.6" ||
     { echo "the manual page does not name $option"; exit 1; }
 done
+# The options it calls no setting of the file are the ones the settings table keeps off the file.
+off_file=$(sed -n 's/^| `\([^`]*\)` .*| no, only `--[^`]*` |.*/\1/p' docs/settings.md | sort)
+named=$(sed -n '/^Every option but$/{n;p}' "$build/lumaroc.6" | grep -o '\\-\\-[a-z\\._-]*' |
+  sed 's/\\-/-/g; s/^--//' | sort)
+[ -n "$off_file" ] && [ "$named" = "$off_file" ] ||
+  { echo "the manual page's options that are no setting ($(echo $named)) are not the table's ($(echo $off_file))"; exit 1; }
+# The menu entry starts the game by its full path: root's and sudo's PATH lack /usr/games.
+for exec in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$unpacked/usr/share/applications/lumaroc.desktop"); do
+  [ "${exec#/}" != "$exec" ] && [ -x "$unpacked$exec" ] ||
+    { echo "the desktop entry's Exec $exec is not a program the package installs, by its full path"; exit 1; }
+done
 
 stage "installed into a minimal Debian 12 and played"
 bash tests/e2e/deb_install_test.sh "$deb" "$build/tools/lumaroc-sim/lumaroc-sim" \

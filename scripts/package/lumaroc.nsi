@@ -41,6 +41,8 @@ Section "Lumaroc"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   SetShellVarContext all
   CreateShortCut "$SMPROGRAMS\Lumaroc.lnk" "$INSTDIR\lumaroc.exe"
+  ; A dance pad SDL does not know plays once its buttons are mapped, without a terminal.
+  CreateShortCut "$SMPROGRAMS\Lumaroc - Set up a controller.lnk" "$INSTDIR\lumaroc.exe" "--map-pad"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lumaroc"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Lumaroc developers"
@@ -66,5 +68,6 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   SetShellVarContext all
   Delete "$SMPROGRAMS\Lumaroc.lnk"
+  Delete "$SMPROGRAMS\Lumaroc - Set up a controller.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

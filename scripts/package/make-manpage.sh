@@ -71,7 +71,7 @@ KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, or a 
 (KP_UP and the like).
 .SH SETTINGS
 Every option but
-.BR \-\-dir ", " \-\-record ", " \-\-map\-pad ", " \-\-calibrate ", " \-\-version " and " \-\-help
+.BR \-\-dir ", " \-\-map\-pad ", " \-\-calibrate ", " \-\-version " and " \-\-help
 is also a setting of the file
 .IR lumaroc.ini :
 one a line as
@@ -89,6 +89,11 @@ plays a steady click; tap Enter along with it, and the game prints the
 .B offset
 line to put in
 .IR lumaroc.ini .
+A second step follows without sound, for a display that shows the picture late: tap Enter each
+time the square flashes, and the game prints the
+.B visual_offset
+line the same way.
+At least 8 taps are needed in each step.
 .SH FILES
 The installed game keeps the player's files in the player's own folders:
 .TP

@@ -1,6 +1,5 @@
 #include "archive/archive_reader.h"
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -12,6 +11,7 @@
 #include "archive/lz_decode.h"
 #include "archive/plain_stream.h"
 #include "os/byte_order.h"
+#include "os/os_file.h"
 
 struct ArchiveState {
   bool wideLayout;  // version 6: 64-bit fields
@@ -177,6 +177,7 @@ ArchiveState* OpenArchive(const char16_t* path, const ArchiveKey* key, ArchiveOp
   auto fail = [&why](ArchiveOpenFailure::What what, uint64_t needed = 0) -> ArchiveState* {
     why.what = what;
     why.needed = needed;
+    if (what == ArchiveOpenFailure::kCannotOpen) why.systemReason = OsLastErrorText();
     return nullptr;
   };
   std::unique_ptr<ArchiveState> a(new (std::nothrow) ArchiveState{});
@@ -428,6 +429,6 @@ std::string ArchiveOpenFailureText(const ArchiveOpenFailure& why, bool keyGiven)
     case ArchiveOpenFailure::kNoMemory:
       return "its tables do not fit in memory";
     default:
-      return std::string("cannot be opened (") + std::strerror(errno) + ")";
+      return "cannot be opened (" + why.systemReason + ")";
   }
 }

@@ -26,7 +26,8 @@ struct ArchiveEntry {
   uint64_t storedSize;     // bytes stored in the archive
 };
 
-// Why an archive did not open, for a tool to tell its user.
+// Why an archive did not open, for a tool to tell its user. Everything it says is taken when the
+// open fails, the system's words too, so a message made later tells the same.
 struct ArchiveOpenFailure {
   enum What {
     kNone,
@@ -40,6 +41,7 @@ struct ArchiveOpenFailure {
   What what = kNone;
   uint64_t fileSize = 0;
   uint64_t needed = 0;
+  std::string systemReason;  // kCannotOpen: OsLastErrorText as the failing call left it
 };
 
 // What is wrong with a file that did not open as an archive, as words that follow its name

@@ -27,6 +27,7 @@ struct KeyInfo {
 
 constexpr int kGameKeyCount = 9;
 constexpr int kEnterKey = 8;  // the key number of Enter
+constexpr int kEscapeScanCode = 1;  // the table's ESCAPE, which leaves a scene or the game
 
 // The cursor block's arrows and the main Enter are not the keypad's, so each answers only to its
 // own name.
@@ -94,3 +95,10 @@ constexpr bool GameKeysComeFirstInBitOrder() {
   return kKeyTable[kEnterKey].bit == KeyBitEnter;
 }
 static_assert(GameKeysComeFirstInBitOrder(), "key k of the table must have bit k");
+
+constexpr bool EscapeHasItsScanCode() {
+  for (const KeyInfo& key : kKeyTable)
+    if (std::string_view(key.name) == "ESCAPE") return key.scanCode == kEscapeScanCode;
+  return false;
+}
+static_assert(EscapeHasItsScanCode(), "kEscapeScanCode must be the table's ESCAPE");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/judgement_kind.h"
 #include "core/key_press.h"
 #include "core/player_settings.h"
 
@@ -93,13 +94,10 @@ struct HitTiming {
   int32_t pressFrame;   // the play clock of the frame that judged it
   int32_t frames;       // pressFrame - rowTime, the distance the judgement used; 0 for a Miss
   double milliseconds;  // the key's own time against the time the row's frame was due
-  int32_t judgement;    // kHitGreat, kHitGood or kHitMiss
+  Judgement judgement;  // Great, Good or Miss
   double pressedAt;     // the key's own time on the kit's clock; -1 where the host has none
   double rowDueAt;      // the time the row's frame was due on the kit's clock
 };
-constexpr int32_t kHitGreat = 1;  // the Judgement values
-constexpr int32_t kHitGood = 2;
-constexpr int32_t kHitMiss = 3;
 
 // Every row judged in the play, in the order judged; kept until the next play starts.
 struct PlayTiming {
@@ -123,7 +121,7 @@ struct PlayState {
   int32_t playLevel;         // 1 or 2
   int32_t pressedDirection;  // direction of the last key match
   int32_t effectTimer;       // frames left of the hit effect
-  int32_t lastJudgement;     // Judgement of the last search
+  int32_t lastJudgement;     // the Judgement of the last search: None, Great or Good
   int32_t musicHandle;       // the song's music, loaded when the choice is handed over; -1: none
   int32_t musicFrame;        // -600 in the lead-in's first frame; the music starts at 0
   int32_t endCountdown;      // 120 at rest

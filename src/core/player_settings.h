@@ -15,6 +15,9 @@ struct PlayerSettings {
   int effectsVolume;            // percent of the game's own effect volumes
 };
 
+// The audio and the visual offsets' range in milliseconds, either way.
+constexpr int kOffsetLimitMs = 200;
+
 constexpr PlayerSettings DefaultPlayerSettings() {
   PlayerSettings settings{};
   for (int k = 0; k < kGameKeyCount; ++k)

@@ -42,6 +42,8 @@ uint64_t OsGetFileWriteTime(const char16_t* path);
 // Units of the root an absolute path starts with ("/" on POSIX; "C:/" or "//server/share/" on
 // Windows, either separator), 0 for a relative path.
 size_t OsPathRootLength(const char16_t* path);
+// The separator the system's own programs show paths with: '/' on POSIX, '\\' on Windows.
+char OsShownSeparator();
 
 // Makes the folder at path (its parent must exist): 0 when it is a folder afterwards, -1 if not.
 int OsMakeFolder(const char16_t* path);

@@ -7,6 +7,7 @@
 #include "archive/file_layer.h"  // OpenReadFile, ReadFileBytes, CloseReadFile, SetArchiveUse, ...
 
 // Window and frame.
+constexpr int kBackBuffer = -2;               // the canvas's handle as a draw target
 int SetLogFileOutput(int enabled);            // 0: the kit's log goes nowhere
 int SetWindowCaption(const char* caption);    // also names the single-copy lock
 int SetMultipleInstancesAllowed(int allowed); // 0: a second copy's InitPlatform fails
@@ -15,7 +16,7 @@ int InitPlatform();                           // window, canvas, sound, keys; -1
 int EndPlatform();                            // releases everything InitPlatform and loads made
 int SetScreenMode(int width, int height, int colorBits, int refreshRate);
 int SetClipRect(int x1, int y1, int x2, int y2);  // corners ordered, clamped to the target
-int SelectDrawTarget(int target);             // -2: the back buffer
+int SelectDrawTarget(int target);             // kBackBuffer, the only target
 int DeleteAllImages(int ignored);
 int ClearScreen();                            // the whole target to black
 int PresentFrame();                           // shows the back buffer
@@ -47,8 +48,10 @@ int LoadImageGrid(const char* path, int count, int across, int down, int cellWid
 void PrepareImage(const char* path);
 
 // Sound.
+constexpr int kSoundOnce = 1;                 // StartSound's modes; both play in the background
+constexpr int kSoundLoop = 3;
 int LoadSound(const char* path, int buffers, int sharedHandle);  // a handle, -1 on failure
-int StartSound(int sound, int mode, int fromStart);  // mode 1: once, 3: loop; both in background
+int StartSound(int sound, int mode, int fromStart);  // mode kSoundOnce or kSoundLoop
 int StopSound(int sound);
 int IsSoundPlaying(int sound);                // 1 playing, 0 stopped, -1 invalid handle
 int SetSoundVolume(int volume, int sound);    // 0-255: 50 x log10(v/255) dB, 0 is silence

@@ -102,7 +102,7 @@ int SetClipRect(int x1, int y1, int x2, int y2) {
 
 int SelectDrawTarget(int target) {
   if (CallLogEnabled()) CallLine("SelectDrawTarget").Int(target);
-  return target == -2 ? 0 : -1;  // the back buffer is the only target
+  return target == kBackBuffer ? 0 : -1;
 }
 
 int ClearScreen() {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "os/number_text.h"
+#include "os/text_trim.h"
 #include "os/utf.h"
 
 namespace {
@@ -14,12 +15,6 @@ struct HatName {
 };
 constexpr HatName kHatNames[] = {
     {"up", kHatUp}, {"right", kHatRight}, {"down", kHatDown}, {"left", kHatLeft}};
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -28,6 +28,7 @@ struct PadInput {
 };
 constexpr int kHatUp = 1, kHatRight = 2, kHatDown = 4, kHatLeft = 8;  // as SDL's hat values
 constexpr int kPadAxisDefaultThreshold = 50;
+constexpr int kPadLongestDebounceMs = 100;  // pad.debounce's limit
 // Half the gap around an axis's threshold: past threshold + gap it goes down, back under
 // threshold - gap it goes up, so a stick held near the threshold does not flicker.
 constexpr int kPadAxisGap = 5;
@@ -46,7 +47,7 @@ bool AxisHolds(const PadInput& input, int value, bool held);
 struct PadBindings {
   std::vector<PadInput> inputs[kPadActionCount];  // by action
   int keys[kPadActionCount] = {};                 // the scan code each action holds
-  int debounceMs = 0;                             // 0..100
+  int debounceMs = 0;                             // 0..kPadLongestDebounceMs
 };
 
 // What is wrong with the bindings: two play actions, or two of Enter, the menu actions and

@@ -25,7 +25,6 @@ SoundTable soundTable;
 namespace {
 
 constexpr int kMaxPlayBuffers = 10;
-constexpr int kModeLoop = 3;
 
 // A handle is a slot and that slot's generation: a later load takes a released slot again, so
 // that the table does not grow from play to play, while the older handles to it stay invalid.
@@ -168,7 +167,7 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
 
 int StartSound(int sound, int mode, int fromStart) {
   if (CallLogEnabled()) CallLine("StartSound").Word(SoundLogName(sound)).Int(mode).Int(fromStart);
-  const bool looping = mode == kModeLoop;
+  const bool looping = mode == kSoundLoop;
   int64_t from = 0;
   std::string source;
   {

@@ -7,7 +7,7 @@
 #include "core/content_manifest.h"
 #include "os/log.h"
 #include "platform/kit.h"
-#include "play/chart_record.h"
+#include "core/chart_record.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 
+#include "core/chart_record.h"
 #include "core/game_state.h"
 
 constexpr int32_t kOffField = -99;     // a position off the field
-constexpr int32_t kClockAtRest = -600;  // the play clock while no play runs
 constexpr int32_t kJudgedRowTime = -601;
-constexpr int32_t kSpawnLead = 190;  // frames from a row's spawn to its time
 // Every sprite of the play is drawn at scale 1 and turned by this angle (3.14 / 180 radians).
 constexpr double kSpriteAngle = 3.14 / 180;
 

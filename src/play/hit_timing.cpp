@@ -38,7 +38,7 @@ void StartPlayTiming() {
   t.level = gameState.songSelection.level;
 }
 
-void NoteHit(int row, int32_t judgement) {
+void NoteHit(int row, Judgement judgement) {
   HitTiming* hit = NextHit(row);
   if (hit == nullptr) return;
   const PlayState& p = gameState.play;
@@ -63,5 +63,5 @@ void NoteHit(int row, int32_t judgement) {
 
 void NoteMiss(int row) {
   HitTiming* hit = NextHit(row);
-  if (hit != nullptr) hit->judgement = kHitMiss;
+  if (hit != nullptr) hit->judgement = JudgementMiss;
 }

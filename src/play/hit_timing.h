@@ -2,12 +2,11 @@
 // gameState.play.timing. It asks nothing of the kit and changes no judgement.
 #pragma once
 
-#include <cstdint>
+#include "core/judgement_kind.h"
 
 // Clears the timing for a play starting with the current settings.
 void StartPlayTiming();
-// A row judged Great or Good (kHitGreat, kHitGood) by the key of pressedDirection, before the
-// judgement marks the row.
-void NoteHit(int row, int32_t judgement);
+// A row judged Great or Good by the key of pressedDirection, before the judgement marks the row.
+void NoteHit(int row, Judgement judgement);
 // A row counted as a Miss in this frame.
 void NoteMiss(int row);

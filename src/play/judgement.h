@@ -1,9 +1,7 @@
 // Hit judgement and scoring: Great, Good or Miss by the distance in frames to a row's time.
 #pragma once
 
-#include <cstdint>
-
-enum Judgement : int32_t { JudgementNone = 0, JudgementGreat = 1, JudgementGood = 2 };
+#include "core/judgement_kind.h"
 
 // Widest abs(row time - play clock) judged Great and Good, by level 1-2 (index 0 unused).
 constexpr int kGreatWindow[3] = {0, 8, 6};

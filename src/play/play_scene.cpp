@@ -22,7 +22,7 @@ int32_t UpdateSongMusic() {
   const int32_t startFrame = -gameState.settings.musicLeadFrames;
   if (p.musicFrame == startFrame) {
     SetSoundVolume(ScaledVolume(kMusicVolume, gameState.settings.musicVolume), p.musicHandle);
-    StartSound(p.musicHandle, 1, 1);
+    StartSound(p.musicHandle, kSoundOnce, 1);
   }
   const bool ended =
       p.musicHandle == -1 || (p.musicFrame > startFrame && IsSoundPlaying(p.musicHandle) == 0);

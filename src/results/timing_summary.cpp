@@ -12,13 +12,13 @@ TimingSummary SummarizeTiming(const PlayTiming& timing) {
   const int count = std::clamp(timing.count, 0, kChartRows);
   for (int i = 0; i < count; ++i) {
     const HitTiming& hit = timing.hits[i];
-    if (hit.judgement == kHitMiss) {
+    if (hit.judgement == JudgementMiss) {
       ++s.misses;
       continue;
     }
     ms.push_back(hit.milliseconds);
     if (hit.frames < -kHistogramReach || hit.frames > kHistogramReach) continue;
-    int* bins = hit.judgement == kHitGreat ? s.great : s.good;
+    int* bins = hit.judgement == JudgementGreat ? s.great : s.good;
     ++bins[hit.frames + kHistogramReach];
   }
   s.hits = static_cast<int>(ms.size());

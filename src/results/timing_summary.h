@@ -6,7 +6,6 @@
 
 constexpr int kHistogramReach = 15;  // frames either side of 0
 constexpr int kHistogramBins = 2 * kHistogramReach + 1;
-constexpr int kOffsetLimitMs = 200;  // the offset setting's range, either way
 
 struct TimingSummary {
   int great[kHistogramBins];  // hits by frames + kHistogramReach

@@ -138,7 +138,7 @@ void UpdatePreview() {
     // An invalid handle answers -1, which counts as playing: a song without a preview stays silent.
     if (IsSoundPlaying(preview) == 0) {
       SetSoundVolume(ScaledVolume(kPreviewVolume, gameState.settings.musicVolume), preview);
-      StartSound(preview, 3, 1);
+      StartSound(preview, kSoundLoop, 1);
     }
   } else {
     StopSound(preview);

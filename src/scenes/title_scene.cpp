@@ -27,7 +27,7 @@ GameScene TitleScene() {
     s.titleImage1 = LoadImageFile(kTitlePicture1.path, 0);
     s.titleImage2 = LoadImageFile(kTitlePicture2.path, 0);
     SetSoundVolume(ScaledVolume(kMusicVolume, gameState.settings.musicVolume), s.titleMusic);
-    StartSound(s.titleMusic, 3, 1);  // loops until the title is left
+    StartSound(s.titleMusic, kSoundLoop, 1);  // loops until the title is left
     s.titleLoaded = 1;
   } else if (s.titleSlide == kSlideStep) {
     // Once the first frame is shown: the song select's pictures and previews are opened while

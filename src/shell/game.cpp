@@ -3,6 +3,7 @@
 #include "core/backdrop.h"
 #include "core/content_manifest.h"
 #include "core/frame_pacing.h"
+#include "core/game_keys.h"
 #include "core/game_state.h"
 #include "os/log.h"
 #include "platform/host.h"
@@ -56,8 +57,6 @@ GameScene RunScene(GameScene scene) {
   }
 }
 
-constexpr int kEscapeScanCode = 1;
-
 // Escape is read from the host beside the kit's key queries, so a session that never presses it
 // makes exactly the kit calls it always made. True on the frame it goes down.
 bool EscapePressed(bool& held) {
@@ -93,7 +92,7 @@ int StartKit() {
   if (InitPlatform() == -1) return -1;
   SetScreenMode(640, 480, 32, 60);
   SetClipRect(-64, -64, 640, 480);
-  SelectDrawTarget(-2);
+  SelectDrawTarget(kBackBuffer);
   return 0;
 }
 

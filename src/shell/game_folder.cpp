@@ -50,6 +50,7 @@ void FindFolders(bool installedLayout, GameFolders& folders) {
   folders.content = WorkingFolder();
   folders.installed = installedLayout || OsPathExists(kInstalledMarker) == 1;
   folders.records = "data";
+  folders.log = "data";
   folders.settings = kSettingsFileName;
   if (!folders.installed) return;
   const std::string data = PlayerFolder(PlayerFolder::kData);
@@ -61,7 +62,37 @@ void FindFolders(bool installedLayout, GameFolders& folders) {
     return;
   }
   folders.records = data + "/data";
+  folders.log = folders.records;
   folders.settings = settings + "/" + kSettingsFileName;
+}
+
+// The executable's copy is installed: its content in the installed layout, or marked.
+bool CopyIsInstalled() {
+  char16_t own[kPathUnits];
+  if (OsGetGameFolder(own, kPathUnits) < 0) return false;
+  const std::string folder = Utf8Of(own);
+  if (OsPathExists(Utf16FromUtf8(folder + "/" + Utf8Of(kInstalledMarker)).c_str()) == 1) return true;
+  const std::string prefix = Parent(folder);
+  if (prefix.empty()) return false;
+  const std::string content = prefix + kInstalledContent;
+  return OsPathExists(Utf16FromUtf8(content + "/load.fds").c_str()) == 1 ||
+         OsPathExists(Utf16FromUtf8(content + "/load").c_str()) == 1;
+}
+
+// An installed copy in a song pack (the working folder, not itself installed): the player's
+// folders, but for the pack's records and its own settings.
+void FindPackFolders(GameFolders& folders) {
+  FindFolders(true, folders);
+  if (folders.log == "data") return;  // no player's folders: all in the pack, as portable
+  folders.packSettings = kSettingsFileName;
+  const int data = OsCanWriteFolder(u"data");
+  if (data == 1 || (data == -1 && OsCanWriteFolder(u".") == 1)) {
+    folders.records = folders.content + "/data";
+    return;
+  }
+  const size_t slash = folders.content.rfind('/');
+  const std::string name = slash == std::string::npos ? folders.content : folders.content.substr(slash + 1);
+  folders.records = PlayerFolder(PlayerFolder::kData) + "/packs/" + (name.empty() ? "root" : name);
 }
 
 // Enters the installed layout's content folder beside the executable's folder; true when it
@@ -91,7 +122,10 @@ int EnterGameFolder(const std::string& dir, GameFolders& folders) {
     }
     if (!HoldsContent())
       ReportNotice("no game content (load.fds or a load folder) in %s", WorkingFolder().c_str());
-    FindFolders(false, folders);
+    if (OsPathExists(kInstalledMarker) != 1 && CopyIsInstalled())
+      FindPackFolders(folders);
+    else
+      FindFolders(false, folders);
     return 0;
   }
   if (HoldsContent()) {
@@ -125,22 +159,41 @@ int EnterGameFolder(const std::string& dir, GameFolders& folders) {
   return 0;
 }
 
-void MakeRecordsFolder(const GameFolders& folders) {
-  if (!folders.installed) return;
+void MakeFolderPath(const std::string& path) {
   // Each folder from the top down: OsMakeFolder makes one whose parent is there.
-  for (size_t end = folders.records.find('/', 1); ; end = folders.records.find('/', end + 1)) {
-    const std::u16string folder = Utf16FromUtf8(folders.records.substr(0, end));
+  for (size_t end = path.find('/', 1); ; end = path.find('/', end + 1)) {
+    const std::u16string folder = Utf16FromUtf8(path.substr(0, end));
     if (OsPathExists(folder.c_str()) != 1) OsMakeFolder(folder.c_str());
     if (end == std::string::npos) return;
   }
 }
 
+void MakeRecordsFolder(const GameFolders& folders) {
+  if (!folders.installed) return;
+  MakeFolderPath(folders.records);
+  if (folders.log != folders.records) MakeFolderPath(folders.log);
+}
+
 std::string GameFoldersText(const GameFolders& folders) {
-  // The portable copy's paths are the game folder's own.
-  const auto shown = [&folders](const std::string& path) {
-    return OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path;
+  // The portable copy's paths are the game folder's own; each is written as the system's own
+  // programs write paths, which the player may paste into them.
+  const auto shown = [&folders](const std::string& path, const char* end) {
+    std::string text =
+        (OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path) + end;
+    for (char& c : text) c = c == '/' ? OsShownSeparator() : c;
+    return text;
   };
-  return std::string(folders.installed ? "This copy is installed" : "This copy is portable") +
-         ": its content is in " + folders.content + "\n  its records and log are in " +
-         shown(folders.records) + "/\n  its settings file is " + shown(folders.settings) + "\n";
+  std::string text = std::string(folders.installed ? "This copy is installed" : "This copy is portable") +
+                     ": its content is in " + shown(folders.content, "") + "\n";
+  if (folders.log == folders.records) {
+    text += "  its records and log are in " + shown(folders.records, "/") + "\n";
+  } else {
+    text += "  its records are in " + shown(folders.records, "/") + "\n  its log is in " +
+            shown(folders.log, "/") + "\n";
+  }
+  text += "  its settings file is " + shown(folders.settings, "") + "\n";
+  if (!folders.packSettings.empty())
+    text += "  then the pack's " + shown(folders.packSettings, "") + ", which may set only " +
+            PackSettingsText() + "\n";
+  return text;
 }

@@ -70,7 +70,7 @@ class KeyRecorder final : public Host {
     if (timing.count < hitsWritten_) hitsWritten_ = 0;  // a new play
     for (; hitsWritten_ < timing.count; ++hitsWritten_) {
       const HitTiming& hit = timing.hits[hitsWritten_];
-      if (hit.judgement == kHitMiss) {
+      if (hit.judgement == JudgementMiss) {
         std::fprintf(file_, "# miss row=%d\n", hit.row);
         continue;
       }

@@ -17,6 +17,8 @@
 #include "shell/game_folder.h"
 #include "shell/key_recorder.h"
 #include "shell/pad_mapping.h"
+#include "shell/settings_notice.h"
+#include "shell/settings_writer.h"
 #include "shell/settings.h"
 #include "shell/settings_reference.h"
 
@@ -41,21 +43,48 @@ int RefuseCommandLine(const std::string& error) {
   return Finish(2);
 }
 
-int MapPad() {
+// Offsets or pad lines the player chose to save, written into the player's settings file.
+int Save(const std::string& settingsPath, const std::vector<SettingValue>& values) {
+  const std::string error = WriteSettingValues(settingsPath, values);
+  if (!error.empty()) {
+    ReportNotice("%s", error.c_str());
+    return 1;
+  }
+  std::printf("Saved in %s.\n", settingsPath.c_str());
+  return 0;
+}
+
+int MapPad(const std::string& settingsPath) {
   std::string lines;
-  const int status = RunPadMapping({CaptureSdlPadPresses, TakeSdlPadPress}, lines);
+  bool save = false;
+  const int status = RunPadMapping({CaptureSdlPadPresses, TakeSdlPadPress}, lines, &save);
   if (status != 0) return status;
   if (lines.empty()) {
     std::puts("No controller input was given.");
     return 1;
   }
+  if (save) {
+    std::printf("%s", lines.c_str());
+    // Only controller lines: a device's name is the only outside text in them.
+    std::vector<SettingValue> values;
+    for (const SettingValue& value : SettingValuesOf(lines))
+      if (value.name.rfind("pad.", 0) == 0) values.push_back(value);
+    return Save(settingsPath, values);
+  }
   std::printf("Put these lines in %s:\n%s", kSettingsFileName, lines.c_str());
   return 0;
 }
 
-int Play(const Settings& settings) {
-  if (settings.calibrate) return RunCalibration();
-  if (settings.mapPad) return MapPad();
+int Calibrate(const std::string& settingsPath) {
+  // A player who reads no standard output either is asked in the window.
+  std::vector<SettingValue> found;
+  const int status = RunCalibration(OsStandardErrorIsRead() ? nullptr : &found);
+  return status != 0 || found.empty() ? status : Save(settingsPath, found);
+}
+
+int Play(const Settings& settings, const std::string& settingsPath) {
+  if (settings.calibrate) return Calibrate(settingsPath);
+  if (settings.mapPad) return MapPad(settingsPath);
   if (settings.record.empty()) return RunGame();
   std::string error;
   const std::unique_ptr<Host> recorder =
@@ -68,6 +97,17 @@ int Play(const Settings& settings) {
   const int status = RunGame();
   SelectHost(&SdlHost());
   return status;
+}
+
+// The ignored lines of the settings files in a message box, for a player who reads no standard
+// error, once for each version of the files.
+void ShowSettingsProblems(const GameFolders& folders, const std::vector<std::string>& problems) {
+  if (problems.empty() || OsStandardErrorIsRead()) return;
+  std::string text;
+  ReadSettingsBytes(folders.settings, text);
+  if (!folders.packSettings.empty()) ReadSettingsBytes(folders.packSettings, text);
+  if (SettingsNotYetTold(text, folders.log + "/" + kSettingsToldFile))
+    SdlShowMessageBox("Lumaroc", SettingsNoticeText(problems).c_str());
 }
 }  // namespace
 
@@ -96,13 +136,16 @@ int main(int argc, char** argv) {
   if (EnterGameFolder(line.dir, folders) != 0) return Finish(2);
   SetRecordFolder(folders.records);
   MakeRecordsFolder(folders);
-  SetReportFile((folders.records + "/lumaroc.log").c_str());
+  SetReportFile((folders.log + "/lumaroc.log").c_str());
   ShowNotices();  // no content: the game runs on, without pictures or sounds
 
   Settings settings;
   std::vector<std::string> problems;
   ReadSettingsFile(folders.settings, settings, problems);
+  if (!folders.packSettings.empty())
+    ReadSettingsFile(folders.packSettings, settings, problems, SettingsSource::kPack);
   for (const std::string& problem : problems) ReportProblem("%s (ignored)", problem.c_str());
+  ShowSettingsProblems(folders, problems);
   if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);
   if (!line.record.empty()) settings.record = PathGivenIn(commandFolder, line.record);
   error = KeyConflict(settings.player);
@@ -125,5 +168,5 @@ int main(int argc, char** argv) {
   // the result screen is still recorded.
   OsWatchStopRequests();
   SelectHost(&SdlHost());
-  return Finish(Play(settings));
+  return Finish(Play(settings, folders.settings));
 }

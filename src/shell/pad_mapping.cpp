@@ -6,6 +6,7 @@
 #include "core/game_state.h"
 #include "platform/kit.h"
 #include "shell/game.h"
+#include "shell/save_question.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string PadMappingLines(const std::vector<PadInput> (&chosen)[kPadActionCoun
   return lines;
 }
 
-int RunPadMapping(const PadPressSource& source, std::string& lines) {
+int RunPadMapping(const PadPressSource& source, std::string& lines, bool* save) {
   if (StartKit() != 0) return -1;
   source.capture(true);
   std::vector<PadInput> chosen[kPadActionCount];
@@ -111,7 +112,13 @@ int RunPadMapping(const PadPressSource& source, std::string& lines) {
     PresentFrame();
   }
   source.capture(false);
-  EndPlatform();
   lines = PadMappingLines(chosen);
+  if (save != nullptr) {
+    std::vector<std::string> shown;
+    for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+      shown.push_back(lines.substr(at, end - at));
+    *save = !shown.empty() && AskToSaveSettings(shown);
+  }
+  EndPlatform();
   return 0;
 }

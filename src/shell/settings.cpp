@@ -9,11 +9,11 @@
 #include "core/game_keys.h"
 #include "os/number_text.h"
 #include "os/os_file.h"
+#include "os/text_trim.h"
 #include "os/utf.h"
+#include "platform/window_scale.h"
 
 namespace {
-
-constexpr int kEscapeScanCode = 1;
 
 // Outside bytes as a message quotes them: control bytes escaped, a long text cut.
 std::string Quoted(const std::string& text) { return "'" + Printable(text) + "'"; }
@@ -33,13 +33,18 @@ std::string ApplyYesNo(const std::string& text, bool& value) {
   return ParseYesNo(text, value) ? std::string() : Quoted(text) + " is neither yes nor no";
 }
 
-std::string WholeError(const std::string& text, int low, int high) {
-  return Quoted(text) + " is not a whole number from " + std::to_string(low) + " to " +
-         std::to_string(high);
+std::string RangeText(const Setting& setting) {
+  return std::to_string(setting.low) + ".." + std::to_string(setting.high);
 }
 
-std::string ApplyWhole(const std::string& text, int low, int high, int& value) {
-  return ParseWholeNumber(text, low, high, value) ? std::string() : WholeError(text, low, high);
+std::string ApplyWhole(const std::string& text, const Setting& setting, Settings& settings) {
+  int value = 0;
+  if (!ParseWholeNumber(text, setting.low, setting.high, value))
+    return Quoted(text) + " is not a whole number from " + std::to_string(setting.low) + " to " +
+           std::to_string(setting.high);
+  setting.whole(settings) = value;
+  if (setting.follow != nullptr) setting.follow(settings);
+  return {};
 }
 
 std::string ApplyKey(Settings& settings, const Setting& key, const std::string& value) {
@@ -57,129 +62,139 @@ int KeyOf(const Settings& settings, const Setting& key) {
                           : settings.player.menuKeys[key.menuKey];
 }
 
-bool IsKey(const Setting& setting) { return setting.playKey >= 0 || setting.menuKey >= 0; }
+bool IsKey(const Setting& setting) { return setting.kind == Setting::kKey; }
 
-// A controller binding: the inputs that hold an action's key.
-template <int action>
-std::string ApplyPad(Settings& settings, const std::string& value) {
-  return ParsePadInputs(value, settings.pads.inputs[action]);
+// The rows of each kind. A whole number's unit, when its help names one, stands for its values
+// in --help, and its range follows the help.
+constexpr Setting Whole(const char* name, const char* unit, const char* byDefault, const char* help,
+                        int low, int high, int& (*field)(Settings&),
+                        void (*follow)(Settings&) = nullptr) {
+  Setting row{name, Setting::kWhole, unit, byDefault, kFileAndLine, help};
+  row.low = low;
+  row.high = high;
+  row.whole = field;
+  row.follow = follow;
+  return row;
 }
 
-constexpr char kPadInputs[] = "INPUTS";
+constexpr Setting YesNo(const char* name, const char* help, bool& (*field)(Settings&)) {
+  Setting row{name, Setting::kYesNo, nullptr, "no", kFileAndLine, help};
+  row.flag = field;
+  return row;
+}
+
+constexpr Setting Text(const char* name, const char* valueName, Setting::Where where,
+                       const char* help, std::string& (*field)(Settings&)) {
+  Setting row{name, Setting::kText, valueName, nullptr, where, help};
+  row.text = field;
+  return row;
+}
+
+constexpr Setting Switch(const char* name, const char* help, bool& (*field)(Settings&)) {
+  Setting row{name, Setting::kSwitch, nullptr, nullptr, kLineOnly, help};
+  row.flag = field;
+  return row;
+}
+
+constexpr Setting Key(const char* name, const char* byDefault, const char* help, int playKey,
+                      int menuKey) {
+  Setting row{name, Setting::kKey, nullptr, byDefault, kFileAndLine, help};
+  row.playKey = playKey;
+  row.menuKey = menuKey;
+  return row;
+}
+
+constexpr Setting Pad(const char* name, const char* help, int action) {
+  Setting row{name, Setting::kPadInputs, nullptr, nullptr, kFileAndLine, help};
+  row.padAction = action;
+  return row;
+}
+
+// Whole frames of the 60 a second, rounded.
+int LeadFrames(int milliseconds) {
+  return static_cast<int>(std::lround(milliseconds * 60 / 1000.0));
+}
 
 // Every setting, one row each. To add one: give Settings its field and add its row here (name,
-// values, default, where it is read, one line of help, how its text is taken); the file, the
+// kind and limits, default, where it is read, one line of help, its field); the file, the
 // command line, --help and docs/settings.md (`cmake --build build --target settings-doc`) all
-// follow. A key's row names its key number among the play keys and the menu keys instead.
+// follow. A key's row names its key number among the play keys and the menu keys instead, a
+// controller binding's its action.
 constexpr Setting kSettings[] = {
-    {"scale", "1..8", nullptr, kFileAndLine,
-     "the window at this whole-number scale of 640 x 480 (default 1; on Windows the scale "
-     "nearest the display's scaling)",
-     [](Settings& s, const std::string& v) { return ApplyWhole(v, 1, 8, s.scale); }},
-    {"fullscreen", "yes|no", "no", kFileAndLine,
-     "the whole screen, the picture letterboxed (Alt+Enter toggles)",
-     [](Settings& s, const std::string& v) -> std::string {
-       return ApplyYesNo(v, s.fullscreen);
-     }},
-    {"offset", "MS", "0", kFileAndLine,
-     "starts the music MS milliseconds early (late if negative), -200..200",
-     [](Settings& s, const std::string& v) {
-       std::string error = ApplyWhole(v, -200, 200, s.offsetMs);
-       // Whole frames of the 60 a second, rounded.
-       s.player.musicLeadFrames = static_cast<int>(std::lround(s.offsetMs * 60 / 1000.0));
-       s.player.offsetMs = s.offsetMs;
-       return error;
-     }},
-    {"visual_offset", "MS", "0", kFileAndLine,
-     "draws the notes MS milliseconds further along (back if negative), for a late display, -200..200",
-     [](Settings& s, const std::string& v) {
-       std::string error = ApplyWhole(v, -200, 200, s.visualOffsetMs);
-       s.player.visualLeadFrames = static_cast<int>(std::lround(s.visualOffsetMs * 60 / 1000.0));
-       return error;
-     }},
-    {"timing", "yes|no", "no", kFileAndLine, "the result screen shows how early or late each note was hit",
-     [](Settings& s, const std::string& v) -> std::string {
-       return ApplyYesNo(v, s.player.timingPanel);
-     }},
-    {"music_volume", "0..100", "100", kFileAndLine, "percent of the music's own volume",
-     [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.musicVolume); }},
-    {"effects_volume", "0..100", "100", kFileAndLine, "percent of the sound effects' own volume",
-     [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.player.effectsVolume); }},
-    {"record", "FILE", nullptr, kFileAndLine,
-     "writes the session's keys to FILE, a key script for lumaroc-sim",
-     [](Settings& s, const std::string& v) -> std::string {
-       s.record = v;
-       return {};
-     }},
-    {"pad.up", kPadInputs, nullptr, kFileAndLine,
-     "controller: play up (button N, hat up, axis N+ ...; see docs)", &ApplyPad<0>},
-    {"pad.down", kPadInputs, nullptr, kFileAndLine, "controller: play down", &ApplyPad<1>},
-    {"pad.left", kPadInputs, nullptr, kFileAndLine, "controller: play left", &ApplyPad<2>},
-    {"pad.right", kPadInputs, nullptr, kFileAndLine, "controller: play right", &ApplyPad<3>},
-    {"pad.up2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: up",
-     &ApplyPad<4>},
-    {"pad.down2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: down",
-     &ApplyPad<5>},
-    {"pad.left2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: left",
-     &ApplyPad<6>},
-    {"pad.right2", kPadInputs, nullptr, kFileAndLine, "controller: play, second set: right",
-     &ApplyPad<7>},
-    {"pad.enter", kPadInputs, nullptr, kFileAndLine, "controller: Enter", &ApplyPad<kPadEnter>},
-    {"pad.menu_up", kPadInputs, nullptr, kFileAndLine, "controller: song select up",
-     &ApplyPad<kPadMenuUp>},
-    {"pad.menu_down", kPadInputs, nullptr, kFileAndLine, "controller: song select down",
-     &ApplyPad<kPadMenuUp + 1>},
-    {"pad.menu_left", kPadInputs, nullptr, kFileAndLine, "controller: song select left",
-     &ApplyPad<kPadMenuUp + 2>},
-    {"pad.menu_right", kPadInputs, nullptr, kFileAndLine, "controller: song select right",
-     &ApplyPad<kPadMenuUp + 3>},
-    {"pad.escape", kPadInputs, nullptr, kFileAndLine, "controller: Escape", &ApplyPad<kPadEscape>},
-    {"pad.debounce", "0..100", "0", kFileAndLine,
-     "a controller input changing again within MS ms is not taken",
-     [](Settings& s, const std::string& v) { return ApplyWhole(v, 0, 100, s.pads.debounceMs); }},
-    {"map-pad", nullptr, nullptr, kLineOnly,
-     "asks for a controller input for each action, prints the pad lines",
-     [](Settings& s, const std::string&) -> std::string {
-       s.mapPad = true;
-       return {};
-     }},
-    {"calibrate", nullptr, nullptr, kLineOnly,
-     "taps along to a steady click, then to a silent flash, and prints the offset and visual_offset to set",
-     [](Settings& s, const std::string&) -> std::string {
-       s.calibrate = true;
-       return {};
-     }},
-    {"dir", "DIR", nullptr, kLineOnly,
-     "runs in the game folder DIR (it holds load.fds or load/, and data/)",
-     [](Settings& s, const std::string& v) -> std::string {
-       s.dir = v;
-       return {};
-     }},
-    {"version", nullptr, nullptr, kLineOnly, "prints the version",
-     [](Settings& s, const std::string&) -> std::string {
-       s.version = true;
-       return {};
-     }},
-    {"help", nullptr, nullptr, kLineOnly, "prints this help",
-     [](Settings& s, const std::string&) -> std::string {
-       s.help = true;
-       return {};
-     }},
-    {"key.up", "KEY", "UP", kFileAndLine, "play: up", nullptr, 0, -1},
-    {"key.down", "KEY", "DOWN", kFileAndLine, "play: down", nullptr, 1, -1},
-    {"key.left", "KEY", "LEFT", kFileAndLine, "play: left", nullptr, 2, -1},
-    {"key.right", "KEY", "RIGHT", kFileAndLine, "play: right", nullptr, 3, -1},
-    {"key.up2", "KEY", "W", kFileAndLine, "play, second set: up", nullptr, 4, -1},
-    {"key.down2", "KEY", "S", kFileAndLine, "play, second set: down", nullptr, 5, -1},
-    {"key.left2", "KEY", "A", kFileAndLine, "play, second set: left", nullptr, 6, -1},
-    {"key.right2", "KEY", "D", kFileAndLine, "play, second set: right", nullptr, 7, -1},
-    {"key.enter", "KEY", "ENTER", kFileAndLine, "Enter on the title, the song select, the result",
-     nullptr, kEnterKey, kEnterKey},
-    {"key.menu_up", "KEY", "UP", kFileAndLine, "song select: up", nullptr, -1, 0},
-    {"key.menu_down", "KEY", "DOWN", kFileAndLine, "song select: down", nullptr, -1, 1},
-    {"key.menu_left", "KEY", "LEFT", kFileAndLine, "song select: left, back", nullptr, -1, 2},
-    {"key.menu_right", "KEY", "RIGHT", kFileAndLine, "song select: right, back", nullptr, -1, 3},
+    Whole("scale", nullptr, nullptr,
+          "the window at this whole-number scale of 640 x 480 (default 1; on Windows the scale "
+          "nearest the display's scaling)",
+          kSmallestWindowScale, kLargestWindowScale, [](Settings& s) -> int& { return s.scale; }),
+    YesNo("fullscreen", "the whole screen, the picture letterboxed (Alt+Enter toggles)",
+          [](Settings& s) -> bool& { return s.fullscreen; }),
+    Whole("offset", "MS", "0", "starts the music MS milliseconds early (late if negative)",
+          -kOffsetLimitMs, kOffsetLimitMs, [](Settings& s) -> int& { return s.offsetMs; },
+          [](Settings& s) {
+            s.player.musicLeadFrames = LeadFrames(s.offsetMs);
+            s.player.offsetMs = s.offsetMs;
+          }),
+    Whole("visual_offset", "MS", "0",
+          "draws the notes MS milliseconds further along (back if negative), for a late display",
+          -kOffsetLimitMs, kOffsetLimitMs, [](Settings& s) -> int& { return s.visualOffsetMs; },
+          [](Settings& s) { s.player.visualLeadFrames = LeadFrames(s.visualOffsetMs); }),
+    YesNo("timing", "the result screen shows how early or late each note was hit",
+          [](Settings& s) -> bool& { return s.player.timingPanel; }),
+    Whole("music_volume", nullptr, "100", "percent of the music's own volume", 0, 100,
+          [](Settings& s) -> int& { return s.player.musicVolume; }),
+    Whole("effects_volume", nullptr, "100", "percent of the sound effects' own volume", 0, 100,
+          [](Settings& s) -> int& { return s.player.effectsVolume; }),
+    Text("record", "FILE", kFileAndLine,
+         "writes the session's keys to FILE, a key script for lumaroc-sim",
+         [](Settings& s) -> std::string& { return s.record; }),
+    Pad("pad.up", "controller: play up (button N, hat up, axis N+ ...; see docs)", 0),
+    Pad("pad.down", "controller: play down", 1),
+    Pad("pad.left", "controller: play left", 2),
+    Pad("pad.right", "controller: play right", 3),
+    Pad("pad.up2", "controller: play, second set: up", 4),
+    Pad("pad.down2", "controller: play, second set: down", 5),
+    Pad("pad.left2", "controller: play, second set: left", 6),
+    Pad("pad.right2", "controller: play, second set: right", 7),
+    Pad("pad.enter", "controller: Enter", kPadEnter),
+    Pad("pad.menu_up", "controller: song select up", kPadMenuUp),
+    Pad("pad.menu_down", "controller: song select down", kPadMenuUp + 1),
+    Pad("pad.menu_left", "controller: song select left", kPadMenuUp + 2),
+    Pad("pad.menu_right", "controller: song select right", kPadMenuUp + 3),
+    Pad("pad.escape", "controller: Escape", kPadEscape),
+    Whole("pad.debounce", nullptr, "0",
+          "a controller input changing again within MS ms is not taken", 0, kPadLongestDebounceMs,
+          [](Settings& s) -> int& { return s.pads.debounceMs; }),
+    Switch("map-pad",
+           "asks for a controller input for each action, prints the pad lines, saves them when "
+           "told",
+           [](Settings& s) -> bool& { return s.mapPad; }),
+    Switch("calibrate",
+           "taps along to a steady click, then to a silent flash, and prints the offset and "
+           "visual_offset to set",
+           [](Settings& s) -> bool& { return s.calibrate; }),
+    Text("dir", "DIR", kLineOnly,
+         "runs in the game folder DIR (it holds load.fds or load/, and data/)",
+         [](Settings& s) -> std::string& { return s.dir; }),
+    Switch("version", "prints the version", [](Settings& s) -> bool& { return s.version; }),
+    Switch("help", "prints this help", [](Settings& s) -> bool& { return s.help; }),
+    Key("key.up", "UP", "play: up", 0, -1),
+    Key("key.down", "DOWN", "play: down", 1, -1),
+    Key("key.left", "LEFT", "play: left", 2, -1),
+    Key("key.right", "RIGHT", "play: right", 3, -1),
+    Key("key.up2", "W", "play, second set: up", 4, -1),
+    Key("key.down2", "S", "play, second set: down", 5, -1),
+    Key("key.left2", "A", "play, second set: left", 6, -1),
+    Key("key.right2", "D", "play, second set: right", 7, -1),
+    Key("key.enter", "ENTER", "Enter on the title, the song select, the result", kEnterKey,
+        kEnterKey),
+    Key("key.menu_up", "UP", "song select: up", -1, 0),
+    Key("key.menu_down", "DOWN", "song select: down", -1, 1),
+    Key("key.menu_left", "LEFT", "song select: left, back", -1, 2),
+    Key("key.menu_right", "RIGHT", "song select: right, back", -1, 3),
 };
+
+// What a song pack's own settings file may set: how its songs sound and what their result
+// shows. Every other setting, and any setting added later, is the player's alone.
+constexpr const char* kPackSettings[] = {"timing", "music_volume", "effects_volume"};
 
 const Setting* FindSetting(const std::string& name) {
   for (const Setting& setting : kSettings)
@@ -187,14 +202,24 @@ const Setting* FindSetting(const std::string& name) {
   return nullptr;
 }
 
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string Apply(Settings& settings, const Setting& setting, const std::string& value) {
-  return IsKey(setting) ? ApplyKey(settings, setting, value) : setting.apply(settings, value);
+  switch (setting.kind) {
+    case Setting::kWhole:
+      return ApplyWhole(value, setting, settings);
+    case Setting::kYesNo:
+      return ApplyYesNo(value, setting.flag(settings));
+    case Setting::kText:
+      setting.text(settings) = value;
+      return {};
+    case Setting::kKey:
+      return ApplyKey(settings, setting, value);
+    case Setting::kPadInputs:
+      return ParsePadInputs(value, settings.pads.inputs[setting.padAction]);
+    case Setting::kSwitch:
+      setting.flag(settings) = true;
+      return {};
+  }
+  return {};
 }
 
 const char* NameOfKey(int scanCode) {
@@ -210,8 +235,22 @@ std::string ApplySetting(Settings& settings, const std::string& name, const std:
   return Apply(settings, *setting, value);
 }
 
+bool PackMaySet(const std::string& name) {
+  for (const char* allowed : kPackSettings)
+    if (name == allowed) return true;
+  return false;
+}
+
+std::string PackSettingsText() {
+  std::string text;
+  for (size_t i = 0; i < std::size(kPackSettings); ++i)
+    text += (i == 0 ? "" : i + 1 == std::size(kPackSettings) ? " and " : ", ") +
+            std::string(kPackSettings[i]);
+  return text;
+}
+
 void ReadSettingsText(const std::string& text, const std::string& fileName, Settings& settings,
-                      std::vector<std::string>& problems) {
+                      std::vector<std::string>& problems, SettingsSource source) {
   // A file saved with a byte-order mark (Notepad's UTF-8) starts with it: it is no part of the
   // first setting's name.
   constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -262,6 +301,11 @@ void ReadSettingsText(const std::string& text, const std::string& fileName, Sett
       told(where + error);
       continue;
     }
+    if (source == SettingsSource::kPack && !PackMaySet(name)) {
+      told(where + Printable(name) + " is the player's to set, in the player's own " +
+           kSettingsFileName + ", not a song pack's");
+      continue;
+    }
     settings = tried;
     seenOn[name] = number;
   }
@@ -270,18 +314,22 @@ void ReadSettingsText(const std::string& text, const std::string& fileName, Sett
                        (untold == 1 ? "" : "s") + " that cannot be used");
 }
 
-void ReadSettingsFile(const std::string& path, Settings& settings,
-                      std::vector<std::string>& problems) {
+bool ReadSettingsBytes(const std::string& path, std::string& text) {
   // Through the OS's UTF-16 calls: the path of an installed game's file is the player's, in
   // any script.
   const OsFile file = OsCreateFileForRead(Utf16FromUtf8(path).c_str());
-  if (file == nullptr) return;
-  std::string text;
+  if (file == nullptr) return false;
   char block[4096];
   for (int64_t read; (read = OsReadFile(file, block, sizeof block)) > 0;)
     text.append(block, static_cast<size_t>(read));
   OsCloseHandle(file);
-  ReadSettingsText(text, path, settings, problems);
+  return true;
+}
+
+void ReadSettingsFile(const std::string& path, Settings& settings,
+                      std::vector<std::string>& problems, SettingsSource source) {
+  std::string text;
+  if (ReadSettingsBytes(path, text)) ReadSettingsText(text, path, settings, problems, source);
 }
 
 bool ApplySettingsArguments(int argc, const char* const* argv, Settings& settings,
@@ -297,14 +345,14 @@ bool ApplySettingsArguments(int argc, const char* const* argv, Settings& setting
       return false;
     }
     std::string value;
-    if (setting->values != nullptr) {
+    if (setting->kind != Setting::kSwitch) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < argc) {
         value = argv[++i];
       }
       if (value.empty()) {
-        error = Printable(name) + " needs a value: " + setting->values;
+        error = Printable(name) + " needs a value: " + SettingValues(*setting);
         return false;
       }
     } else if (equals != std::string::npos) {
@@ -372,6 +420,9 @@ std::string KeyConflictSettings(const PlayerSettings& player) {
          KeySettingName(clash.play, clash.second);
 }
 
+// The play actions are the play keys by number, up to Enter's.
+static_assert(kPadEnter == kEnterKey, "the pad's Enter must have the Enter key's number");
+
 PadBindings PadBindingsOf(const Settings& settings) {
   PadBindings pads = settings.pads;
   for (int action = 0; action < kEnterKey; ++action) pads.keys[action] = settings.player.playKeys[action];
@@ -406,5 +457,29 @@ bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::s
 }
 
 SettingsTable AllSettings() { return {std::begin(kSettings), std::end(kSettings)}; }
+
+std::string SettingValues(const Setting& setting) {
+  switch (setting.kind) {
+    case Setting::kWhole:
+      return setting.valueName != nullptr ? setting.valueName : RangeText(setting);
+    case Setting::kYesNo:
+      return "yes|no";
+    case Setting::kText:
+      return setting.valueName;
+    case Setting::kKey:
+      return "KEY";
+    case Setting::kPadInputs:
+      return "INPUTS";
+    case Setting::kSwitch:
+      break;
+  }
+  return {};
+}
+
+std::string SettingHelp(const Setting& setting) {
+  if (setting.kind == Setting::kWhole && setting.valueName != nullptr)
+    return std::string(setting.help) + ", " + RangeText(setting);
+  return setting.help;
+}
 
 const char* GameVersion() { return LUMAROC_VERSION; }

@@ -6,14 +6,14 @@
 namespace {
 
 std::string HelpWithDefault(const Setting& setting) {
-  std::string help = setting.help;
+  std::string help = SettingHelp(setting);
   if (setting.byDefault != nullptr) help += std::string(" (default ") + setting.byDefault + ")";
   return help;
 }
 
 std::string Option(const Setting& setting) {
   std::string option = std::string("--") + setting.name;
-  if (setting.values != nullptr) option += std::string(" ") + setting.values;
+  if (setting.kind != Setting::kSwitch) option += " " + SettingValues(setting);
   return option;
 }
 
@@ -27,7 +27,9 @@ const char kFileRules[] =
     "The game reads its settings from lumaroc.ini in the game folder (an installed game from the "
     "player's settings folder, which `lumaroc --help` names), one `name = value` a line, "
     "`#` to the end of a line a comment, and from its command line as `--name VALUE` or "
-    "`--name=VALUE`, which win over the file. The game never writes the file.";
+    "`--name=VALUE`, which win over the file. The game writes the file only when the player says "
+    "yes in its window at the end of `--calibrate` or `--map-pad`: each of those settings set on "
+    "the line that sets it, or added at the end, every other line, comment and line ending kept.";
 
 std::string MarkdownCell(const char* text) {
   if (text == nullptr) return "";
@@ -47,7 +49,8 @@ std::string SettingsHelp() {
             HelpWithDefault(setting) + "\n";
   }
   help += std::string("The same settings, without the dashes, may be written one a line as\n") +
-          "`name = value` in " + kSettingsFileName + " in the game folder; options win.\n" +
+          "`name = value` in this copy's " + kSettingsFileName + " (a portable copy's is in its game\n" +
+          "folder, an installed copy's in the player's settings folder); options win.\n" +
           "KEY is a key name: UP, DOWN, LEFT, RIGHT, ENTER, SPACEBAR, A to Z, 0 to 9, KP_UP, ...\n";
   return help;
 }
@@ -62,15 +65,19 @@ std::string SettingsMarkdown() {
       "A line of the file the game cannot use is told on stderr as `lumaroc: lumaroc.ini:LINE: "
       "what is wrong (ignored)`, and the setting keeps the value it had; a setting written twice "
       "keeps the first. An option the game cannot take ends it at once with the reason and exit "
-      "status 2, as do two actions on one key (see Keys).\n\n";
+      "status 2, as do two actions on one key (see Keys). Started where nobody reads stderr (from "
+      "a desktop menu or Explorer), the game also lists the ignored lines in a message box, once "
+      "for each version of the file, and goes on when it is closed.\n\n";
   md += "| setting | values | default | in lumaroc.ini | what it does |\n";
   md += "| --- | --- | --- | --- | --- |\n";
   for (const Setting& setting : AllSettings()) {
     md += "| `" + std::string(setting.name) + "` | " +
-          (setting.values != nullptr ? MarkdownCell(setting.values) : "(a switch)") + " | " +
+          (setting.kind != Setting::kSwitch ? MarkdownCell(SettingValues(setting).c_str())
+                                             : "(a switch)") +
+          " | " +
           MarkdownCell(setting.byDefault) + " | " +
           (setting.where == kFileAndLine ? "yes" : "no, only `--" + std::string(setting.name) + "`") +
-          " | " + setting.help + " |\n";
+          " | " + SettingHelp(setting) + " |\n";
   }
   md +=
       "\nWhat the values do, beyond the table: `scale` makes each pixel a sharp square, and the "
@@ -93,11 +100,23 @@ std::string SettingsMarkdown() {
       "seem to arrive before their beat. `lumaroc --calibrate`, run in the game folder, sounds a "
       "click 100 times a minute after a second, while a square flashes with it. Listen to four "
       "clicks, then tap Enter (or your `key.enter`) on every click, in time with what you hear, "
-      "until the window closes by itself (about 20 seconds; Escape stops early). The game prints "
-      "the mean lateness of your taps and the line to put in lumaroc.ini, for example "
-      "`offset = 35`. Then the window opens again for a step without sound, for a display that "
-      "shows the picture late: tap Enter as the square flashes, and the game prints the "
-      "`visual_offset` line the same way. At least 8 taps are needed in each step.\n\n";
+      "until the clicks end (about 20 seconds; Escape stops early). The window then shows the mean "
+      "lateness of your taps and the line for lumaroc.ini, for example `offset = 35`, which the "
+      "game also prints, and waits for Enter: read it as long as you like. Enter starts a step "
+      "without sound, for a display that shows the picture late: tap Enter as the square "
+      "flashes, and the game tells the `visual_offset` line the same way. At least 8 taps are "
+      "needed in each step; when the second is stopped or short of taps, the first answer "
+      "stands. Started where nobody reads its output (from a desktop menu), the window asks at "
+      "the end whether to save the lines in the player's lumaroc.ini: Enter saves them, Escape "
+      "does not.\n\n";
+  md += "## Song packs\n\n";
+  md += "An installed game given a song pack with `--dir PACK` keeps the player's settings file, "
+        "log and data folder: only the pack's records are its own, in PACK/data/, or in the "
+        "player's data folder under packs/ and the pack's folder name when the player cannot "
+        "write the pack. The pack's own lumaroc.ini, read after the player's, may set only what "
+        "changes how its songs sound and show: " +
+        PackSettingsText() + "; any other line of it is told and ignored. `lumaroc --dir PACK "
+        "--help` names the files the copy reads.\n\n";
   md += "## Replays\n\n";
   md +=
       "With `record`, the game writes the session's keys, and the settings that change what a "

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "os/byte_order.h"
-#include "play/chart_record.h"
+#include "core/chart_record.h"
 #include "test_support.h"
 #include "tool_run.h"
 

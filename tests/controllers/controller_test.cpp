@@ -16,6 +16,7 @@
 #include "shell/key_recorder.h"
 #include "shell/pad_mapping.h"
 #include "shell/settings.h"
+#include "shell/settings_writer.h"
 #include "sim.h"
 #include "test_support.h"
 #include "virtual_pad.h"
@@ -441,6 +442,47 @@ TEST(PadPlay, MapPadPrintsTheLinesThatPlayTheSong) {
   ASSERT_EQ(outcome.status, 0);
   EXPECT_TRUE(run.driver.Finished());
   EXPECT_EQ(outcome.counts.greatCount, kContentRows);
+}
+
+// A pad SDL knows nothing of, set up without a terminal: the window shows the lines made, ENTER
+// saves them into the player's lumaroc.ini, whose other lines stay.
+TEST(PadPlay, MapPadSavesItsLinesIntoLumarocIniWhenEnterIsPressed) {
+  TempDir game;
+  WriteContentSet(game.text());
+  ScopedWorkingDirectory inside(game.path());
+  SetSdlPadBindings(BindingsFrom(""));
+  SystemKeys keyboard;
+  std::unique_ptr<VirtualPad> pad;
+  // The four panels, Escape twice to end, then Return to the question.
+  const std::vector<std::string> steps = {"0", "1", "2", "3", "Escape", "Escape", "Return"};
+  ScheduledHost host(SdlHost(), [&](int frame) {
+    if (pad == nullptr) pad = std::make_unique<VirtualPad>(kDancePad);
+    const int step = frame / 12 - 2;
+    if (step < 0 || step >= static_cast<int>(steps.size())) return frame < 400;
+    const bool down = frame % 12 == 0, up = frame % 12 == 3;
+    if (!down && !up) return true;
+    if (steps[step].size() > 1)
+      down ? keyboard.Down(steps[step]) : keyboard.Up(steps[step]);
+    else
+      pad->Button(steps[step][0] - '0', down);
+    return true;
+  });
+  host.beforeEnd = [&pad] { pad.reset(); };
+  SelectHost(&host);
+  std::string lines;
+  bool save = false;
+  ASSERT_EQ(RunPadMapping({CaptureSdlPadPresses, TakeSdlPadPress}, lines, &save), 0);
+  SelectHost(nullptr);
+  EXPECT_TRUE(save) << "Return on the question did not say yes";
+  keyboard.Up("Return");  // the Return that answered
+
+  WriteBytes(game.path() / "lumaroc.ini", "# mine\r\npad.up = [Old Pad] button 7, [Old Pad] hat up\r\noffset = -20\r\n");
+  EXPECT_EQ(WriteSettingValues("lumaroc.ini", SettingValuesOf(lines)), "");
+  EXPECT_EQ(ReadText(game.path() / "lumaroc.ini"),
+            "# mine\r\npad.up = [Lumaroc Test Dance Pad] button 0\r\noffset = -20\r\n"
+            "pad.down = [Lumaroc Test Dance Pad] button 1\r\n"
+            "pad.left = [Lumaroc Test Dance Pad] button 2\r\n"
+            "pad.right = [Lumaroc Test Dance Pad] button 3\r\n");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ for f in lumaroc.exe load.fds ipag.ttf installed.txt uninstall.exe README.txt LI
   [ -f "$installed/$f" ] || fail "no $f in $installed"
 done
 [ -f "$start_menu/Lumaroc.lnk" ] || fail "no Start-menu entry in $start_menu"
+[ -f "$start_menu/Lumaroc - Set up a controller.lnk" ] || fail "no Start-menu entry for --map-pad"
 $wine reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q "$(basename "$setup" | sed 's/^Lumaroc-\([0-9.]*\)-.*/\1/')" ||
   fail "no entry with the version among the installed programs"
 
@@ -44,7 +45,8 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ ! -e "$installed" ] || fail "the uninstall left $(ls "$installed" | tr '\n' ' ')"
-[ ! -e "$start_menu/Lumaroc.lnk" ] || fail "the uninstall left the Start-menu entry"
+[ ! -e "$start_menu/Lumaroc.lnk" ] && [ ! -e "$start_menu/Lumaroc - Set up a controller.lnk" ] ||
+  fail "the uninstall left a Start-menu entry"
 ! $wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall left the installed programs' entry"
 [ "$(md5sum <"$app_data/Lumaroc/data/record.rec")" = "$record" ] ||
   fail "the uninstall did not keep the records"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "play/chart.h"
-#include "play/chart_record.h"
+#include "core/chart_record.h"
 #include "play_fixture.h"
 #include "core/game_state.h"
 

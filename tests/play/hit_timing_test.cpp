@@ -112,8 +112,8 @@ TEST(TimingSummaryTest, MeanMedianSpreadAndOffsetByHand) {
   for (const Case& c : cases) {
     PlayTiming timing{};
     timing.offsetMs = c.offset;
-    for (const double ms : c.ms) timing.hits[timing.count++] = {0, 0, 0, 0, ms, kHitGreat, -1, 0};
-    timing.hits[timing.count++] = {1, 0, 0, 0, 0, kHitMiss, -1, 0};
+    for (const double ms : c.ms) timing.hits[timing.count++] = {0, 0, 0, 0, ms, JudgementGreat, -1, 0};
+    timing.hits[timing.count++] = {1, 0, 0, 0, 0, JudgementMiss, -1, 0};
     const TimingSummary s = SummarizeTiming(timing);
     SCOPED_TRACE(c.mean);
     EXPECT_EQ(s.hits, static_cast<int>(c.ms.size()));

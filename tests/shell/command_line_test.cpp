@@ -165,8 +165,15 @@ TEST(GameFolderChoice, DirIsEnteredWhateverTheWorkingFolderHolds) {
   EXPECT_GT(entered.told.size(), cannot.size() + 1) << entered.told;
 }
 
+// Text whose paths are written with '/', as the system writes them (with '\\' on Windows).
+std::string Native(std::string text) {
+  for (char& c : text) c = c == '/' ? static_cast<char>(std::filesystem::path::preferred_separator) : c;
+  return text;
+}
+
 // A portable folder keeps everything in itself; one the installer marked keeps the player's
-// files in the player's folders, wherever it is entered from.
+// files in the player's folders, wherever it is entered from; --help names them as the system
+// writes paths.
 TEST(GameFolderChoice, AMarkedFolderIsInstalledAndKeepsThePlayersFilesInTheirFolders) {
   TempDir from, game;
   WriteBytes(game / "load.fds", "");
@@ -177,8 +184,8 @@ TEST(GameFolderChoice, AMarkedFolderIsInstalledAndKeepsThePlayersFilesInTheirFol
   EXPECT_EQ(entered.folders.records, "data");
   EXPECT_EQ(entered.folders.settings, "lumaroc.ini");
   EXPECT_EQ(GameFoldersText(entered.folders),
-            "This copy is portable: its content is in " + real + "\n  its records and log are in " +
-                real + "/data/\n  its settings file is " + real + "/lumaroc.ini\n");
+            Native("This copy is portable: its content is in " + real + "\n  its records and log are in " +
+                   real + "/data/\n  its settings file is " + real + "/lumaroc.ini\n"));
 
   WriteBytes(game / "installed.txt", "");
   const std::string data = PlayerFolderText(PlayerFolder::kData);
@@ -194,8 +201,8 @@ TEST(GameFolderChoice, AMarkedFolderIsInstalledAndKeepsThePlayersFilesInTheirFol
     EXPECT_EQ(entered.folders.settings, settings + "/lumaroc.ini") << where;
   }
   EXPECT_EQ(GameFoldersText(entered.folders),
-            "This copy is installed: its content is in " + real + "\n  its records and log are in " +
-                data + "/data/\n  its settings file is " + settings + "/lumaroc.ini\n");
+            Native("This copy is installed: its content is in " + real + "\n  its records and log are in " +
+                   data + "/data/\n  its settings file is " + settings + "/lumaroc.ini\n"));
 }
 
 }  // namespace

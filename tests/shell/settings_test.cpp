@@ -249,6 +249,43 @@ TEST(SettingsTest, EachRowsDefaultIsWhatTheGameStartsWith) {
   }
 }
 
+// Every whole number's limits, from its own row, in the file and on the command line: each limit
+// is taken, one past it is refused with the row's range and leaves the value as it was, and
+// --help shows the range.
+TEST(SettingsTest, EachWholeNumberTakesItsLimitsAndRefusesOnePast) {
+  std::vector<std::string> wholeNumbers;
+  for (const Setting& row : AllSettings()) {
+    if (row.kind != Setting::kWhole) continue;
+    wholeNumbers.push_back(row.name);
+    const std::string range = std::to_string(row.low) + ".." + std::to_string(row.high);
+    const std::string shown = SettingValues(row) + " " + SettingHelp(row);
+    EXPECT_NE(shown.find(range), std::string::npos) << row.name << ": " << shown;
+    const struct {
+      int value;
+      bool taken;
+    } cases[] = {{row.low, true}, {row.high, true}, {row.low - 1, false}, {row.high + 1, false}};
+    for (const auto& c : cases) {
+      const std::string value = std::to_string(c.value);
+      const std::string refused = "'" + value + "' is not a whole number from " +
+                                  std::to_string(row.low) + " to " + std::to_string(row.high);
+      Settings inFile;
+      const int before = row.whole(inFile);
+      EXPECT_EQ(ApplySetting(inFile, row.name, value), c.taken ? "" : refused) << row.name;
+      EXPECT_EQ(row.whole(inFile), c.taken ? c.value : before) << row.name << " = " << value;
+
+      Settings onLine;
+      const std::string option = std::string("--") + row.name + "=" + value;
+      const char* argv[] = {"lumaroc", option.c_str()};
+      std::string error;
+      EXPECT_EQ(ApplySettingsArguments(2, argv, onLine, error), c.taken) << option;
+      EXPECT_EQ(error, c.taken ? "" : "--" + std::string(row.name) + ": " + refused);
+      EXPECT_EQ(row.whole(onLine), c.taken ? c.value : before) << option;
+    }
+  }
+  EXPECT_EQ(wholeNumbers, (std::vector<std::string>{"scale", "offset", "visual_offset", "music_volume",
+                                                    "effects_volume", "pad.debounce"}));
+}
+
 TEST(SettingsTest, VolumesScaleTheGamesOwnLoudness) {
   EXPECT_EQ(ScaledVolume(160, 100), 160);
   EXPECT_EQ(ScaledVolume(160, 0), 0);

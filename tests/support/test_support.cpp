@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "os/byte_order.h"
-#include "play/chart_record.h"
+#include "core/chart_record.h"
 #include "png_file.h"
 
 namespace fs = std::filesystem;

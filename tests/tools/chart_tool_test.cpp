@@ -132,7 +132,8 @@ TEST(ChartTool, BadCommandLinesAndBadFiles) {
       {"dump " + dir / "cut.sco", 1, dir / "cut.sco" + ":2: error: record cut short at byte 34", 2, true},
       {"lint " + dir / "random.chart", 1, dir / "random.chart" + ": not a text chart (byte 0 is 0x"},
       {"lint " + dir / "binary.chart", 1, dir / "binary.chart" + ": not a text chart (byte 14 is 0x01)"},
-      {"--max 10 dump " + dir / "random.sco", 1, dir / "random.sco" + ":", 11, true},
+      // Every lane byte of the noise that counts as clear is one warning line with their count.
+      {"--max 10 dump " + dir / "random.sco", 1, dir / "random.sco" + ":", 3, true},
       {"lint --max 10 " + dir / "random.sco", 1, dir / "random.sco" + ":", 11, true},
       {"compile " + dir / "good.chart " + dir / "folder", 1, dir / "folder" + ": is a folder"},
       {"compile " + dir / "random.chart " + dir / "out.sco", 1, "random.chart: not a text chart"},
@@ -152,7 +153,7 @@ TEST(ChartTool, BadCommandLinesAndBadFiles) {
     EXPECT_EQ(TreeOf(dir.path()), before) << c.args;
   }
   // A list past its cap says how much was left out, and counts the errors among all findings.
-  const CommandRun random = Tool("--max 10 dump " + dir / "random.sco");
+  const CommandRun random = Tool("lint --max 10 " + dir / "random.sco");
   EXPECT_NE(random.err.find("lumaroc-chart: " + dir / "random.sco" + ": "), std::string::npos) << random.err;
   EXPECT_NE(random.err.find(" of them not shown\n"), std::string::npos) << random.err;
 }
@@ -170,8 +171,9 @@ TEST(ChartTool, HelpGoesToStdout) {
 
 namespace {
 
-// A text chart given under a .sco name: every error is shown before any warning, the count of
-// each ends the report, and --max shows only the first findings while still counting them all.
+// A text chart given under a .sco name: every error is shown before any warning, a kind of
+// warning once with how many more there are, the count of each ends the report, and --max
+// shows only the first findings while still counting them all.
 TEST(ChartTool, LintShowsEveryErrorFirstThenTheCounts) {
   TempDir dir;
   const std::string chart = dir / "a.chart";
@@ -181,8 +183,7 @@ TEST(ChartTool, LintShowsEveryErrorFirstThenTheCounts) {
   EXPECT_EQ(lint.err, chart + ":2: error: 3 frames after the previous row: rows need 6 frames to be played apart\n" +
                           chart + ":3: error: unknown lane 'upp'\n" +
                           chart + ":6: error: time 200 is not after the previous row's 200: no later row ever spawns\n" +
-                          chart + ":1: warning: lane 0 byte 2 counts as clear\n" +
-                          chart + ":4: warning: lane 3 byte 7 counts as clear\n" +
+                          chart + ":1: warning: lane 0 byte 2 counts as clear (and 1 more like it, the last on line 4)\n" +
                           chart + ":7: warning: the end record has lanes set\n" +
                           "lumaroc-chart: " + chart + ": 3 errors, 3 warnings\n");
   const CommandRun two = Tool("lint --max 2 " + chart);
@@ -199,6 +200,32 @@ TEST(ChartTool, LintShowsEveryErrorFirstThenTheCounts) {
   EXPECT_NE(records.err.find(": error: "), std::string::npos) << records.err;
   for (const std::string bad : {"--max", "--max -1", "--max x"})
     EXPECT_EQ(Tool(bad + " lint " + chart).status, 2) << bad;
+}
+
+// Records whose every lane byte is one that counts as clear: each record's errors shown on its
+// own line, the one kind of warning on one line for all 900 records' 20 lanes.
+TEST(ChartTool, AWarningOfEveryRecordIsOneLineWithItsCount) {
+  TempDir dir;
+  const std::string sco = dir / "noisy.sco";
+  std::vector<uint8_t> bytes;
+  for (int i = 1; i <= 900; ++i) {
+    const std::vector<uint8_t> record = ChartRecord(i * 10, {});
+    bytes.insert(bytes.end(), record.begin(), record.begin() + 4);
+    for (int lane = 0; lane < 20; ++lane) bytes.push_back(static_cast<uint8_t>(2 + (i + lane) % 250));
+  }
+  const std::vector<uint8_t> end = ChartRecord(0, {});
+  bytes.insert(bytes.end(), end.begin(), end.end());
+  WriteBytes(sco, bytes);
+  const CommandRun lint = Tool("lint " + sco);
+  EXPECT_EQ(lint.status, 1);
+  EXPECT_EQ(ReportProblem(lint.err, sco, 900 + 1), "") << lint.err.substr(0, 2000);
+  // The rows' errors, one a record, then the warnings' line.
+  EXPECT_EQ(lint.err.rfind(sco + ":1: error: a row without lanes\n" + sco + ":2: error: a row without lanes\n", 0), 0u)
+      << lint.err.substr(0, 400);
+  EXPECT_NE(lint.err.find("\n" + sco + ":1: warning: lane 0 byte 3 counts as clear (and 17999 more like it, the last "
+                          "on record 900)\nlumaroc-chart: " + sco + ": 900 errors, 18000 warnings\n"),
+            std::string::npos)
+      << lint.err.substr(lint.err.size() > 400 ? lint.err.size() - 400 : 0);
 }
 
 // Every chart lint accepts dumps to text that compiles back into the same bytes, whatever its
@@ -279,12 +306,21 @@ TEST(ChartTool, LintChecksTheTitlesFile) {
        ":5: error: only 4 lines: a title for each of the 5 songs, one a line\nlumaroc-chart: @: 1 error, 0 warnings\n"},
       {"One\nTwo\nThree\nFour\nFive\nSix\n", 1,
        ":6: error: more than five titles: this line is never shown\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+      // Each character that shows as '?' is named, the first of a line with the count of the rest.
       {"One\nCafé\nThree\nFour\nFive\n", 1,
-       ":2: error: characters that are not UTF-8 text of the game's character set (Shift-JIS) show as '?'\n"
+       ":2: error: 'é' (U+00E9) is not in the game's character set (Shift-JIS) and shows as '?'\n"
        "lumaroc-chart: @: 1 error, 0 warnings\n"},
+      {"One\nTwo\nA\xff\xfe\x80\nFour\nFi\tve\n", 1,
+       ":3: error: byte 0xFF is not UTF-8 text and shows as '?', as do 2 more characters of the line\n"
+       "@:5: error: the control character U+0009 has no glyph and shows as '?'\n"
+       "lumaroc-chart: @: 2 errors, 0 warnings\n"},
+      {"One\nTwo\nThree\nFour\nFive \u2714\u2715\n", 1,
+       ":5: error: '\u2714' (U+2714) is not in the game's character set (Shift-JIS) and shows as '?', as does one "
+       "more character of the line\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+      // A cut title says what shows of it.
       {"One\nTwo\n一二三四五六七八九十一二三四\nFour\nFive\n", 1,
-       ":3: error: the title is cut: the panel has room for 13 full-width or 26 half-width characters, and a "
-       "title holds 39 bytes\nlumaroc-chart: @: 1 error, 0 warnings\n"},
+       ":3: error: the title is cut after '一二三四五六七八九十一二三': the panel has room for 13 full-width or 26 "
+       "half-width characters\nlumaroc-chart: @: 1 error, 0 warnings\n"},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "titles.txt";
@@ -292,8 +328,8 @@ TEST(ChartTool, LintChecksTheTitlesFile) {
     const CommandRun run = Tool("lint " + path);
     EXPECT_EQ(run.status, c.status) << c.text;
     std::string expected = c.err.empty() ? "" : path + c.err;
-    const size_t at = expected.find('@');
-    if (at != std::string::npos) expected.replace(at, 1, path);
+    for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@', at + path.size()))
+      expected.replace(at, 1, path);
     EXPECT_EQ(run.err, expected) << c.text;
   }
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every command line of the README and of docs/ as it stands: each line of a fenced block
-# marked `sh` (```sh), from a folder laid out like the project's top: build/ is this build,
-# content/ a copy of the sources (a command writes there), the scripts linked. Each must exit 0
-# and say nothing on stderr. A long command (a bench, a campaign, a whole test run) runs the
+# marked `sh` (```sh), from a folder laid out like the project's top: build/ is this build with
+# its game folder a scratch copy (the player's records stay as they are whatever a command
+# does), content/ a copy of the sources (a command writes there), the scripts linked. Each must
+# exit 0 and say nothing on stderr, and the commands must leave the copied game folder's data/
+# as they found it: a command that plays runs on a game folder of its own, as a reader's would. A long command (a bench, a campaign, a whole test run) runs the
 # stand-in of the table below instead, which starts it and has it answer --help or a dry run.
 # Usage: document_commands_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
@@ -10,7 +12,13 @@ source_dir=$1
 build_dir=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-ln -s "$build_dir" "$work/build"
+mkdir "$work/build"
+for entry in "$build_dir"/*; do
+  [ "$(basename "$entry")" = game ] || ln -s "$entry" "$work/build/"
+done
+cp -r "$build_dir/game" "$work/build/game"
+mkdir -p "$work/build/game/data"
+records_before=$(cd "$work/build/game/data" && find . -type f -exec sha256sum {} + | sort)
 cp -r "$source_dir/content" "$work/content"
 for linked in scripts fuzz test.sh run.sh CMakeLists.txt; do ln -s "$source_dir/$linked" "$work/$linked"; done
 export XDG_RUNTIME_DIR="$work"
@@ -48,4 +56,10 @@ while IFS= read -r command; do
     exit 1
   fi
 done <<<"$commands"
+records_after=$(cd "$work/build/game/data" && find . -type f -exec sha256sum {} + | sort)
+if [ "$records_after" != "$records_before" ]; then
+  echo "documents: the commands wrote into the game folder's data/ (a command that plays belongs on a copy):"
+  diff <(echo "$records_before") <(echo "$records_after") || true
+  exit 1
+fi
 echo "documents: every command ran"

@@ -146,6 +146,35 @@ TEST(StepImport, SscChartsTakeTheirOwnTimingAndAreChosenByDifficulty) {
   third.chart = 4;
   EXPECT_FALSE(stepchart::ImportChart(file, third, &unused, &error));
   EXPECT_EQ(error, "there is no chart 4 (the file has 3)");
+  // Nothing fits: the message says what the file holds instead.
+  ImportOptions medium;
+  medium.difficulty = "medium";
+  EXPECT_FALSE(stepchart::ImportChart(file, medium, &unused, &error));
+  EXPECT_EQ(error, "no four-panel single (dance-single) chart of difficulty medium: the file's single charts are "
+                   "Easy, Hard (list shows them)");
+  StepFile doubles;
+  ASSERT_TRUE(stepchart::ParseStepFile("#BPMS:0=120;\n#NOTES:\n dance-double:\n:\n Hard:\n 9:\n 0:\n00000000\n;\n"
+                                       "#NOTES:\n dance-couple:\n:\n Easy:\n 3:\n 0:\n00000000\n;\n",
+                                       false, &doubles, &error))
+      << error;
+  for (const ImportOptions& options : {ImportOptions{}, medium}) {
+    EXPECT_FALSE(stepchart::ImportChart(doubles, options, &unused, &error));
+    EXPECT_EQ(error, "no chart to import: the game plays four-panel single (dance-single) charts, and the file's "
+                     "charts are all of other kinds (dance-double, dance-couple)");
+  }
+}
+
+// A row refused for a clash with an earlier row names that row where the author finds it in the
+// file, by measure and beat, not by a line of the text chart the import has not written yet.
+TEST(StepImport, ARefusedRowNamesTheEarlierRowItClashesWithByItsPlaceInTheFile) {
+  // Beat 0 at frame 60, 16ths at 120 BPM: 7.5 frames apart.
+  const Imported imported =
+      Import(SmFile("#OFFSET:-1;\n#BPMS:0=120;\n", {Measure(16, {{0, "0010"}, {1, "0010"}})}), false);
+  EXPECT_EQ(Rows(imported), std::vector<std::string>{"60 up"});
+  EXPECT_EQ(imported.messages,
+            std::vector<std::string>{"measure 1, beat 1.25 (frame 68): up again 8 frames after the row at measure 1, "
+                                     "beat 1 (frame 60): its note would take that row's press (same direction needs "
+                                     "16 frames); left out"});
 }
 
 TEST(StepImport, WhatCannotBeHonouredIsRefusedWithItsLine) {

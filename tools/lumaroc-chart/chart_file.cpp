@@ -13,13 +13,9 @@
 namespace chartfile {
 namespace {
 
-// Rows closer than this cannot both be played: a hit blocks judgement for the next four frames
-// and the key must be seen released in between.
-constexpr int kMinRowGap = 6;
 constexpr double kAnyNumber = std::numeric_limits<double>::max();
 
 const char* const kLaneNames[8] = {"up", "down", "left", "right", "w", "s", "a", "d"};
-const char* const kDirectionNames[4] = {"up", "down", "left", "right"};
 
 void Add(Chart* chart, int line, bool error, const std::string& what) {
   chart->findings.push_back(Finding{line, error, what});
@@ -40,14 +36,6 @@ int LaneFromName(const std::string& name) {
   if (ParseWholeNumber(name, 0, kLaneCount - 1, n)) return n;
   return -1;
 }
-
-std::vector<int> SetLanes(const uint8_t* bytes) {
-  std::vector<int> lanes;
-  for (int i = 0; i < kLaneCount; ++i)
-    if (bytes[i] == 1) lanes.push_back(i);
-  return lanes;
-}
-std::vector<int> SetLanes(const Row& row) { return SetLanes(row.lanes); }
 
 // The lane bytes other than 1 and 0, which the game reads as clear.
 void AddClearBytes(Chart* chart, int line, const uint8_t* bytes) {
@@ -223,7 +211,7 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
     for (int i = 0; i < kLaneCount; ++i) row.lanes[i] = p[4 + i];
     AddClearBytes(chart, number, row.lanes);
     if (row.time == 0) {
-      if (!SetLanes(row).empty()) Add(chart, number, false, "the end record has lanes set");
+      if (!SetLanes(row.lanes).empty()) Add(chart, number, false, "the end record has lanes set");
       std::copy(row.lanes, row.lanes + kLaneCount, chart->endLanes);
       chart->trailer.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
       if (at != bytes.size())
@@ -233,81 +221,6 @@ bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart) {
     chart->rows.push_back(row);
   }
   return !HasErrors(*chart);
-}
-
-void LintChart(Chart* chart) {
-  const std::vector<Row>& rows = chart->rows;
-  // Time and line of the latest row per direction (modulo 4), to find presses a row would steal.
-  int32_t lastTime[4] = {};
-  int lastLine[4] = {};
-  bool seen[4] = {};
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
-    if (static_cast<int>(i) == kMaxNoteRows) {
-      Add(chart, row.line, true,
-          "more than " + std::to_string(kMaxNoteRows) + " note rows: this and later rows are never read");
-    }
-    if (row.time == 0) Add(chart, row.line, true, "a time of 0 ends the chart here");
-    if (i == 0 && row.time < kEarliestRowTime) {
-      Add(chart, row.line, true,
-          "first time " + std::to_string(row.time) + " is below " +
-              std::to_string(kEarliestRowTime) + ": no row ever spawns");
-    }
-    if (i > 0) {
-      int64_t gap = static_cast<int64_t>(row.time) - rows[i - 1].time;
-      if (gap <= 0) {
-        Add(chart, row.line, true,
-            "time " + std::to_string(row.time) + " is not after the previous row's " +
-                std::to_string(rows[i - 1].time) + ": no later row ever spawns");
-      } else if (gap < kMinRowGap) {
-        Add(chart, row.line, true,
-            std::to_string(gap) + " frames after the previous row: rows need " +
-                std::to_string(kMinRowGap) + " frames to be played apart");
-      }
-    }
-    std::vector<int> lanes = SetLanes(row);
-    if (lanes.empty()) Add(chart, row.line, true, "a row without lanes");
-    if (lanes.size() > 2) Add(chart, row.line, true, "more than two lanes: only the first two are played");
-    size_t played = lanes.size() < 2 ? lanes.size() : 2;
-    for (size_t k = 0; k < lanes.size(); ++k) {
-      if (lanes[k] >= 8)
-        Add(chart, row.line, true, "lane " + std::to_string(lanes[k]) + " has no direction and cannot be hit");
-    }
-    if (played == 2 && lanes[0] < 8 && lanes[1] < 8) {
-      int a = lanes[0] % 4, b = lanes[1] % 4;
-      if (a == b)
-        Add(chart, row.line, true,
-            "both notes fly " + std::string(kDirectionNames[a]) + ": the row leaves the field before its time");
-      else if (a / 2 == b / 2)
-        Add(chart, row.line, true, "the notes fly opposite ways: the row never leaves the centre");
-    }
-    for (size_t k = 0; k < played; ++k) {
-      if (lanes[k] >= 8) continue;
-      int dir = lanes[k] % 4;
-      if (seen[dir] && row.time > lastTime[dir] &&
-          static_cast<int64_t>(row.time) - lastTime[dir] < kMinSameDirectionGap) {
-        Add(chart, row.line, true,
-            std::string(kDirectionNames[dir]) + " again " +
-                std::to_string(static_cast<int64_t>(row.time) - lastTime[dir]) +
-                " frames after line " + std::to_string(lastLine[dir]) +
-                ": its note would take that row's press (same direction needs " +
-                std::to_string(kMinSameDirectionGap) + " frames)");
-      }
-    }
-    for (size_t k = 0; k < played; ++k) {
-      if (lanes[k] >= 8) continue;
-      int dir = lanes[k] % 4;
-      seen[dir] = true;
-      lastTime[dir] = row.time;
-      lastLine[dir] = row.line;
-    }
-  }
-}
-
-bool HasErrors(const Chart& chart) {
-  for (const Finding& f : chart.findings)
-    if (f.error) return true;
-  return false;
 }
 
 std::vector<uint8_t> ChartRecords(const Chart& chart) {

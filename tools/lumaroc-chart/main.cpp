@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,8 +32,9 @@ void PrintUsage() {
       "compile writes a text chart as the game's records, after the checks of lint. dump prints\n"
       "records as a text chart that compile turns back into the same bytes. lint reports, by line\n"
       "(by record for records), everything that would make a play go wrong, as FILE:LINE: error:\n"
-      "or FILE:LINE: warning:, every error first, then the count of each; --max N (anywhere on\n"
-      "the line) shows only the first N. FILE is read as records when its name ends in .sco, as\n"
+      "or FILE:LINE: warning:, every error first, each warning of one kind once with the count\n"
+      "of the others, then the count of each; --max N (anywhere on the line) shows only the\n"
+      "first N lines. FILE is read as records when its name ends in .sco, as\n"
       "a content folder's song titles when it is titles.txt, else as a text chart. import prints\n"
       "a StepMania chart (four-panel single) as a text chart and reports on stderr what it left\n"
       "out; list prints the file's charts. Exit status: 0 when the chart is sound\n"
@@ -94,26 +96,66 @@ std::string Count(size_t n, const char* what) {
   return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-// The findings on stderr as compilers give theirs, every error before any warning, then the
-// count of each.
-void Report(const std::string& path, const chartfile::Chart& chart) {
+// The kind of a warning: its words with every number left out, so that "lane 0 byte 2 counts as
+// clear" and "lane 3 byte 7 counts as clear" are one kind.
+std::string WarningKind(const std::string& what) {
+  std::string kind;
+  for (char c : what)
+    if (c < '0' || c > '9') kind += c;
+    else if (kind.empty() || kind.back() != '#') kind += '#';
+  return kind;
+}
+
+// One line of a report: an error, or the first warning of a kind with the count of the others.
+struct ReportLine {
+  const chartfile::Finding* first;
+  size_t count = 1;
+  int lastLine = 0;
+};
+
+// The findings on stderr as compilers give theirs, every error before any warning, each error
+// on its line and each kind of warning once, with how many more there are; then the count of
+// each. unit names what the numbers count ("line", or "record" for records).
+void Report(const std::string& path, const chartfile::Chart& chart, const char* unit) {
   if (chart.findings.empty()) return;
   const std::string name = Printable(path, path.size());
   std::vector<chartfile::Finding> findings = chart.findings;
   std::stable_sort(findings.begin(), findings.end(), [](const chartfile::Finding& a, const chartfile::Finding& b) {
     return a.error != b.error ? a.error : a.line < b.line;
   });
+  std::vector<ReportLine> lines;
+  std::map<std::string, size_t> kinds;  // a warning kind's line
   size_t errors = 0;
-  for (size_t i = 0; i < findings.size(); ++i) {
-    const chartfile::Finding& f = findings[i];
+  for (const chartfile::Finding& f : findings) {
     errors += f.error;
-    if (i < shownFindings)
-      std::fprintf(stderr, "%s:%d: %s: %s\n", name.c_str(), f.line, f.error ? "error" : "warning", f.what.c_str());
+    if (!f.error) {
+      const auto [kind, added] = kinds.emplace(WarningKind(f.what), lines.size());
+      if (!added) {
+        ReportLine& line = lines[kind->second];
+        ++line.count;
+        line.lastLine = f.line;
+        continue;
+      }
+    }
+    lines.push_back(ReportLine{&f, 1, f.line});
   }
-  const std::string hidden =
-      findings.size() > shownFindings ? ", " + std::to_string(findings.size() - shownFindings) + " of them not shown" : "";
+  size_t hidden = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ReportLine& line = lines[i];
+    if (i >= shownFindings) {
+      hidden += line.count;
+      continue;
+    }
+    const chartfile::Finding& f = *line.first;
+    const std::string more = line.count == 1 ? ""
+                             : " (and " + std::to_string(line.count - 1) + " more like it, the last on " + unit +
+                                   " " + std::to_string(line.lastLine) + ")";
+    std::fprintf(stderr, "%s:%d: %s: %s%s\n", name.c_str(), f.line, f.error ? "error" : "warning", f.what.c_str(),
+                 more.c_str());
+  }
+  const std::string notShown = hidden > 0 ? ", " + std::to_string(hidden) + " of them not shown" : "";
   std::fprintf(stderr, "%s: %s: %s, %s%s\n", kTool, name.c_str(), Count(errors, "error").c_str(),
-               Count(findings.size() - errors, "warning").c_str(), hidden.c_str());
+               Count(findings.size() - errors, "warning").c_str(), notShown.c_str());
 }
 
 int Compile(const std::string& in, const std::string& out) {
@@ -123,7 +165,7 @@ int Compile(const std::string& in, const std::string& out) {
   chartfile::Chart chart;
   if (!Load(in, false, &chart)) return 1;
   if (!chartfile::HasErrors(chart)) chartfile::LintChart(&chart);
-  Report(in, chart);
+  Report(in, chart, "line");
   if (chartfile::HasErrors(chart)) return 1;
   std::vector<uint8_t> bytes = chartfile::ChartRecords(chart);
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
@@ -143,7 +185,7 @@ int Compile(const std::string& in, const std::string& out) {
 int Dump(const std::string& in) {
   chartfile::Chart chart;
   if (!Load(in, true, &chart)) return 1;
-  Report(in, chart);
+  Report(in, chart, "record");
   if (chartfile::HasErrors(chart)) return 1;
   std::fputs(chartfile::DumpChart(chart).c_str(), stdout);
   return 0;
@@ -157,7 +199,7 @@ int LintTitles(const std::string& in) {
   ReadTitlesFile(bytes, &titles);
   chartfile::Chart report;
   for (const TitleFinding& f : titles.findings) report.findings.push_back(chartfile::Finding{f.line, f.error, f.what});
-  Report(in, report);
+  Report(in, report, "line");
   return chartfile::HasErrors(report) ? 1 : 0;
 }
 
@@ -165,9 +207,10 @@ int Lint(const std::string& in) {
   const std::string name = std::filesystem::u8path(in).filename().u8string();
   if (name.size() == 10 && HasExtension(name, "titles.txt")) return LintTitles(in);
   chartfile::Chart chart;
-  if (!Load(in, IsRecordFile(in), &chart)) return 1;
+  const bool records = IsRecordFile(in);
+  if (!Load(in, records, &chart)) return 1;
   chartfile::LintChart(&chart);
-  Report(in, chart);
+  Report(in, chart, records ? "record" : "line");
   return chartfile::HasErrors(chart) ? 1 : 0;
 }
 

@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "input_file.h"
+#include "os/text_trim.h"
 
 namespace art {
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

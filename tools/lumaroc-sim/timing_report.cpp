@@ -13,7 +13,7 @@
 namespace {
 
 const char* JudgementName(int32_t judgement) {
-  return judgement == kHitGreat ? "Great" : judgement == kHitGood ? "Good" : "Miss";
+  return judgement == JudgementGreat ? "Great" : judgement == JudgementGood ? "Good" : "Miss";
 }
 
 bool EndsWith(const std::string& text, const char* end) {
@@ -53,7 +53,7 @@ void DrawBand(const TimedPlay& play) {
   if (last <= first) last = first + 1;
   SetTextSize(14);
   DrawTextFormatted(8, 5, white, "song %d, level %d: %d Great, %d Good, %d Miss (late is up)", play.song,
-                    play.level, counts[kHitGreat], counts[kHitGood], counts[kHitMiss]);
+                    play.level, counts[JudgementGreat], counts[JudgementGood], counts[JudgementMiss]);
   const bool levelKnown = play.level == 1 || play.level == 2;
   DrawRect(kPlotLeft, YOf(0), kPlotRight, YOf(0) + 1, grey, 1);
   if (levelKnown) {
@@ -81,9 +81,9 @@ void DrawBand(const TimedPlay& play) {
   }
   for (const HitTiming& row : play.rows) {
     const int x = xOf(row.rowTime);
-    const double ms = row.judgement == kHitMiss ? kMissMs : std::clamp(row.milliseconds, kLowMs, kHighMs);
+    const double ms = row.judgement == JudgementMiss ? kMissMs : std::clamp(row.milliseconds, kLowMs, kHighMs);
     const int y = YOf(ms);
-    const int color = row.judgement == kHitGreat ? great : row.judgement == kHitGood ? good : miss;
+    const int color = row.judgement == JudgementGreat ? great : row.judgement == JudgementGood ? good : miss;
     DrawRect(x - 2, y - 2, x + 3, y + 3, color, 1);
   }
   SetTextSize(16);
@@ -105,7 +105,7 @@ std::string TimingCsv(const std::vector<TimedPlay>& plays) {
   char line[160];
   for (const TimedPlay& play : plays) {
     for (const HitTiming& row : play.rows) {
-      if (row.judgement == kHitMiss) {
+      if (row.judgement == JudgementMiss) {
         std::snprintf(line, sizeof line, "%d,%d,%d,%d,,,,Miss\n", play.song, play.level, row.row,
                       row.rowTime);
       } else {

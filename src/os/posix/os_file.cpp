@@ -142,12 +142,20 @@ OsFile OsCreateFileForRead(const char16_t* path) {
   int fd = open(narrow, O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
     char resolved[PATH_MAX];
-    if (ResolvePath(narrow, resolved, sizeof resolved)) fd = open(resolved, O_RDONLY | O_CLOEXEC);
+    if (ResolvePath(narrow, resolved, sizeof resolved))
+      fd = open(resolved, O_RDONLY | O_CLOEXEC);
+    else
+      errno = ENOENT;  // the search of the folders may leave a reason of its own
   }
   if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    // A folder opens for reading on POSIX: the reason it is refused is ours, and stays the one
+    // OsLastErrorText gives after the close.
+    const int reason = statted ? EISDIR : errno;
     close(fd);
+    errno = reason;
     return nullptr;
   }
   return ShareOpenedFile(fd, SystemFileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
@@ -240,6 +248,8 @@ uint64_t OsGetFileWriteTime(const char16_t* path) {
 }
 
 size_t OsPathRootLength(const char16_t* path) { return IsSeparator(path[0]) ? 1 : 0; }
+
+char OsShownSeparator() { return '/'; }
 
 int OsCanWriteFolder(const char16_t* path) {
   char narrow[PATH_MAX];

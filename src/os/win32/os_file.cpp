@@ -78,7 +78,9 @@ OsFile OsCreateFileForRead(const char16_t* path) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle, &info)) {
+    const DWORD reason = GetLastError();  // the one OsLastErrorText gives after the close
     CloseHandle(handle);
+    SetLastError(reason);
     return nullptr;
   }
   const uint64_t index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
@@ -183,6 +185,8 @@ size_t OsPathRootLength(const char16_t* path) {
   }
   return IsSeparator(c) ? 1 : 0;
 }
+
+char OsShownSeparator() { return '\\'; }
 
 // Windows' access rights are not in the file's attributes: a file made and gone again tells.
 int OsCanWriteFolder(const char16_t* path) {

@@ -11,12 +11,11 @@ Host& SdlHost();
 // How the window shows the 640 x 480 canvas; set before InitPlatform. The canvas itself and
 // everything the game does stay the same whatever is chosen.
 struct SdlPresentation {
-  int scale = 0;  // the window's size in whole multiples of the canvas; 0: the display's scaling
+  // The window's size in whole multiples of the canvas (window_scale.h); 0: the display's scaling.
+  int scale = 0;
   bool fullscreen = false;  // the desktop's whole screen, the picture letterboxed
 };
 void SetSdlPresentation(const SdlPresentation& presentation);
-// The SDL scan code a DirectInput scan code names, or 0 (SDL_SCANCODE_UNKNOWN) for none.
-int SdlScancodeOf(int directInputCode);
 // The audio output the device opened with: frames per buffer and the driver's name; 0 and ""
 // without a device.
 struct SdlAudioOutput {

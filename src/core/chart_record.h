@@ -8,7 +8,9 @@
 
 #include "core/game_state.h"
 #include "os/byte_order.h"
-#include "play/chart.h"
+
+constexpr int32_t kClockAtRest = -600;  // the play clock while no play runs
+constexpr int32_t kSpawnLead = 190;     // frames from a row's spawn to its time
 
 constexpr int kChartRecordSize = 4 + kLaneCount;
 // The chart table holds kChartRows records, the end record included.
