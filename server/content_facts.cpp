@@ -12,7 +12,7 @@
 #include "os/utf.h"
 #include "platform/kit.h"
 #include "platform/ogg_decode.h"
-#include "play/chart_record.h"
+#include "core/chart_record.h"
 #include "sim.h"
 #include "submission.h"
 

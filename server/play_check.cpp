@@ -11,7 +11,7 @@
 #include "key_script.h"
 #include "os/number_text.h"
 #include "platform/headless_host.h"
-#include "play/chart_record.h"
+#include "core/chart_record.h"
 #include "results/grading.h"
 #include "sim.h"
 #include "timing_report.h"
@@ -44,7 +44,7 @@ bool TimingIsExact(const PlayTiming& timing) {
   double sum = 0, squares = 0;
   for (int i = 0; i < timing.count; ++i) {
     const HitTiming& hit = timing.hits[i];
-    if (hit.judgement == kHitMiss) continue;
+    if (hit.judgement == JudgementMiss) continue;
     ++hits;
     if (hit.frames == 0) ++exact;
     sum += hit.frames;
@@ -130,7 +130,7 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
         // The play's counters are back at rest by now; its judged rows are kept.
         for (int i = 0; i < p.timing.count; ++i) {
           const int32_t judgement = p.timing.hits[i].judgement;
-          ++(judgement == kHitGreat ? play.great : judgement == kHitGood ? play.good : play.miss);
+          ++(judgement == JudgementGreat ? play.great : judgement == JudgementGood ? play.good : play.miss);
         }
         play.points = gameState.scoreTally.pointsEarned;
         play.possible = gameState.scoreTally.pointsPossible;

@@ -19,8 +19,8 @@ std::vector<TimedPlay> ReadTimingCsv(const std::string& csv) {
     HitTiming hit{};
     hit.row = std::atoi(cells[2].c_str());
     hit.rowTime = std::atoi(cells[3].c_str());
-    hit.judgement = cells[7] == "Great" ? kHitGreat : cells[7] == "Good" ? kHitGood : kHitMiss;
-    if (hit.judgement != kHitMiss) {
+    hit.judgement = cells[7] == "Great" ? JudgementGreat : cells[7] == "Good" ? JudgementGood : JudgementMiss;
+    if (hit.judgement != JudgementMiss) {
       hit.pressFrame = std::atoi(cells[4].c_str());
       hit.frames = std::atoi(cells[5].c_str());
       hit.milliseconds = std::atof(cells[6].c_str());

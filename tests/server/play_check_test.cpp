@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -156,6 +157,8 @@ TEST_F(CheckFixture, AReplayWithoutDrawingMakesTheSameCallsAndState) {
   std::vector<std::string> traces[2];
   bool black = true;
   for (int drawing = 0; drawing < 2; ++drawing) {
+    // Both runs start from no records: the first one's result must not show in the second.
+    std::filesystem::remove(scratch_ + "/data/record.rec");
     SimOptions options;
     options.dir = scratch_;
     options.keysText = *humanLog_;
@@ -171,7 +174,16 @@ TEST_F(CheckFixture, AReplayWithoutDrawingMakesTheSameCallsAndState) {
     ASSERT_TRUE(RunSim(options).ok);
   }
   EXPECT_EQ(traces[0], traces[1]);
-  EXPECT_EQ(ReadText(logs / "calls0"), ReadText(logs / "calls1"));
+  // Compared line by line: a diff of two whole call logs is more than a test can print.
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  const std::vector<std::string> off = lines(ReadText(logs / "calls0")), on = lines(ReadText(logs / "calls1"));
+  ASSERT_EQ(off.size(), on.size());
+  for (size_t i = 0; i < off.size(); ++i) ASSERT_EQ(off[i], on[i]) << "call log line " << i + 1;
   EXPECT_GT(ReadText(logs / "calls1").size(), 10000u);
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
