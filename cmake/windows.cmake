@@ -26,6 +26,19 @@ function(lumaroc_static_pkg name)
 endfunction()
 
 lumaroc_static_pkg(VORBIS vorbisfile vorbisenc vorbis ogg)
+
+# libmpg123 is LGPL-2.1: the game links it as the DLL beside the exe, through its import library,
+# so that a player can put another build of it in its place. The DLL was built with 64-bit file
+# offsets, which its header names by _FILE_OFFSET_BITS.
+find_library(MPG123_IMPORT_LIBRARY NAMES libmpg123.dll.a REQUIRED)
+find_file(MPG123_DLL NAMES libmpg123.dll PATH_SUFFIXES bin REQUIRED)
+find_path(MPG123_INCLUDE_DIR mpg123.h REQUIRED)
+add_library(PkgConfig::MPG123 SHARED IMPORTED GLOBAL)
+set_target_properties(PkgConfig::MPG123 PROPERTIES
+  IMPORTED_IMPLIB "${MPG123_IMPORT_LIBRARY}"
+  IMPORTED_LOCATION "${MPG123_DLL}"
+  INTERFACE_INCLUDE_DIRECTORIES "${MPG123_INCLUDE_DIR}"
+  INTERFACE_COMPILE_DEFINITIONS _FILE_OFFSET_BITS=64)
 lumaroc_static_pkg(FREETYPE freetype2)
 lumaroc_static_pkg(SDL2 sdl2)
 
@@ -42,3 +55,5 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(LUMAROC_WINDOWS_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH
   "IPA Gothic, shipped beside lumaroc.exe")
 configure_file(${LUMAROC_WINDOWS_FONT} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/ipag.ttf COPYONLY)
+# The MP3 decoder's DLL beside every program that loads sounds, as in the package.
+configure_file(${MPG123_DLL} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/libmpg123.dll COPYONLY)

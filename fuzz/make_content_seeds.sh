@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make_content_seeds.sh OUT [CONTENT_DIR]: makes in OUT, beside the archive seeds, the seed
 # corpora of the content readers: small PNGs of every colour type and depth, short Ogg Vorbis
-# files (mono and stereo, several rates), charts and record files made here, the text charts of
+# and MP3 files (mono and stereo, several rates; MP3 with and without its LAME/Xing header), charts and record files made here, the text charts of
 # content/, and the game's own pictures, short sounds and charts from CONTENT_DIR (a build's
 # content/load) when it exists.
 set -euo pipefail
@@ -10,8 +10,8 @@ mkdir -p "$1"
 out=$(cd "$1" && pwd)
 content=${2:-}
 cd "$out"
-rm -rf fuzz_png_decode fuzz_ogg_decode fuzz_chart fuzz_record fuzz_chart_tool
-mkdir -p fuzz_png_decode fuzz_ogg_decode fuzz_chart fuzz_record fuzz_chart_tool
+rm -rf fuzz_png_decode fuzz_ogg_decode fuzz_mp3_decode fuzz_chart fuzz_record fuzz_chart_tool
+mkdir -p fuzz_png_decode fuzz_ogg_decode fuzz_mp3_decode fuzz_chart fuzz_record fuzz_chart_tool
 
 python3 - "$out/fuzz_png_decode" <<'PY'
 import struct, sys, zlib
@@ -40,6 +40,18 @@ for spec in "1 22050 0.2" "2 44100 0.3" "2 8000 0.1" "1 48000 0.05"; do
   sox -q -n -r "$rate" -c "$channels" "$out/fuzz_ogg_decode/sine_${channels}_${rate}.ogg" \
     synth "$seconds" sine 440 vol 0.5
 done
+# MP3 by lame, when it is there: short, so that a whole file fits the target's longest input.
+if command -v lame >/dev/null; then
+  for spec in "1 22050 0.3 -b 32" "2 44100 0.2 -b 128" "2 48000 0.1 -V 2" "1 8000 0.5 -b 8" \
+              "2 44100 0.2 -b 64 -t" "2 44100 0.1 -b 96 --add-id3v2 --tt Seed"; do
+    read -r channels rate seconds options <<<"$spec"
+    name="sine_${channels}_${rate}$(tr -d " -" <<<"$options")"
+    sox -q -r "$rate" -c "$channels" -n -b 16 "$out/$name.wav" synth "$seconds" sine 440 vol 0.5
+    lame --quiet --resample "$(awk "BEGIN {print $rate / 1000}")" $options "$out/$name.wav" \
+      "$out/fuzz_mp3_decode/$name.mp3"
+    rm "$out/$name.wav"
+  done
+fi
 
 # Charts: a settings byte, then 24-byte records (time, 20 lane bytes) ending with a zero time.
 record() {  # time lane...

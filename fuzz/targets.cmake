@@ -7,6 +7,7 @@ set(lumaroc_fuzz_targets
   fuzz_archive:archive_fuzz.cpp:lumaroc_archive
   fuzz_png_decode:png_decode_fuzz.cpp:lumaroc_platform
   fuzz_ogg_decode:ogg_decode_fuzz.cpp:lumaroc_platform
+  fuzz_mp3_decode:mp3_decode_fuzz.cpp:lumaroc_platform
   fuzz_chart:chart_fuzz.cpp:lumaroc_game
   fuzz_record:record_fuzz.cpp:lumaroc_game
   fuzz_chart_tool:chart_tool_fuzz.cpp:lumaroc_chart

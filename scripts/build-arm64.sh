@@ -10,7 +10,7 @@
 # Usage: scripts/build-arm64.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
 packages=(g++-aarch64-linux-gnu qemu-user dpkg-dev)
-for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libfreetype-dev \
+for p in libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libmpg123-dev libfreetype-dev \
          libfontconfig-dev libgtest-dev libgmock-dev libx11-dev libxtst-dev; do
   packages+=("$p:arm64")
 done

@@ -13,12 +13,12 @@ packages=("$@")
 if [ ${#packages[@]} -eq 0 ] || [ "$also" -eq 1 ]; then
   packages+=(
     build-essential cmake pkg-config git
-    libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev
+    libsdl2-dev libpng-dev zlib1g-dev libogg-dev libvorbis-dev libmpg123-dev
     libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
     googletest libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
     clang libclang-rt-dev
     g++-aarch64-linux-gnu
-    xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox python3 ccache
+    xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox lame python3 ccache
     dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
     openbox pulseaudio pulseaudio-utils
     postgresql libpq-dev libsodium-dev libcpp-httplib-dev nlohmann-json3-dev

@@ -26,7 +26,7 @@ build=$root/build-fuzz
 }
 command -v clang++ >/dev/null || { echo "fuzz-campaign: clang++ is needed" >&2; exit 1; }
 
-all_targets=$(sed -n 's/^ *\(fuzz_[a-z_]*\):.*/\1/p' fuzz/targets.cmake)
+all_targets=$(sed -n 's/^ *\(fuzz_[a-z0-9_]*\):.*/\1/p' fuzz/targets.cmake)
 targets=${FUZZ_TARGETS:-$all_targets}
 for target in $targets; do
   grep -qx "$target" <<<"$all_targets" || { echo "fuzz-campaign: no target $target" >&2; exit 2; }

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Makes the three packages in DIST: Lumaroc-VERSION-win64.zip (the static lumaroc.exe, load.fds,
-# an empty data\, the font with its licence, the notices of every library inside the exe, the
-# game's licence and a read-me), Lumaroc-VERSION-win64-setup.exe (the same game installed into
-# Program Files by NSIS) and Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux
-# executable). WINDOWS_SOURCES holds the unpacked sources the Windows libraries were built from
-# (scripts/windows-deps.sh DEPS makes DEPS/src), whose licences go into the notices.
+# Makes the three packages in DIST: Lumaroc-VERSION-win64.zip (the static lumaroc.exe, the MP3
+# decoder's libmpg123.dll beside it, load.fds, an empty data\, the font with its licence, the
+# notices of every library inside the exe and of the DLL, the game's licence and a read-me),
+# Lumaroc-VERSION-win64-setup.exe (the same game installed into Program Files by NSIS) and
+# Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux executable); and beside them
+# mpg123-VERSION-source.tar, the Debian source package the DLL was built from, which its licence
+# (LGPL-2.1) asks to be offered from the same place as the game. WINDOWS_SOURCES holds the sources
+# the Windows libraries were built from (scripts/windows-deps.sh DEPS makes DEPS/src), whose
+# licences go into the notices.
 # Usage: package.sh VERSION WINDOWS_BIN WINDOWS_SOURCES LINUX_BUILD DIST
 set -euo pipefail
 if [ $# -ne 5 ]; then
@@ -33,9 +36,20 @@ readme() {  # TEMPLATE: the read-me with the version and the settings
   bash "$here/package/fill-readme.sh" "$here/package/$1" "$version" "$linux_build/game/lumaroc"
 }
 
+# The MP3 decoder's source package, as fetched and unpacked by windows-deps.sh.
+mpg123_dir=$(find "$deps_src" -mindepth 1 -maxdepth 1 -type d -name 'mpg123-*' | head -1)
+mpg123_version=${mpg123_dir##*/mpg123-}
+mpg123_dsc=$(find "$deps_src" -mindepth 1 -maxdepth 1 -name 'mpg123_*.dsc' | head -1)
+mpg123_package=$(basename "$mpg123_dsc" .dsc | sed 's/^mpg123_//')
+mpg123_source="mpg123-$mpg123_version-source.tar"
+# The files the .dsc names that the archive holds (it names a signature it does not have).
+(cd "$deps_src" && find . -maxdepth 1 -type f -name 'mpg123_*' ! -name '*.asc' ! -name '*.log' \
+   -printf '%f\n' | sort | tar -cf "$dist/$mpg123_source" --owner=0 --group=0 --mtime=@0 -T -)
+
 windows="$work/Lumaroc-$version"
 mkdir -p "$windows/data"
 x86_64-w64-mingw32-strip -o "$windows/lumaroc.exe" "$windows_bin/lumaroc.exe"
+x86_64-w64-mingw32-strip -o "$windows/libmpg123.dll" "$windows_bin/libmpg123.dll"
 cp "$linux_build/game/load.fds" "$windows/"
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$windows/"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$windows/IPA_Font_License.txt"
@@ -54,6 +68,12 @@ readme README-windows.txt >"$windows/README.txt"
     /usr/share/doc/mingw-w64-common/copyright
   notice "The GCC runtime: libgcc and libstdc++ (Debian package gcc-mingw-w64-base)" \
     /usr/share/doc/gcc-mingw-w64-base/copyright
+  echo "libmpg123.dll, beside lumaroc.exe, is libmpg123 $mpg123_version, built unchanged from Debian's"
+  echo "source package mpg123 ($mpg123_package), under the GNU Lesser General Public License 2.1."
+  echo "Its source is $mpg123_source, offered beside this game's packages; the DLL may be"
+  echo "replaced by any other build of libmpg123 (see LICENSE.txt)."
+  echo
+  notice "libmpg123 $mpg123_version" "$mpg123_dir"/COPYING
 } >"$windows/NOTICES.txt"
 cp "$here/../LICENSE" "$windows/LICENSE.txt"
 # Windows line ends for the texts a player opens in Notepad.

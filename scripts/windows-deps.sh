@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows game links in, as static MinGW-w64 libraries, from Debian's
-# own source packages: libpng, Ogg, Vorbis, FreeType, SDL2, and Google Test for the tests.
-# zlib comes prebuilt (libz-mingw-w64-dev). Everything goes into DEPS/prefix; DEPS/prefix/recipe
+# own source packages: libpng, Ogg, Vorbis, FreeType, SDL2, and Google Test for the tests; and
+# libmpg123 as a DLL beside the game (LGPL-2.1: the player can replace it, see LICENSE), whose
+# source package stays in DEPS/src for the packages. zlib comes prebuilt (libz-mingw-w64-dev). Everything goes into DEPS/prefix; DEPS/prefix/recipe
 # holds a digest of this file and the toolchain file, so a second run with the same recipe
 # does nothing.
 # Usage: windows-deps.sh DEPS
@@ -41,6 +42,20 @@ fetch() {  # the unpacked source folder of a Debian source package, on stdout
   find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -1
 }
 
+# mpg123's source package names a signature file (.asc) that the archive does not hold, so
+# apt-get source fails after fetching the rest. apt has checked every file it fetched against the
+# archive's signed index by then; the source is unpacked, Debian's patches applied, without the
+# missing signature.
+fetch_unsigned() {  # the unpacked source folder of a Debian source package, on stdout
+  (cd "$deps/src" && apt-get source -q --download-only "$1/bookworm" >"$deps/src/$1.log" 2>&1) || true
+  local dsc
+  dsc=$(find "$deps/src" -mindepth 1 -maxdepth 1 -name "$1_*.dsc" | head -1)
+  [ -n "$dsc" ] || { cat "$deps/src/$1.log" >&2; return 1; }
+  (cd "$deps/src" && dpkg-source --no-check -x "$dsc" >>"$deps/src/$1.log" 2>&1) ||
+    { cat "$deps/src/$1.log" >&2; return 1; }
+  find "$deps/src" -mindepth 1 -maxdepth 1 -type d -name "$2-*" | head -1
+}
+
 build() {  # NAME SOURCE_FOLDER CMAKE_OPTIONS...
   local name=$1 source=$2
   shift 2
@@ -69,5 +84,8 @@ build sdl2 "$(fetch libsdl2 libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TES
   -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_VIRTUAL_JOYSTICK=ON -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF \
   -DSDL_POWER=OFF \
   -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF
+# libmpg123 alone (no player, no output library), as a DLL that needs only the system's.
+mpg123=$(fetch_unsigned mpg123 mpg123)
+build mpg123 "$mpg123/ports/cmake" -DBUILD_SHARED_LIBS=ON -DBUILD_LIBOUT123=OFF -DBUILD_PROGRAMS=OFF
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 echo "$recipe" >"$prefix/recipe"

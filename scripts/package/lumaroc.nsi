@@ -31,6 +31,7 @@ UninstPage instfiles
 Section "Lumaroc"
   SetOutPath "$INSTDIR"
   File "${FILES}\lumaroc.exe"
+  File "${FILES}\libmpg123.dll"
   File "${FILES}\load.fds"
   File "${FILES}\ipag.ttf"
   File "${FILES}\IPA_Font_License.txt"
@@ -57,6 +58,7 @@ SectionEnd
 ; Only what the installer put there goes: the player's files are not in this folder.
 Section "Uninstall"
   Delete "$INSTDIR\lumaroc.exe"
+  Delete "$INSTDIR\libmpg123.dll"
   Delete "$INSTDIR\load.fds"
   Delete "$INSTDIR\ipag.ttf"
   Delete "$INSTDIR\IPA_Font_License.txt"

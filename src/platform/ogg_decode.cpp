@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/kit_internal.h"
-
 namespace {
 
 // vorbisfile reads the file through these, straight from the file layer's stream.
@@ -40,54 +38,6 @@ inline int16_t ToSample(float value) {
   return static_cast<int16_t>(std::clamp<long>(scaled, -32768, 32767));
 }
 
-// Linear interpolation from rate to kMixRate; both channels at once.
-std::vector<int16_t> Resample(const std::vector<int16_t>& source, long rate) {
-  const int64_t sourceFrames = static_cast<int64_t>(source.size() / 2);
-  const int64_t frames = sourceFrames * kMixRate / rate;
-  std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
-  for (int64_t i = 0; i < frames; ++i) {
-    const int64_t scaled = i * rate;
-    const int64_t at = scaled / kMixRate;
-    const double t = static_cast<double>(scaled % kMixRate) / kMixRate;
-    const int64_t next = std::min(at + 1, sourceFrames - 1);
-    for (int c = 0; c < 2; ++c) {
-      const double a = source[static_cast<size_t>(at * 2 + c)];
-      const double b = source[static_cast<size_t>(next * 2 + c)];
-      out[static_cast<size_t>(i * 2 + c)] = static_cast<int16_t>(std::lrint(a + (b - a) * t));
-    }
-  }
-  return out;
-}
-
-// Decodes an opened file; every link of a chained file must share the first one's format.
-bool DecodeAll(OggVorbis_File& file, std::vector<int16_t>& frames, long& rate) {
-  const vorbis_info* info = ov_info(&file, -1);
-  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1000 ||
-      info->rate > 192000)
-    return false;
-  const int channels = info->channels;
-  rate = info->rate;
-  const int64_t maxFrames = static_cast<int64_t>(kMaxSoundSeconds) * rate;
-  // The announced length may lie: it refuses a file that claims too much, and reserves nothing,
-  // so that the frames grow only as far as the file really decodes.
-  if (ov_pcm_total(&file, -1) > maxFrames) return false;
-  for (;;) {
-    float** pcm = nullptr;
-    int link = 0;
-    const long count = ov_read_float(&file, &pcm, 4096, &link);
-    if (count == 0) return true;
-    if (count == OV_HOLE) continue;  // a gap in the pages: the decoder resynchronises
-    if (count < 0) return false;
-    const vorbis_info* linkInfo = ov_info(&file, link);
-    if (linkInfo == nullptr || linkInfo->channels != channels || linkInfo->rate != rate) return false;
-    if (static_cast<int64_t>(frames.size() / 2) + count > maxFrames) return false;
-    for (long i = 0; i < count; ++i) {
-      frames.push_back(ToSample(pcm[0][i]));
-      frames.push_back(ToSample(pcm[channels - 1][i]));
-    }
-  }
-}
-
 }  // namespace
 
 struct OggFile::State {
@@ -95,6 +45,7 @@ struct OggFile::State {
   OggVorbis_File file;
   bool opened = false;
   int channels = 0;
+  long rate = 0;
 };
 
 OggFile::OggFile() : state_(new State) {}
@@ -112,18 +63,21 @@ bool OggFile::Open(StreamHandle stream) {
   if (s.reader.size < 0 || StreamSeek(stream, 0, SEEK_SET) != 0) return false;
   const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
   s.opened = ov_open_callbacks(&s.reader, &s.file, nullptr, 0, callbacks) == 0;
-  return s.opened;
+  if (!s.opened) return false;
+  const vorbis_info* info = ov_info(&s.file, -1);
+  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1000 ||
+      info->rate > 192000)
+    return false;
+  s.channels = info->channels;
+  s.rate = info->rate;
+  return true;
 }
 
-int64_t OggFile::PiecewiseFrames() {
-  State& s = *state_;
-  const vorbis_info* info = ov_info(&s.file, -1);
-  if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate != kMixRate)
-    return -1;
-  const ogg_int64_t announced = ov_pcm_total(&s.file, -1);
-  if (announced <= 0 || announced > int64_t{kMaxSoundSeconds} * kMixRate) return -1;
-  s.channels = info->channels;
-  return announced;
+long OggFile::Rate() const { return state_->rate; }
+
+int64_t OggFile::Frames() const {
+  const ogg_int64_t announced = ov_pcm_total(&state_->file, -1);
+  return announced < 0 ? -1 : announced;
 }
 
 int64_t OggFile::DecodeNext(int16_t* out, int64_t room) {
@@ -134,10 +88,10 @@ int64_t OggFile::DecodeNext(int16_t* out, int64_t room) {
     int link = 0;
     const int want = static_cast<int>(std::min<int64_t>(room, 4096));
     const long count = ov_read_float(&s.file, &pcm, want, &link);
-    if (count == OV_HOLE) continue;
+    if (count == OV_HOLE) continue;  // a gap in the pages: the decoder resynchronises
     if (count <= 0) return count == 0 ? 0 : -1;
     const vorbis_info* linkInfo = ov_info(&s.file, link);
-    if (linkInfo == nullptr || linkInfo->channels != s.channels || linkInfo->rate != kMixRate)
+    if (linkInfo == nullptr || linkInfo->channels != s.channels || linkInfo->rate != s.rate)
       return -1;
     for (long i = 0; i < count; ++i) {
       out[i * 2] = ToSample(pcm[0][i]);
@@ -145,16 +99,4 @@ int64_t OggFile::DecodeNext(int16_t* out, int64_t room) {
     }
     return count;
   }
-}
-
-bool OggFile::DecodeWhole(std::vector<int16_t>& frames) {
-  frames.clear();
-  long rate = 0;
-  const bool decoded = state_->opened && DecodeAll(state_->file, frames, rate);
-  if (!decoded || frames.empty()) {
-    frames.clear();
-    return false;
-  }
-  if (rate != kMixRate) frames = Resample(frames, rate);
-  return !frames.empty();
 }

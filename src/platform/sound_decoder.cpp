@@ -9,7 +9,7 @@
 
 #include "os/os_process.h"
 #include "platform/background_work.h"
-#include "platform/content_stream.h"
+#include "platform/sound_source.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr int64_t kYieldFrames = kBlockFrames / 4;
 
 // Decodes the file's next frames from `at` on, up to `until`; the frame reached. Stops early at
 // the end of the file, at a broken stream (broken set) or when memory runs out.
-int64_t DecodeFrames(Samples& samples, OggFile& file, int64_t at, int64_t until, bool& broken) {
+int64_t DecodeFrames(Samples& samples, SoundSource& file, int64_t at, int64_t until, bool& broken) {
   while (at < until && !samples.cancel.load(std::memory_order_relaxed)) {
     int64_t room = 0;
     int16_t* out = samples.RoomAt(at, room);
@@ -70,11 +70,19 @@ void DecodeRest(Samples* samples) {
 
 // Decodes an opened file: a short one whole, a long one its start, keeping the file for
 // StartDecoder to decode the rest.
-std::unique_ptr<Samples> DecodeSound(std::unique_ptr<OggFile> file) {
-  const int64_t frames = file->PiecewiseFrames();
+std::unique_ptr<Samples> DecodeSound(std::unique_ptr<SoundSource> file, const char*& failure) {
+  failure = "its sound cannot be decoded";
+  const int64_t frames = file->Frames();
+  if (frames > int64_t{kMaxSoundSeconds} * kMixRate) {
+    failure = "longer than 15 minutes";
+    return nullptr;
+  }
   if (frames <= kDecodedWhole) {
+    // A file that does not tell its length is taken up to the longest sound.
     std::vector<int16_t> whole;
-    if (!file->DecodeWhole(whole)) return nullptr;
+    if (!DecodeWhole(*file, frames < 0 ? int64_t{kMaxSoundSeconds} * kMixRate : frames, whole) ||
+        whole.empty())
+      return nullptr;
     auto samples = std::make_unique<Samples>(static_cast<int64_t>(whole.size() / 2));
     for (int64_t at = 0; at < samples->frames;) {
       int64_t room = 0;
@@ -126,11 +134,10 @@ void DecodeBlockHere(Samples& samples) {
 }
 
 OpenedSound OpenSound(const char* path) {
-  StreamHandle stream = OpenContentStream(path);
-  if (stream == 0) return {nullptr, "no such file"};
-  auto file = std::make_unique<OggFile>();
-  if (!file->Open(stream)) return {nullptr, "not Ogg Vorbis it can decode"};
-  std::unique_ptr<Samples> samples = DecodeSound(std::move(file));
-  if (!samples) return {nullptr, "its sound cannot be decoded"};
+  const char* failure = nullptr;
+  std::unique_ptr<SoundSource> file = OpenSoundSource(path, failure);
+  if (!file) return {nullptr, failure};
+  std::unique_ptr<Samples> samples = DecodeSound(std::move(file), failure);
+  if (!samples) return {nullptr, failure};
   return {std::move(samples), nullptr};
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kit_internal.h"
-#include "platform/ogg_decode.h"
+#include "platform/sound_source.h"
 
 // A long sound played once is held as a window around where it plays, not whole: a song's
 // music would otherwise hold some 19 MB for the length of its play. Its decoder stays this far
@@ -64,7 +64,7 @@ struct Samples {
   int64_t reached = 0;            // where playback is
   bool keepWhole = false;         // looping: nothing is freed
   int64_t kept = 0;               // the blocks before this frame are freed
-  std::unique_ptr<OggFile> source;  // the file the decoder reads the rest from, while it does
+  std::unique_ptr<SoundSource> source;  // the file the decoder reads the rest from, while it does
   std::thread decoder;
   bool decodedHere = false;  // no decoder thread: the game's frames decode the rest
 
