@@ -82,7 +82,10 @@ bool ReadTitles(const std::string& gameFolder, ContentFacts& facts) {
   options.frames = 400;
   bool found = false;
   options.afterFrame = [&](int) {
-    if (found || gameState.currentScene != SceneSelect || !gameState.select.titles[0]) return;
+    // A pack's titles.txt is read on the song select's first frame: wait until it has run.
+    if (found || gameState.currentScene != SceneSelect || gameState.select.selectState != SelectStepChoosing ||
+        !gameState.select.titles[0])
+      return;
     for (int song = 0; song < kSongCount; ++song) {
       const char* sjis = gameState.select.titles[song];
       char utf8[256];
