@@ -239,6 +239,13 @@ TEST_F(BoardPagesTest, PagesLoadInChromiumAndTheBoardShowsThePlaysJustSent) {
   ASSERT_TRUE(keys);
   EXPECT_EQ(keys->body, exactLog) << "the key log to download is the one sent";
 
+  // The person's play: every third row a frame (16.7 ms) late, which the alt text puts in words.
+  const Browsed spread = Page("/play/" + std::to_string(human), "play-spread");
+  EXPECT_TRUE(Contains(spread.dom, "alt=\"Timing graph of 30 rows: 30 Great, 0 Good, 0 Miss. The "
+                                   "presses were 5.6 ms late on average, with a spread of 7.9 ms.\""))
+      << spread.dom;
+  EXPECT_FALSE(Contains(spread.dom, "class=\"exact\">exact</span></dd>")) << spread.dom;
+
   const Browsed player = Page("/player/%E3%81%82%E3%82%86%E3%81%BF%2FAyumi", "player");
   EXPECT_TRUE(Contains(player.dom, "<h1>" + ayumi + "</h1>")) << player.dom;
   EXPECT_TRUE(Contains(player.dom, "href=\"/play/" + std::to_string(human) + "\"")) << player.dom;
