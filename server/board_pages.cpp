@@ -119,8 +119,10 @@ const ContentFacts* FindContent(const std::vector<ContentFacts>& contents, const
   return nullptr;
 }
 
-std::string Crumb(const std::string& link, const std::string& html) {
-  return " <span aria-hidden=\"true\">&rsaquo;</span> <a href=\"" + link + "\">" + html + "</a>";
+// A step of the trail after "Lumaroc boards"; `here` when it is the page itself.
+std::string Crumb(const std::string& link, const std::string& html, bool here) {
+  return " <span aria-hidden=\"true\">&rsaquo;</span> <a href=\"" + link + "\"" +
+         (here ? " aria-current=\"page\"" : "") + ">" + html + "</a>";
 }
 
 // The songs of one content as a table: a row a song, a board link a level.
@@ -262,7 +264,7 @@ std::string BoardPage(const ContentFacts& content, int song, int level,
           LevelHtml(3 - level) + "</a>.</p>\n";
   if (rows.empty()) {
     body += "<p>No play is on this board yet.</p>\n";
-    return Page(title, Crumb(link, TitleHtml(&content, song) + ", " + LevelHtml(level)), body + kProof);
+    return Page(title, Crumb(link, TitleHtml(&content, song) + ", " + LevelHtml(level), true), body + kProof);
   }
   // The rules version goes in a column only when the board holds plays of more than one.
   std::set<int> versions;
@@ -286,7 +288,7 @@ std::string BoardPage(const ContentFacts& content, int song, int level,
   }
   body += "</tbody></table></div>\n<p>A play's points lead to its own page, with its timing and "
           "its key log.</p>\n";
-  return Page(title, Crumb(link, TitleHtml(&content, song) + ", " + LevelHtml(level)), body + kProof);
+  return Page(title, Crumb(link, TitleHtml(&content, song) + ", " + LevelHtml(level), true), body + kProof);
 }
 
 std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank) {
@@ -299,7 +301,7 @@ std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank
   if (p.state == "board" && !p.removed) {
     const int level = KnownLevel(p.level);
     const std::string board = BoardLink(p.content, p.song, level);
-    trail = Crumb(board, TitleHtml(content, p.song) + ", " + LevelHtml(level));
+    trail = Crumb(board, TitleHtml(content, p.song) + ", " + LevelHtml(level), false);
     facts += "<dt>Song</dt><dd><a href=\"" + board + "\">" + TitleHtml(content, p.song) + ", " +
              LevelHtml(level) + "</a></dd>\n<dt>Points</dt><dd>" + Number(p.points) + " of " +
              Number(p.possible) + "</dd>\n<dt>Grade</dt><dd>" + GradeHtml(p.grade) +
@@ -335,7 +337,7 @@ std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank
 
 std::string PlayerPage(const std::string& name, const std::vector<PlayDetails>& plays,
                        const std::vector<ContentFacts>& contents) {
-  const std::string trail = Crumb("/player/" + PercentEncoded(name), HtmlEscaped(name));
+  const std::string trail = Crumb("/player/" + PercentEncoded(name), HtmlEscaped(name), true);
   std::string body = "<h1>" + HtmlEscaped(name) + "</h1>\n";
   if (plays.empty()) return Page(name, trail, body + "<p>No play of this player is on a board.</p>\n");
   body += "<div class=\"scroll\"><table class=\"plays\">\n<caption>The plays of " + HtmlEscaped(name) +
