@@ -11,7 +11,7 @@
 
 #include "os/utf.h"
 #include "platform/kit.h"
-#include "platform/ogg_decode.h"
+#include "platform/sound_source.h"
 #include "core/chart_record.h"
 #include "sim.h"
 #include "submission.h"
@@ -44,15 +44,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 int64_t MusicSamples(const std::string& path) {
-  const std::u16string wide(path.begin(), path.end());
-  const StreamHandle stream = StreamOpen(wide.c_str(), 0, 1, 0);
-  if (stream == 0) return -1;
-  OggFile ogg;
-  if (!ogg.Open(stream)) return -1;
-  const int64_t announced = ogg.PiecewiseFrames();
+  const char* failure = nullptr;
+  std::unique_ptr<SoundSource> music = OpenSoundSource(path.c_str(), failure);
+  if (!music) return -1;
+  const int64_t announced = music->Frames();
   if (announced >= 0) return announced;
   std::vector<int16_t> frames;
-  if (!ogg.DecodeWhole(frames)) return -1;
+  if (!DecodeWhole(*music, int64_t{kMaxSoundSeconds} * kMixFramesPerSecond, frames)) return -1;
   return static_cast<int64_t>(frames.size() / 2);
 }
 
@@ -82,7 +80,10 @@ bool ReadTitles(const std::string& gameFolder, ContentFacts& facts) {
   options.frames = 400;
   bool found = false;
   options.afterFrame = [&](int) {
-    if (found || gameState.currentScene != SceneSelect || !gameState.select.titles[0]) return;
+    // A pack's titles.txt is read on the song select's first frame: wait until it has run.
+    if (found || gameState.currentScene != SceneSelect || gameState.select.selectState != SelectStepChoosing ||
+        !gameState.select.titles[0])
+      return;
     for (int song = 0; song < kSongCount; ++song) {
       const char* sjis = gameState.select.titles[song];
       char utf8[256];

@@ -240,13 +240,24 @@ int ServeFrontEnd(const ServerConfig& config, const std::vector<ContentFacts>& c
   };
   server.Get(R"(/play/(\d{1,18}))", [&](const httplib::Request& req, httplib::Response& res) {
     std::optional<PlayDetails> play;
-    if (readPlay(req, res, play)) AnswerPage(res, 200, PlayPage(*play, FindContent(contents, play->content)));
+    if (!readPlay(req, res, play)) return;
+    // The rank is a nicety: a page without it beats no page.
+    std::optional<PlayStatus> status;
+    std::string error;
+    databases.Use([&](Database& db) { status = ReadPlayStatus(db, play->id, error); return error.empty(); }, error);
+    AnswerPage(res, 200, PlayPage(*play, FindContent(contents, play->content), status ? status->rank : 0));
   });
   server.Get(R"(/play/(\d{1,18})/keys.txt)", [&](const httplib::Request& req, httplib::Response& res) {
     std::optional<PlayDetails> play;
     if (!readPlay(req, res, play)) return;
     res.set_header("Content-Disposition", "attachment; filename=\"play-" + std::to_string(play->id) + ".keys\"");
     res.set_content(play->keyLog, "text/plain; charset=utf-8");
+  });
+  server.Get(R"(/play/(\d{1,18})/timing.csv)", [&](const httplib::Request& req, httplib::Response& res) {
+    std::optional<PlayDetails> play;
+    if (!readPlay(req, res, play)) return;
+    if (play->state != "board") return AnswerError(res, 404, "this play has no timing");
+    res.set_content(play->timingCsv, "text/csv; charset=utf-8");
   });
   server.Get(R"(/play/(\d{1,18})/timing.png)", [&](const httplib::Request& req, httplib::Response& res) {
     std::optional<PlayDetails> play;
@@ -256,7 +267,8 @@ int ServeFrontEnd(const ServerConfig& config, const std::vector<ContentFacts>& c
     if (!graphs.Get(*play, png, error)) return AnswerError(res, 500, error);
     res.set_content(png, "image/png");
   });
-  server.Get(R"(/player/([^/]{1,400}))", [&](const httplib::Request& req, httplib::Response& res) {
+  // The name as the path decodes to: a name may hold a '/', sent as %2F.
+  server.Get(R"(/player/(.{1,400}))", [&](const httplib::Request& req, httplib::Response& res) {
     const std::string name = req.matches[1];
     std::vector<PlayDetails> plays;
     bool known = false;

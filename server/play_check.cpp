@@ -111,7 +111,7 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
   SimOptions options;
   options.dir = scratchFolder;
   options.keysText = keyLog;
-  options.drawing = limits.drawing;
+  options.output = limits.output;
   options.frames = longestMusic + 600 + 120 + limits.menuFrames;
   options.afterFrame = [&](int frame) {
     // The SONGEND events of this frame: where the recorded play heard its music end.

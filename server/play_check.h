@@ -12,7 +12,7 @@ bool RulesVersionKnown(int rules);
 struct CheckLimits {
   int cpuMilliseconds = 2000;  // per play
   int menuFrames = 36000;      // frames a key log may spend outside its play, before and after
-  bool drawing = false;        // the replay needs the game's state, not its pictures
+  bool output = false;         // the replay needs the game's state, not its pictures or sound
 };
 
 struct CheckedPlay {

@@ -33,7 +33,7 @@ double ProcessCpuMs() {
 double MedianCheckMs(const std::string& folder, const ContentFacts& facts, const std::string& keyLog,
                      bool drawing) {
   CheckLimits limits;
-  limits.drawing = drawing;
+  limits.output = drawing;
   limits.cpuMilliseconds = 60000;
   std::vector<double> ms;
   for (int run = 0; run < kRuns; ++run) {
@@ -73,10 +73,10 @@ int main(int argc, char** argv) {
   char songText[80];
   std::snprintf(songText, sizeof songText, "song %d, %.0f s of music", song,
                 facts.musicFrames[static_cast<size_t>(song)] / 60.0);
-  BenchRow("check of one play, drawing off (CPU)", off, "ms", songText);
-  BenchRow("check of one play, drawing on (CPU)", on, "ms", "the same replay drawing every frame");
-  BenchRow("check of a two-minute play, drawing off (CPU)", perTwoMinutes, "ms", "at most 20");
+  BenchRow("check of one play, output off (CPU)", off, "ms", songText);
+  BenchRow("check of one play, output on (CPU)", on, "ms", "the same replay drawing every frame and decoding its music");
+  BenchRow("check of a two-minute play, output off (CPU)", perTwoMinutes, "ms", "at most 20");
   BenchRow("checks a core makes a second, two-minute plays", 1000.0 / perTwoMinutes, "plays", "at least 50");
-  BenchRow("drawing on over drawing off", on / off, "x", "what turning the drawing off saves");
+  BenchRow("output on over output off", on / off, "x", "what the output costs a check");
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/canvas.h"
 #include "platform/host.h"
+#include "platform/sound_decoder.h"
 
 namespace {
 
@@ -68,11 +69,14 @@ void SelectHost(Host* host) { current = host ? host : &headless; }
 
 void UseHeadlessHost() {
   headless.Restart();
-  SetCanvasDrawing(true);
+  SetHeadlessOutput(true);
   SelectHost(&headless);
 }
 
-void SetHeadlessDrawing(bool on) { SetCanvasDrawing(on); }
+void SetHeadlessOutput(bool on) {
+  SetCanvasDrawing(on);
+  SetLongSoundsDecoded(on);
+}
 
 void SetHeadlessHooks(HeadlessHooks hooks) { headless.hooks_ = std::move(hooks); }
 void SetHeadlessKey(int scanCode, bool held) {

@@ -152,7 +152,7 @@ TEST_F(CheckFixture, CommentsCountForNothing) {
   EXPECT_EQ(boasted.great, plain.great);
 }
 
-TEST_F(CheckFixture, AReplayWithoutDrawingMakesTheSameCallsAndState) {
+TEST_F(CheckFixture, AReplayWithoutOutputMakesTheSameCallsAndState) {
   TempDir logs;
   std::vector<std::string> traces[2];
   bool black = true;
@@ -162,7 +162,7 @@ TEST_F(CheckFixture, AReplayWithoutDrawingMakesTheSameCallsAndState) {
     SimOptions options;
     options.dir = scratch_;
     options.keysText = *humanLog_;
-    options.drawing = drawing == 1;
+    options.output = drawing == 1;
     options.callsFile = logs / ("calls" + std::to_string(drawing));
     options.afterFrame = [&](int frame) {
       traces[drawing].push_back(std::to_string(gameState.play.playClock) + " " +
@@ -192,7 +192,7 @@ TEST_F(CheckFixture, AReplayWithoutDrawingMakesTheSameCallsAndState) {
   EXPECT_TRUE(black) << "nothing drawn";
   const CheckedPlay drawn = [&] {
     CheckLimits limits;
-    limits.drawing = true;
+    limits.output = true;
     return CheckPlay(scratch_, *facts_, *humanLog_, 0, kRulesVersion, limits);
   }();
   const CheckedPlay plain = Check(*humanLog_);

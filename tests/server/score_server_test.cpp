@@ -26,6 +26,7 @@
 #include "database.h"
 #include "core/rules_version.h"
 #include "score_fixture.h"
+#include "score_server_process.h"
 #include "submission.h"
 #include "test_support.h"
 
@@ -33,20 +34,10 @@ namespace {
 
 using nlohmann::json;
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char piece[4096];
-    for (size_t got; (got = std::fread(piece, 1, sizeof piece, pipe)) > 0;) out.append(piece, got);
-    pclose(pipe);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 // The server of the whole program: started once, stopped at the end.
 struct ScoreServer {
   TempDir content;
+  ScoreServerProcess process;
   std::string folder, url, database, digest;
   std::map<std::string, std::string> env;
   std::string exactLog, humanLog;
@@ -60,25 +51,17 @@ struct ScoreServer {
     digest = facts.digest;
     exactLog = RecordAutoplaySession(content.text(), 0, 1, false);
     humanLog = RecordAutoplaySession(content.text(), 0, 1, true);
-    folder = CommandOutput("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh start --content " +
-                           content.text() + " --server " LUMAROC_SERVER_PROGRAM +
-                           " --set 'lease_seconds = 2' --set 'submissions_per_minute_per_key = 1000'" +
-                           " --set 'worker_memory_mib = " LUMAROC_WORKER_MEMORY_MIB "'");
-    ASSERT_FALSE(folder.empty());
-    std::istringstream lines(ReadText(folder + "/server.env"));
-    for (std::string line; std::getline(lines, line);) {
-      const size_t equals = line.find('=');
-      std::string value = line.substr(equals + 1);
-      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-      env[line.substr(0, equals)] = value;
-    }
-    url = env["SCORE_SERVER_URL"];
-    database = env["SCORE_DATABASE"];
+    ASSERT_TRUE(process.Start(LUMAROC_SOURCE_DIR "/scripts/score-server.sh", LUMAROC_SERVER_PROGRAM,
+                              content.text(),
+                              {"lease_seconds = 2", "submissions_per_minute_per_key = 1000",
+                               "worker_memory_mib = " LUMAROC_WORKER_MEMORY_MIB}));
+    folder = process.folder;
+    env = process.env;
+    url = process.url;
+    database = process.database;
     ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
   }
-  void Stop() {
-    if (!folder.empty()) std::system(("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh stop " + folder).c_str());
-  }
+  void Stop() { process.Stop(); }
   std::string Sql(const std::string& query) const {
     return CommandOutput("psql '" + database + "' -Atc \"" + query + "\" 2>&1");
   }

@@ -132,7 +132,7 @@ SimResult RunSim(const SimOptions& options) {
 
   ResetAutoplay();
   UseHeadlessHost();
-  SetHeadlessDrawing(options.drawing);
+  SetHeadlessOutput(options.output);
   gameState.settings = player;
   SetLogSink(options.log ? stderr : nullptr);
   SetCallLogFile(calls.get());
@@ -182,7 +182,7 @@ SimResult RunSim(const SimOptions& options) {
   result.finalScene = gameState.currentScene;
   result.records = gameState.recordTable;
   SetHeadlessHooks({});
-  SetHeadlessDrawing(true);
+  SetHeadlessOutput(true);
   gameState.settings = kDefaultPlayerSettings;
   SetCallLogFile(nullptr);
   SetLogSink(nullptr);
