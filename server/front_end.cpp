@@ -1,6 +1,7 @@
 #include "front_end.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,13 @@ int ServeFrontEnd(const ServerConfig& config, const std::vector<ContentFacts>& c
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
   server.set_keep_alive_max_count(100);
+  // The listening socket, seen as it is made: its backlog is raised once it listens (httplib's is
+  // 5 connections, and a burst of clients past it waits a second for the system's retry).
+  int listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening = sock;
+  });
 
   server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
     if (perAddress.Allow(ClientAddress(req, config))) return httplib::Server::HandlerResponse::Unhandled;
@@ -287,6 +295,7 @@ int ServeFrontEnd(const ServerConfig& config, const std::vector<ContentFacts>& c
     std::fprintf(stderr, "lumaroc-server: cannot listen on %s\n", config.listen.c_str());
     return 1;
   }
+  if (listening >= 0) listen(listening, SOMAXCONN);
   if (!config.portFile.empty()) {
     const std::string temporary = config.portFile + ".new";
     std::ofstream(temporary) << port << "\n";

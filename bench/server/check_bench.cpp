@@ -1,7 +1,8 @@
 // The score server's check of one play: a session the game recorded (the longest built-in song,
 // played by the autoplay with a person's spread) replayed as a worker replays it, with the kit's
-// drawing off, and beside it the same replay drawing every frame. Prints the CPU time of one
-// check and of a two-minute play's worth, and the checks a core makes in a second.
+// output off (no drawing, no music decoded), and beside it the same replay drawing every frame
+// and decoding its music. Prints the CPU time of one check and of a two-minute play's worth, and
+// the checks a core makes in a second.
 // Usage: check-bench GAME_FOLDER (holding load.fds)
 #include <sys/resource.h>
 
