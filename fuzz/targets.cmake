@@ -16,6 +16,10 @@ set(lumaroc_fuzz_targets
   fuzz_step_chart:step_chart_fuzz.cpp:lumaroc_chart
   fuzz_titles:titles_fuzz.cpp:lumaroc_core
   fuzz_library_scan:library_scan_fuzz.cpp:lumaroc_library)
+# The score server is built on Linux machines of its own only.
+if(LUMAROC_SERVER)
+  list(APPEND lumaroc_fuzz_targets fuzz_submission:submission_fuzz.cpp:lumaroc_server_lib)
+endif()
 
 # Adds executable `name` from the target's source (and any further sources), linked to its
 # library, for each target of the list; `variable` receives the names.

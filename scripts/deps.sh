@@ -21,6 +21,7 @@ if [ ${#packages[@]} -eq 0 ] || [ "$also" -eq 1 ]; then
     xvfb xdotool x11-utils x11-apps libxtst-dev imagemagick sox lame python3 ccache
     dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
     openbox pulseaudio pulseaudio-utils
+    postgresql libpq-dev libsodium-dev libcpp-httplib-dev nlohmann-json3-dev chromium
   )
 fi
 

@@ -62,6 +62,13 @@ void UseBlendPath(BlendPath path) {
 
 Canvas& TheCanvas() { return canvas; }
 
+namespace {
+bool drawing = true;
+}  // namespace
+
+void SetCanvasDrawing(bool on) { drawing = on; }
+bool CanvasDrawing() { return drawing; }
+
 void ResetCanvas() {
   std::fill(std::begin(canvas.pixels), std::end(canvas.pixels), 0u);
   canvas.clip = {0, 0, kCanvasWidth, kCanvasHeight};

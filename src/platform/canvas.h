@@ -20,6 +20,10 @@ struct Canvas {
 
 Canvas& TheCanvas();
 void ResetCanvas();  // black, whole-screen clip, opaque drawing
+// Off, the drawing calls change no pixel (each still checks and logs as it would): for a replay
+// that needs the game's state and not its pictures. On at start.
+void SetCanvasDrawing(bool on);
+bool CanvasDrawing();
 
 // The colour value ColorFromRgb gives: 0x00RRGGBB.
 inline uint32_t RgbOf(int color) { return static_cast<uint32_t>(color) & 0xFFFFFFu; }

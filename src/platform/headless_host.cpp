@@ -2,7 +2,9 @@
 
 #include <bitset>
 
+#include "platform/canvas.h"
 #include "platform/host.h"
+#include "platform/sound_decoder.h"
 
 namespace {
 
@@ -67,7 +69,13 @@ void SelectHost(Host* host) { current = host ? host : &headless; }
 
 void UseHeadlessHost() {
   headless.Restart();
+  SetHeadlessOutput(true);
   SelectHost(&headless);
+}
+
+void SetHeadlessOutput(bool on) {
+  SetCanvasDrawing(on);
+  SetLongSoundsDecoded(on);
 }
 
 void SetHeadlessHooks(HeadlessHooks hooks) { headless.hooks_ = std::move(hooks); }

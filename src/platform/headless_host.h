@@ -19,6 +19,11 @@ struct HeadlessHooks {
 // held, no quit asked, no hooks.
 void UseHeadlessHost();
 void SetHeadlessHooks(HeadlessHooks hooks);
+// Off, the kit gives no output: it draws nothing (every frame is black) and decodes no long
+// sound (which this host plays by the clock, unheard, for its length), while every call still
+// answers and logs as it would. For a replay that needs the game's state, not its pictures or
+// its sound. On at the start.
+void SetHeadlessOutput(bool on);
 void SetHeadlessKey(int scanCode, bool held);
 void ReleaseAllHeadlessKeys();
 // The PumpMessages after frame frames-1 asks to quit; -1: never.

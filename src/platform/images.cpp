@@ -208,6 +208,7 @@ int DrawImage(int x, int y, int image, int transparent) {
   if (CallLogEnabled()) CallLine("DrawImage").Int(x).Int(y).Word(ImageLogName(image)).Int(transparent);
   const Image* found = Find(image);
   if (found == nullptr) return -1;
+  if (!CanvasDrawing()) return 0;
   DrawUnturned(x, y, *found, transparent, false);
   return 0;
 }
@@ -218,6 +219,7 @@ int DrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparen
         .Int(transparent);
   const Image* found = Find(image);
   if (found == nullptr) return -1;
+  if (!CanvasDrawing()) return 0;
   const long long width = static_cast<long long>(x2) - x1, height = static_cast<long long>(y2) - y1;
   if (width <= 0 || height <= 0) return 0;
   Canvas& canvas = TheCanvas();
@@ -240,6 +242,7 @@ int DrawImageRotated(int centerX, int centerY, double scale, double angle, int i
         .Word(ImageLogName(image)).Int(transparent).Int(mirrored);
   const Image* found = Find(image);
   if (found == nullptr) return -1;
+  if (!CanvasDrawing()) return 0;
   if (!std::isfinite(scale) || !std::isfinite(angle) || scale == 0) return 0;
   // Unturned and unscaled, the mapping below puts the top-left corner here exactly; a plain
   // blit gives the same pixels much faster.

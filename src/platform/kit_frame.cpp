@@ -107,6 +107,7 @@ int SelectDrawTarget(int target) {
 
 int ClearScreen() {
   if (CallLogEnabled()) CallLine("ClearScreen");
+  if (!CanvasDrawing()) return 0;
   Canvas& canvas = TheCanvas();
   std::fill(std::begin(canvas.pixels), std::end(canvas.pixels), 0u);
   return 0;
@@ -140,6 +141,7 @@ int ColorFromRgb(int red, int green, int blue) {
 
 int DrawRect(int x1, int y1, int x2, int y2, int color, int filled) {
   if (CallLogEnabled()) CallLine("DrawRect").Int(x1).Int(y1).Int(x2).Int(y2).Color(color).Int(filled);
+  if (!CanvasDrawing()) return 0;
   uint32_t rgb = RgbOf(color);
   if (filled) {
     FillRectPixels(x1, y1, x2, y2, rgb);
@@ -155,6 +157,7 @@ int DrawRect(int x1, int y1, int x2, int y2, int color, int filled) {
 int DrawCircleShape(int x, int y, int radius, int color, int filled, int thickness) {
   if (CallLogEnabled())
     CallLine("DrawCircleShape").Int(x).Int(y).Int(radius).Color(color).Int(filled).Int(thickness);
+  if (!CanvasDrawing()) return 0;
   uint32_t rgb = RgbOf(color);
   if (filled) {
     FillCirclePixels(x, y, radius, rgb);

@@ -3,6 +3,7 @@
 #include "platform/sound_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -68,6 +69,8 @@ void DecodeRest(Samples* samples) {
   FinishDecoding(*samples, at);
 }
 
+std::atomic<bool> longSoundsDecoded{true};
+
 // Decodes an opened file: a short one whole, a long one its start, keeping the file for
 // StartDecoder to decode the rest.
 std::unique_ptr<Samples> DecodeSound(std::unique_ptr<SoundSource> file, const char*& failure) {
@@ -95,6 +98,10 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<SoundSource> file, const ch
     return samples;
   }
   auto samples = std::make_unique<Samples>(frames);
+  if (!longSoundsDecoded.load(std::memory_order_relaxed)) {
+    samples->ready = samples->frames;  // silence that plays by the clock for its whole length
+    return samples;
+  }
   bool broken = false;
   const int64_t at = DecodeFrames(*samples, *file, 0, kDecodedAtLoad, broken);
   if (broken || at == 0) return nullptr;  // not a sound at all
@@ -132,6 +139,8 @@ void DecodeBlockHere(Samples& samples) {
   const int64_t next = DecodeFrames(samples, *samples.source, at, until, broken);
   if (next < until || next == samples.frames) FinishDecoding(samples, next);
 }
+
+void SetLongSoundsDecoded(bool on) { longSoundsDecoded.store(on, std::memory_order_relaxed); }
 
 OpenedSound OpenSound(const char* path) {
   const char* failure = nullptr;

@@ -13,6 +13,9 @@ struct OpenedSound {
   const char* failure = nullptr;
 };
 OpenedSound OpenSound(const char* path);
+// Off, a long sound opened from now on is its length alone, never decoded: for a run on a host
+// with no audio device whose sounds nobody hears (a replay of the game's state). On at start.
+void SetLongSoundsDecoded(bool on);
 
 // Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole. With
 // the background work inline, or no thread to spare, the game's frames decode it instead, by

@@ -169,6 +169,7 @@ int DrawTextFormatted(int x, int y, int color, const char* format, ...) {
     CallLine("DrawTextFormatted").Int(x).Int(y).Color(color).Text(NarrowToUtf8(formatted));
 
   if (x < -kFarAway || x > kFarAway || y < -kFarAway || y > kFarAway) return 0;
+  if (!CanvasDrawing()) return 0;
   const int ascender = GlyphAscender(text.size);
   if (ascender < 0) return 0;  // no font: nothing to draw, already reported once
   const size_t length = std::strlen(formatted);

@@ -4,6 +4,7 @@
 
 #include "core/game_keys.h"
 #include "core/game_state.h"
+#include "core/rules_version.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -95,7 +96,8 @@ std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
     error = path + ": cannot write the key log";
     return nullptr;
   }
-  std::fprintf(file, "# lumaroc key log: lumaroc-sim --keys replays it\n%s %s\n",
-               kReplaySettingsMark, settingsWords.c_str());
+  // The rules version says which rules the presses were played under, for a score server.
+  std::fprintf(file, "# lumaroc key log: lumaroc-sim --keys replays it\n# rules: %d\n%s %s\n",
+               kRulesVersion, kReplaySettingsMark, settingsWords.c_str());
   return std::make_unique<KeyRecorder>(inner, file);
 }

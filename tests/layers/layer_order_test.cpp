@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kScannedFolders[] = {"src", "tools", "bench", "fuzz"};
+const char* const kScannedFolders[] = {"src", "tools", "server", "bench", "fuzz"};
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);

@@ -33,6 +33,7 @@ declare -A stand_in=(
   ["scripts/fuzz-campaign.sh 60"]="scripts/fuzz-campaign.sh --help"
   ["(cd build && ctest -L long)"]="(cd build && ctest -N -L long)"
   ["build/tests/hardening/hardening_soak 500"]="build/tests/hardening/hardening_soak 1"
+  ["scripts/score-server.sh --content build/game"]="scripts/score-server.sh --help"
 )
 
 documents=("$source_dir/README.md" "$source_dir"/docs/*.md)

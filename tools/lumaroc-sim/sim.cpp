@@ -132,6 +132,7 @@ SimResult RunSim(const SimOptions& options) {
 
   ResetAutoplay();
   UseHeadlessHost();
+  SetHeadlessOutput(options.output);
   gameState.settings = player;
   SetLogSink(options.log ? stderr : nullptr);
   SetCallLogFile(calls.get());
@@ -181,6 +182,7 @@ SimResult RunSim(const SimOptions& options) {
   result.finalScene = gameState.currentScene;
   result.records = gameState.recordTable;
   SetHeadlessHooks({});
+  SetHeadlessOutput(true);
   gameState.settings = kDefaultPlayerSettings;
   SetCallLogFile(nullptr);
   SetLogSink(nullptr);

@@ -15,6 +15,7 @@ struct SimOptions {
   std::string keysFile;   // key script file; empty: none
   std::string keysText;   // key script text, used when keysFile is empty
   bool autoplay = false;
+  bool output = true;     // false: the kit draws nothing and decodes no long sound
   // The game keys (KeyBit values) to hold in each frame besides the script's, asked before the
   // frame runs (a MenuDriver's, say).
   std::function<uint32_t(int frame)> gameKeys;

@@ -1,0 +1,182 @@
+#include "play_check.h"
+
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "core/rules_version.h"
+#include "key_script.h"
+#include "os/number_text.h"
+#include "platform/headless_host.h"
+#include "core/chart_record.h"
+#include "results/grading.h"
+#include "sim.h"
+#include "timing_report.h"
+
+namespace {
+
+constexpr size_t kKeyLogBytesPerRow = 64;
+constexpr size_t kKeyLogSlack = 16 * 1024;
+// The music may end this many frames before its known length (a sound device's clock runs a
+// little fast or slow); earlier, rows would go unplayed.
+constexpr int kMusicEndSlack = 30;
+// Fewer hits than this say nothing about a person's spread.
+constexpr int kExactMinimumHits = 20;
+
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+CheckedPlay Refused(const std::string& why) {
+  CheckedPlay play;
+  play.refusal = why;
+  return play;
+}
+
+// Every hit on its row's frame, or a spread of frames well under a frame.
+bool TimingIsExact(const PlayTiming& timing) {
+  int hits = 0, exact = 0;
+  double sum = 0, squares = 0;
+  for (int i = 0; i < timing.count; ++i) {
+    const HitTiming& hit = timing.hits[i];
+    if (hit.judgement == JudgementMiss) continue;
+    ++hits;
+    if (hit.frames == 0) ++exact;
+    sum += hit.frames;
+    squares += static_cast<double>(hit.frames) * hit.frames;
+  }
+  if (hits < kExactMinimumHits) return false;
+  const double mean = sum / hits;
+  const double spread = std::sqrt(std::max(0.0, squares / hits - mean * mean));
+  return exact == hits || spread < 0.2;
+}
+
+}  // namespace
+
+bool RulesVersionKnown(int rules) { return rules == kRulesVersion; }
+
+int KeyLogRulesVersion(const std::string& keyLog) {
+  constexpr char kMark[] = "# rules: ";
+  for (size_t at = 0; at < keyLog.size();) {
+    size_t end = keyLog.find('\n', at);
+    if (end == std::string::npos) end = keyLog.size();
+    const std::string line = keyLog.substr(at, end - at);
+    if (line.rfind(kMark, 0) == 0) {
+      int rules = 0;
+      std::string number = line.substr(sizeof kMark - 1);
+      if (!number.empty() && number.back() == '\r') number.pop_back();
+      return ParseWholeNumber(number, 1, 1000000, rules) ? rules : 0;
+    }
+    at = end + 1;
+  }
+  return 0;
+}
+
+CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& facts,
+                      const std::string& keyLog, int playIndex, int rules,
+                      const CheckLimits& limits) {
+  if (KeyLogRulesVersion(keyLog) != rules) return Refused("the key log names another rules version");
+  std::vector<KeyEvent> events;
+  std::string error;
+  if (!ParseKeyScript(keyLog, events, error)) return Refused("the key log cannot be read: " + error);
+  size_t longest = 0;
+  int longestMusic = 0;
+  for (int song = 0; song < kSongCount; ++song) {
+    longest = std::max(longest, facts.charts[static_cast<size_t>(song)].size() / kChartRecordSize);
+    longestMusic = std::max(longestMusic, facts.musicFrames[static_cast<size_t>(song)]);
+  }
+  if (keyLog.size() > kKeyLogBytesPerRow * longest + kKeyLogSlack)
+    return Refused("the key log is longer than any play of this content");
+
+  // Each play starts from the same records: the record file of an earlier check is gone.
+  std::error_code ignored;
+  std::filesystem::remove(std::filesystem::path(scratchFolder) / "data" / "record.rec", ignored);
+
+  CheckedPlay play;
+  int playsSeen = 0;
+  bool reachedResult = false;
+  int resultFrame = -1;
+  int songEndMusicFrame = -1;
+  int lastMusicFrame = -1;
+  bool cpuExceeded = false;
+  size_t nextEvent = 0;
+  GameScene before = SceneTitle;
+  const double cpuStart = ThreadCpuMilliseconds();
+
+  SimOptions options;
+  options.dir = scratchFolder;
+  options.keysText = keyLog;
+  options.output = limits.output;
+  options.frames = longestMusic + 600 + 120 + limits.menuFrames;
+  options.afterFrame = [&](int frame) {
+    // The SONGEND events of this frame: where the recorded play heard its music end.
+    // (The frame that stops the music may put its counter at rest: the frame before counts.)
+    const int musicFrame = std::max(gameState.play.musicFrame, lastMusicFrame);
+    for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent)
+      if (events[nextEvent].songEnd && before == ScenePlay && playsSeen == playIndex)
+        songEndMusicFrame = musicFrame;
+    lastMusicFrame = gameState.currentScene == ScenePlay ? gameState.play.musicFrame : -1;
+    const GameScene now = gameState.currentScene;
+    if (before == ScenePlay && now == SceneResult) {
+      if (playsSeen == playIndex) {
+        const PlayState& p = gameState.play;
+        play.song = gameState.songSelection.songIndex;
+        play.level = gameState.songSelection.level;
+        // The play's counters are back at rest by now; its judged rows are kept.
+        for (int i = 0; i < p.timing.count; ++i) {
+          const int32_t judgement = p.timing.hits[i].judgement;
+          ++(judgement == JudgementGreat ? play.great : judgement == JudgementGood ? play.good : play.miss);
+        }
+        play.points = gameState.scoreTally.pointsEarned;
+        play.possible = gameState.scoreTally.pointsPossible;
+        GradePlay();
+        play.grade = gameState.result.playGrade;
+        play.exact = TimingIsExact(p.timing);
+        play.timingCsv = TimingCsv({{p.timing.song, p.timing.level,
+                                     {p.timing.hits, p.timing.hits + p.timing.count}}});
+        reachedResult = true;
+        resultFrame = frame;
+        RequestHeadlessQuit();
+      }
+      ++playsSeen;
+    }
+    before = now;
+    if ((frame & 63) == 0 && ThreadCpuMilliseconds() - cpuStart > limits.cpuMilliseconds) {
+      cpuExceeded = true;
+      RequestHeadlessQuit();
+    }
+  };
+  const SimResult run = RunSim(options);
+  if (!run.ok) return Refused("the replay could not run: " + run.error);
+  play.framesRun = run.framesRun;
+  if (cpuExceeded)
+    return Refused("the replay took more than " + std::to_string(limits.cpuMilliseconds) +
+                   " ms of CPU time");
+  // A key log cut short ends before its play's result: the rest of the presses are not there.
+  int lastEventFrame = -1;
+  for (const KeyEvent& e : events) lastEventFrame = std::max(lastEventFrame, e.frame);
+  if (!reachedResult || lastEventFrame < resultFrame)
+    return Refused("replay ends before the result");
+  // From here the replay's counts stay beside the refusal, for whoever reads why.
+  auto refuse = [&play](const char* why) {
+    play.refusal = why;
+    return play;
+  };
+  const auto song = static_cast<size_t>(play.song);
+  if (keyLog.size() > kKeyLogBytesPerRow * (facts.charts[song].size() / kChartRecordSize) + kKeyLogSlack)
+    return refuse("the key log is longer than its play");
+  if (lastEventFrame > resultFrame + limits.menuFrames) return refuse("the key log runs past its play");
+  // Where the recorded play heard its music end decides which rows it played: an end before the
+  // last row, or well before the music's own length, drops rows from the play.
+  if (songEndMusicFrame >= 0 && songEndMusicFrame < facts.lastRowTime[song])
+    return refuse("the music ends before the chart's last row");
+  if (songEndMusicFrame >= 0 && songEndMusicFrame < facts.musicFrames[song] - kMusicEndSlack)
+    return refuse("the music ends early");
+  play.accepted = true;
+  return play;
+}

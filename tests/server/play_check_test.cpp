@@ -1,0 +1,285 @@
+// The checker and the submission reader without a database: a recorded play replays to the
+// game's own counts; every way a key log can cheat the rows or the music is refused; a
+// submission's fields are read or refused one by one, and its signature covers all of them.
+#include "play_check.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "core/rules_version.h"
+#include "score_fixture.h"
+#include "sim.h"
+#include "submission.h"
+#include "test_support.h"
+
+namespace {
+
+// The content, its facts and a scratch copy, made once for the whole program.
+class CheckFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_GE(sodium_init(), 0);
+    content_ = new TempDir;
+    MakeScoreContent(content_->text());
+    std::string error;
+    facts_ = new ContentFacts;
+    ASSERT_TRUE(ReadContentFacts(content_->text(), *facts_, error)) << error;
+    scratch_ = MakeScratchFolder(content_->text(), error);
+    ASSERT_FALSE(scratch_.empty()) << error;
+    exactLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, false));
+    humanLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, true));
+  }
+  static void TearDownTestSuite() {
+    RemoveScratchFolder(scratch_);
+    delete content_;
+    delete facts_;
+    delete exactLog_;
+    delete humanLog_;
+  }
+  static CheckedPlay Check(const std::string& keyLog, int rules = kRulesVersion) {
+    return CheckPlay(scratch_, *facts_, keyLog, 0, rules, CheckLimits{});
+  }
+  static TempDir* content_;
+  static ContentFacts* facts_;
+  static std::string scratch_;
+  static std::string* exactLog_;
+  static std::string* humanLog_;
+};
+TempDir* CheckFixture::content_ = nullptr;
+ContentFacts* CheckFixture::facts_ = nullptr;
+std::string CheckFixture::scratch_;
+std::string* CheckFixture::exactLog_ = nullptr;
+std::string* CheckFixture::humanLog_ = nullptr;
+
+// The key log with its line that starts with `prefix` replaced (or dropped when replacement is
+// empty); the log unchanged when there is none.
+std::string ReplaceLine(const std::string& log, const std::string& prefix, const std::string& replacement) {
+  const size_t at = log.find("\n" + prefix);
+  if (at == std::string::npos) return log;
+  const size_t end = log.find('\n', at + 1);
+  return log.substr(0, at + 1) + replacement + (replacement.empty() ? "" : "\n") + log.substr(end + 1);
+}
+
+// The key log up to (not including) the first line whose frame is past `frame`.
+std::string CutAfterFrame(const std::string& log, int frame) {
+  std::string kept;
+  size_t at = 0;
+  while (at < log.size()) {
+    size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(at, end - at);
+    if (!line.empty() && line[0] != '#' && std::atoi(line.c_str()) > frame) break;
+    kept += line + "\n";
+    at = end + 1;
+  }
+  return kept;
+}
+
+int SongEndFrame(const std::string& log) {
+  const size_t at = log.find(" SONGEND");
+  const size_t start = log.rfind('\n', at) + 1;
+  return std::atoi(log.c_str() + start);
+}
+
+TEST_F(CheckFixture, ARecordedPlayReplaysToTheGamesCounts) {
+  ASSERT_NE(exactLog_->find("# rules: " + std::to_string(kRulesVersion) + "\n"), std::string::npos) << *exactLog_;
+  const CheckedPlay exact = Check(*exactLog_);
+  ASSERT_TRUE(exact.accepted) << exact.refusal;
+  EXPECT_EQ(exact.song, 0);
+  EXPECT_EQ(exact.level, 1);
+  EXPECT_EQ(exact.great, 30);
+  EXPECT_EQ(exact.good + exact.miss, 0);
+  EXPECT_EQ(exact.points, 30 * 500);
+  EXPECT_EQ(exact.possible, 30 * 500);
+  EXPECT_EQ(exact.grade, 9);
+  EXPECT_TRUE(exact.exact) << "every press on its row's frame";
+  EXPECT_EQ(exact.timingCsv.find("song,level,row"), 0u);
+
+  const CheckedPlay human = Check(*humanLog_);
+  ASSERT_TRUE(human.accepted) << human.refusal;
+  EXPECT_EQ(human.great + human.good, 30);
+  EXPECT_FALSE(human.exact) << "a third of the presses a frame late is a person's spread";
+}
+
+TEST_F(CheckFixture, KeyLogsThatDropRowsOrBreakTheRulesAreRefused) {
+  const int songEnd = SongEndFrame(*exactLog_);
+  ASSERT_GT(songEnd, 0) << *exactLog_;
+  // The music said to end early: 50 frames (after the last row, but short of the music's length
+  // by more than a device's clock can be off), or 200 (before the last row).
+  auto endingAt = [&](int frame) {
+    return ReplaceLine(*exactLog_, std::to_string(songEnd) + " SONGEND", std::to_string(frame) + " SONGEND");
+  };
+  const std::string early = endingAt(songEnd - 50), beforeLastRow = endingAt(songEnd - 200);
+  const std::string cut = CutAfterFrame(*exactLog_, songEnd - 400);
+  const std::string otherRules = ReplaceLine(*exactLog_, "# rules:", "# rules: 99");
+  const std::string noRules = ReplaceLine(*exactLog_, "# rules:", "");
+  struct Case {
+    const char* what;
+    std::string log;
+    int rules;
+    std::string refusal;
+  } cases[] = {
+      {"an early SONGEND", early, kRulesVersion, "the music ends early"},
+      {"a SONGEND before the last row", beforeLastRow, kRulesVersion, "the music ends before the chart's last row"},
+      {"cut short", cut, kRulesVersion, "replay ends before the result"},
+      {"another rules version named", otherRules, kRulesVersion, "the key log names another rules version"},
+      {"no rules version named", noRules, kRulesVersion, "the key log names another rules version"},
+      {"a line that is no event", *exactLog_ + "500 +NOSUCHKEY\n", kRulesVersion, ""},
+      {"far longer than a play", *exactLog_ + std::string(30 * 64 + 17000, '#') + "\n", kRulesVersion,
+       "the key log is longer than any play of this content"},
+  };
+  for (const Case& c : cases) {
+    const CheckedPlay play = Check(c.log, c.rules);
+    EXPECT_FALSE(play.accepted) << c.what;
+    if (c.refusal.empty())
+      EXPECT_EQ(play.refusal.rfind("the key log cannot be read: ", 0), 0u) << c.what << ": " << play.refusal;
+    else
+      EXPECT_EQ(play.refusal, c.refusal) << c.what;
+  }
+}
+
+TEST_F(CheckFixture, CommentsCountForNothing) {
+  const std::string boasting = "# points: 999999 grade: 9\n" + ReplaceLine(*humanLog_, "# settings:", "# settings:") +
+                               "# great=30 pointsEarned=15000\n";
+  const CheckedPlay plain = Check(*humanLog_);
+  const CheckedPlay boasted = Check(boasting);
+  ASSERT_TRUE(boasted.accepted) << boasted.refusal;
+  EXPECT_EQ(boasted.points, plain.points);
+  EXPECT_EQ(boasted.great, plain.great);
+}
+
+TEST_F(CheckFixture, AReplayWithoutOutputMakesTheSameCallsAndState) {
+  TempDir logs;
+  std::vector<std::string> traces[2];
+  bool black = true;
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    // Both runs start from no records: the first one's result must not show in the second.
+    std::filesystem::remove(scratch_ + "/data/record.rec");
+    SimOptions options;
+    options.dir = scratch_;
+    options.keysText = *humanLog_;
+    options.output = drawing == 1;
+    options.callsFile = logs / ("calls" + std::to_string(drawing));
+    options.afterFrame = [&](int frame) {
+      traces[drawing].push_back(std::to_string(gameState.play.playClock) + " " +
+                                std::to_string(gameState.scoreTally.pointsEarned) + " " +
+                                std::to_string(gameState.currentScene));
+      (void)frame;
+    };
+    if (drawing == 0) options.captures = {{1200, logs / "frame.png"}};
+    ASSERT_TRUE(RunSim(options).ok);
+  }
+  EXPECT_EQ(traces[0], traces[1]);
+  // Compared line by line: a diff of two whole call logs is more than a test can print.
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  const std::vector<std::string> off = lines(ReadText(logs / "calls0")), on = lines(ReadText(logs / "calls1"));
+  ASSERT_EQ(off.size(), on.size());
+  for (size_t i = 0; i < off.size(); ++i) ASSERT_EQ(off[i], on[i]) << "call log line " << i + 1;
+  EXPECT_GT(ReadText(logs / "calls1").size(), 10000u);
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(ReadPng(logs / "frame.png", width, height, pixels));
+  for (uint32_t p : pixels) black = black && (p & 0xFFFFFFu) == 0;
+  EXPECT_TRUE(black) << "nothing drawn";
+  const CheckedPlay drawn = [&] {
+    CheckLimits limits;
+    limits.output = true;
+    return CheckPlay(scratch_, *facts_, *humanLog_, 0, kRulesVersion, limits);
+  }();
+  const CheckedPlay plain = Check(*humanLog_);
+  EXPECT_EQ(drawn.timingCsv, plain.timingCsv);
+  EXPECT_EQ(drawn.points, plain.points);
+}
+
+TEST_F(CheckFixture, TheContentDigestIsTheSameForAFolderAndItsCopy) {
+  std::string error;
+  ContentFacts again;
+  ASSERT_TRUE(ReadContentFacts(scratch_, again, error)) << error;
+  EXPECT_EQ(again.digest, facts_->digest);
+  EXPECT_EQ(facts_->digest.size(), 64u);
+  EXPECT_EQ(facts_->lastRowTime[0], 60 + 20 * 29);
+  EXPECT_EQ(facts_->musicFrames[0], 60 + 20 * 30 + 60);
+  // One byte of one chart changes the content.
+  TempDir changed;
+  MakeScoreContent(changed.text(), 29);
+  ContentFacts other;
+  ASSERT_TRUE(ReadContentFacts(changed.text(), other, error)) << error;
+  EXPECT_NE(other.digest, facts_->digest);
+}
+
+TEST(SubmissionTest, EveryFieldIsReadOrRefusedByName) {
+  ASSERT_GE(sodium_init(), 0);
+  PlayerKey key;
+  const Submission good = SignedPlay(key, "Ayumi", std::string(64, 'a'), "# rules: 1\n0 +ENTER\n");
+  Submission read;
+  std::string reason;
+  ASSERT_TRUE(ReadSubmission(SubmissionJson(good), read, reason)) << reason;
+  EXPECT_EQ(read.player, "Ayumi");
+  EXPECT_EQ(read.keyLog, good.keyLog);
+  EXPECT_TRUE(SignatureHolds(read));
+
+  auto with = [&](const std::string& field, const std::string& value) {
+    std::string json = SubmissionJson(good);
+    const size_t at = json.find("\"" + field + "\":");
+    const size_t valueStart = at + field.size() + 3;
+    size_t valueEnd = json[valueStart] == '"' ? json.find('"', valueStart + 1) + 1 : json.find_first_of(",}", valueStart);
+    return json.substr(0, valueStart) + value + json.substr(valueEnd);
+  };
+  const struct {
+    std::string body;
+    const char* reason;
+  } refused[] = {
+      {"", "the body is not a JSON object"},
+      {"[1,2]", "the body is not a JSON object"},
+      {"{\"player\":\"x\"", "the body is not a JSON object"},
+      {with("player", "5"), "'player' is not a string"},
+      {with("player", "\"\""), "'player' is not a name of 1 to 32 printable characters"},
+      {with("player", "\"" + std::string(10000, 'x') + "\""), "'player' is not a name of 1 to 32 printable characters"},
+      {with("player", "\"a\\u0007b\""), "'player' is not a name of 1 to 32 printable characters"},
+      {with("player", "\" lead\""), "'player' is not a name of 1 to 32 printable characters"},
+      {with("rules", "\"1\""), "'rules' is not a whole number"},
+      {with("rules", "0"), "'rules' is not from 1 to 1000000"},
+      {with("play", "1.5"), "'play' is not a whole number"},
+      {with("key", "\"00\""), "'key' is not 64 lower-case hex digits"},
+      {with("content", "\"" + std::string(64, 'G') + "\""), "'content' is not 64 lower-case hex digits"},
+      {with("version", "\"1.0; DROP TABLE plays\""), "'version' is not a version number"},
+      {with("keylog", "\"a\\u0000b\""), "'keylog' holds a zero byte"},
+      {with("signature", "null"), "'signature' is not a string"},
+  };
+  for (const auto& c : refused) {
+    Submission s;
+    std::string why;
+    EXPECT_FALSE(ReadSubmission(c.body, s, why)) << c.body.substr(0, 80);
+    EXPECT_EQ(why, c.reason) << c.body.substr(0, 80);
+  }
+}
+
+TEST(SubmissionTest, TheSignatureCoversEveryField) {
+  ASSERT_GE(sodium_init(), 0);
+  PlayerKey key, other;
+  const Submission signedPlay = SignedPlay(key, "Ayumi", std::string(64, 'a'), "# rules: 1\n100 +UP\n");
+  EXPECT_TRUE(SignatureHolds(signedPlay));
+  Submission s = signedPlay;
+  s.keyLog = "# rules: 1\n101 +UP\n";
+  EXPECT_FALSE(SignatureHolds(s)) << "a press moved";
+  s = signedPlay;
+  s.player = "Ayumi2";
+  EXPECT_FALSE(SignatureHolds(s)) << "another name";
+  s = signedPlay;
+  s.play = 1;
+  EXPECT_FALSE(SignatureHolds(s)) << "another play of the log";
+  s = SignedPlay(other, "Ayumi", std::string(64, 'a'), "# rules: 1\n100 +UP\n");
+  EXPECT_NE(SubmissionDigest(s), SubmissionDigest(signedPlay)) << "the key is part of the digest";
+  EXPECT_EQ(SubmissionDigest(signedPlay), SubmissionDigest(SignedPlay(key, "Ayumi", std::string(64, 'a'), "# rules: 1\n100 +UP\n")));
+}
+
+}  // namespace
