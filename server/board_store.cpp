@@ -46,6 +46,14 @@ PlayDetails PlayFromRow(const QueryResult& r, size_t row) {
   return d;
 }
 
+// Every row of a query of kPlayColumns; none, with the reason, when it failed.
+std::vector<PlayDetails> PlaysOf(const QueryResult& r, std::string& error) {
+  std::vector<PlayDetails> plays;
+  error = r.ok ? "" : r.error;
+  for (size_t i = 0; r.ok && i < r.rows.size(); ++i) plays.push_back(PlayFromRow(r, i));
+  return plays;
+}
+
 }  // namespace
 
 StoredSubmission StoreSubmission(Database& db, const Submission& s) {
@@ -253,20 +261,14 @@ std::vector<PlayDetails> ReadPlayerPlays(Database& db, const std::string& name, 
   QueryResult player = db.Run("SELECT id FROM players WHERE name = $1 AND removed_at IS NULL",
                               {QueryValue::Text(name)});
   known = player.ok && !player.rows.empty();
-  if (!player.ok) error = player.error;
+  error = player.ok ? "" : player.error;
   if (!known) return plays;
   QueryResult r = db.Run(std::string("SELECT ") + kPlayColumns +
                              " FROM plays p JOIN players pl ON pl.id = p.player_id "
                              "WHERE pl.name = $1 AND p.state = 'board' AND p.removed_at IS NULL "
                              "ORDER BY p.submitted_at DESC, p.id DESC LIMIT 200",
                          {QueryValue::Text(name)});
-  if (!r.ok) {
-    error = r.error;
-    return plays;
-  }
-  error.clear();
-  for (size_t i = 0; i < r.rows.size(); ++i) plays.push_back(PlayFromRow(r, i));
-  return plays;
+  return PlaysOf(r, error);
 }
 
 bool RemovePlay(Database& db, long long id, std::string& error) {
@@ -286,16 +288,9 @@ bool RemovePlayer(Database& db, const std::string& name, std::string& error) {
 }
 
 std::vector<PlayDetails> ListPlaysByRules(Database& db, int rules, std::string& error) {
-  std::vector<PlayDetails> plays;
   QueryResult r = db.Run(std::string("SELECT ") + kPlayColumns +
                              " FROM plays p JOIN players pl ON pl.id = p.player_id "
                              "WHERE p.rules_version = $1 ORDER BY p.id",
                          {QueryValue::Number(rules)});
-  if (!r.ok) {
-    error = r.error;
-    return plays;
-  }
-  error.clear();
-  for (size_t i = 0; i < r.rows.size(); ++i) plays.push_back(PlayFromRow(r, i));
-  return plays;
+  return PlaysOf(r, error);
 }

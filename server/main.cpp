@@ -103,10 +103,7 @@ int Admin(const ServerConfig& config, const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (AsksForHelp(argc, argv)) {
-    std::fputs(ServerUsage(), stdout);
-    return 0;
-  }
+  if (AnswersHelp(argc, argv, ServerUsage())) return 0;
   ServerConfig config;
   std::vector<std::string> words;
   std::string error;

@@ -26,35 +26,13 @@
 #include "core/rules_version.h"
 #include "database.h"
 #include "recorded_play.h"
+#include "score_server_process.h"
 #include "submission.h"
 
 namespace {
 
 constexpr int kClients = 50;
 constexpr int kEach = 40;  // 2,000 in all
-constexpr int kWorkers = 4;
-
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = popen(command.c_str(), "r")) {
-    char piece[4096];
-    for (size_t got; (got = std::fread(piece, 1, sizeof piece, pipe)) > 0;) out.append(piece, got);
-    pclose(pipe);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-std::string EnvValue(const std::string& env, const std::string& name) {
-  std::istringstream lines(env);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind(name + "=", 0) != 0) continue;
-    std::string value = line.substr(name.size() + 1);
-    if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-    return value;
-  }
-  return "";
-}
 
 // Each client's plays, signed by its own key: the session with a comment of its own.
 std::vector<std::vector<Submission>> MakeSubmissions(const std::string& digest, const std::string& keyLog) {
@@ -95,19 +73,16 @@ int main(int argc, char** argv) {
   const std::string keyLog = RecordAutoplaySession(argv[1], 0, 1, true);
   const auto submissions = MakeSubmissions(facts.digest, keyLog);
 
-  const std::string folder = CommandOutput(
-      "bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh start --content " + std::string(argv[1]) +
-      " --server " LUMAROC_SERVER_PROGRAM " --workers " + std::to_string(kWorkers) +
-      " --set 'http_threads = 64' --set 'submissions_per_minute_per_key = 100000'"
-      " --set 'requests_per_minute_per_address = 1000000'");
-  std::ifstream envFile(folder + "/server.env");
-  const std::string env((std::istreambuf_iterator<char>(envFile)), std::istreambuf_iterator<char>());
-  const std::string url = EnvValue(env, "SCORE_SERVER_URL"), database = EnvValue(env, "SCORE_DATABASE");
-  if (folder.empty() || url.empty()) {
+  ScoreServerProcess server;
+  if (!server.Start(LUMAROC_SOURCE_DIR "/scripts/score-server.sh", LUMAROC_SERVER_PROGRAM, argv[1],
+                    {"http_threads = 64", "submissions_per_minute_per_key = 100000",
+                     "requests_per_minute_per_address = 1000000"},
+                    4) ||
+      server.url.empty()) {
     std::fputs("load-bench: the score server did not start\n", stderr);
     return 1;
   }
-  auto stop = [&] { std::system(("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh stop " + folder).c_str()); };
+  const std::string url = server.url, database = server.database;
 
   // The submissions, 50 clients at once.
   std::mutex lock;
@@ -141,7 +116,6 @@ int main(int argc, char** argv) {
   Database db;
   if (!db.Connect(database, error)) {
     std::fprintf(stderr, "load-bench: %s\n", error.c_str());
-    stop();
     return 1;
   }
   int checked = 0;
@@ -175,7 +149,7 @@ int main(int argc, char** argv) {
     });
   }
   for (std::thread& t : inserters) t.join();
-  stop();
+  server.Stop();
 
   const int total = kClients * kEach;
   for (const auto& [what, count] : notTaken) std::fprintf(stderr, "load-bench: %d answered %s\n", count, what.c_str());

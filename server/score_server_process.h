@@ -1,4 +1,4 @@
-// A whole score server for a test: scripts/score-server.sh started on a game folder (a private
+// A whole score server for a test or a bench: scripts/score-server.sh started on a game folder (a private
 // PostgreSQL, the front end and two workers on loopback), stopped when the object goes, however
 // the test ended.
 #pragma once
@@ -18,9 +18,10 @@ class ScoreServerProcess {
   ~ScoreServerProcess() { Stop(); }
 
   // script: scripts/score-server.sh; server: the lumaroc-server program; settings: config lines
-  // ("name = value"). False when the script printed no folder.
+  // ("name = value"); workers: how many checking workers. False when the script printed no
+  // folder.
   bool Start(const std::string& script, const std::string& server, const std::string& gameFolder,
-             const std::vector<std::string>& settings);
+             const std::vector<std::string>& settings, int workers = 2);
   void Stop();
 
   std::string folder;                      // the script's folder, holding server.env

@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
-
-#include "test_support.h"
 
 std::string CommandOutput(const std::string& command) {
   std::string out;
@@ -18,13 +17,15 @@ std::string CommandOutput(const std::string& command) {
 }
 
 bool ScoreServerProcess::Start(const std::string& script, const std::string& server,
-                               const std::string& gameFolder, const std::vector<std::string>& settings) {
+                               const std::string& gameFolder, const std::vector<std::string>& settings,
+                               int workers) {
   script_ = script;
-  std::string command = "bash '" + script + "' start --content '" + gameFolder + "' --server '" + server + "'";
+  std::string command = "bash '" + script + "' start --content '" + gameFolder + "' --server '" + server +
+                        "' --workers " + std::to_string(workers);
   for (const std::string& line : settings) command += " --set '" + line + "'";
   folder = CommandOutput(command);
   if (folder.empty()) return false;
-  std::istringstream lines(ReadText(folder + "/server.env"));
+  std::ifstream lines(folder + "/server.env");
   for (std::string line; std::getline(lines, line);) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
