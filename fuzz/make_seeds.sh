@@ -6,7 +6,8 @@ pack=$1
 out=$2
 rm -rf "$out"
 mkdir -p "$out/fuzz_archive" "$out/fuzz_lz_decode" "$out/fuzz_lz_round_trip" "$out/fuzz_settings" \
-  "$out/fuzz_key_script" "$out/fuzz_step_chart" "$out/fuzz_titles" "$out/fuzz_library_scan"
+  "$out/fuzz_key_script" "$out/fuzz_step_chart" "$out/fuzz_titles" "$out/fuzz_library_scan" \
+  "$out/fuzz_submission"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/load/SUB" "$tree/load/Empty"
@@ -49,4 +50,8 @@ sm='#TITLE:T;\n#MUSIC:A.OGG;\n#OFFSET:-1;\n#BPMS:0=120;\n#NOTES:\n dance-single:
   printf '%%%%\nf Pack/Both/b.ogg\nOggS\n'; } >"$out/fuzz_library_scan/two-songs.tree"
 printf 'd P/S\nl P/S/loop\t.\nl P/Up\t.\nl P/S/a.sm\tnothing.sm\nl P/T\tS\nf P/U/x.sm\n#BPMS:0=0;\n' \
   >"$out/fuzz_library_scan/links.tree"
+# A score server's request body: the fields of a submission, signed or not (the kept corpus has a
+# signed one).
+printf '{"player":"Ayumi","key":"%064d","version":"1.0.0","rules":1,"content":"%064d","play":0,"keylog":"# rules: 1\\n90 +ENTER\\n","signature":"%0128d"}' 0 0 0 \
+  >"$out/fuzz_submission/unsigned.json"
 touch "$out/stamp"
