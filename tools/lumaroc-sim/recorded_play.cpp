@@ -1,9 +1,8 @@
 #include "recorded_play.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "autoplay.h"
@@ -19,9 +18,14 @@
 std::string RecordAutoplaySession(const std::string& gameFolder, int song, int level, bool humanSpread) {
   // The session plays in a copy of the folder: its result saves a record there.
   std::error_code ec;
-  std::string pattern = (std::filesystem::temp_directory_path(ec) / "lumaroc-record-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "";
-  const std::filesystem::path played = pattern;
+  std::filesystem::path played;
+  std::random_device random;
+  for (int tries = 0; tries < 100 && played.empty(); ++tries) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path(ec) / ("lumaroc-record-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder, ec)) played = folder;
+  }
+  if (played.empty()) return "";
   std::filesystem::copy(gameFolder, played, std::filesystem::copy_options::recursive, ec);
   const int enter = ScanCodeOfKeyName("ENTER"), down = ScanCodeOfKeyName("DOWN");
   // The title left at 90, the wheel turned down to the song, the level box opened, level 2
