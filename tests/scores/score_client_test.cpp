@@ -329,6 +329,23 @@ TEST(ScoreClient, AServerUnreachableKeepsThePlayUntilTheNextStart) {
   EXPECT_EQ(game.OutboxFiles(), 0u);
 }
 
+TEST(ScoreClient, ARefusedPlayIsToldOnceWithItsReason) {
+  PlayerGame game;
+  // Another chart for a song not played: content the server does not know.
+  WriteChart(game.folder / "load/score_4.sco", {{100, {0}}, {140, {1}}});
+  testing::internal::CaptureStderr();
+  const std::string shown = PlaySession(game, game.Settings(server->url, "Mio"), [](const std::string& line) {
+    return line.rfind("Last play: refused", 0) == 0;
+  });
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown, "Last play: refused: content unknown");
+  EXPECT_EQ(game.OutboxFiles(), 0u);
+  size_t times = 0;
+  for (size_t at = 0; (at = told.find("refused play 0 of a session", at)) != std::string::npos; ++at) ++times;
+  EXPECT_EQ(times, 1u) << told;
+  EXPECT_NE(told.find("): content unknown\n"), std::string::npos) << told;
+}
+
 // A TLS server of the test's own, its certificate made by openssl for localhost.
 struct TlsServer {
   TempDir files;
