@@ -114,9 +114,10 @@ struct PlayerGame {
 // client started, the session recorder handing it each play left. Song 0, level 1, played by
 // the autoplay; the result left at once; then the song select, held in real time until
 // waitDone() (or for 30 s), while the client works on its thread. The song select's score line
-// as the session last showed it.
+// as the session last showed it; lineDrawn, whether the screen's foot changed once it came.
 std::string PlaySession(const PlayerGame& game, const ScoreClientSettings& settings,
-                        const std::function<bool(const std::string&)>& waitDone) {
+                        const std::function<bool(const std::string&)>& waitDone,
+                        bool* lineDrawn = nullptr) {
   ScopedWorkingDirectory in(game.folder.path());
   std::string error;
   EXPECT_TRUE(StartScoreClient(settings, error)) << error;
@@ -139,12 +140,21 @@ std::string PlaySession(const PlayerGame& game, const ScoreClientSettings& setti
     if (resultSeen >= 0 && frame >= resultSeen + 340 && frame < resultSeen + 343)
       SetHeadlessKey(enter, true);
   };
-  hooks.presented = [&](int, const uint32_t*) {
+  // The rows the line is drawn in: as a frame drawn without the line showed them, and whether a
+  // frame drawn after the line had come shows them otherwise. The line only ever comes, so a
+  // frame after which it was still empty was drawn without it.
+  std::vector<uint32_t> foot, footWithout;
+  bool drawnAfterLine = false;
+  hooks.presented = [&](int, const uint32_t* argb) {
     if (gameState.currentScene == SceneResult && resultSeen < 0) resultSeen = HeadlessFramesPresented();
     if (resultSeen < 0 || gameState.currentScene != SceneSelect) return;
+    foot.assign(argb + 640 * 456, argb + 640 * 476);
+    if (shown.empty()) footWithout = foot;
+    else if (lineDrawn != nullptr && !footWithout.empty() && foot != footWithout) *lineDrawn = true;
+    drawnAfterLine = !shown.empty();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     shown = StatusLine();
-    if (waitDone(shown) || ++selectFrames > 3000) RequestHeadlessQuit();
+    if ((waitDone(shown) && drawnAfterLine) || ++selectFrames > 3000) RequestHeadlessQuit();
   };
   SetHeadlessHooks(hooks);
   SetHeadlessFrameLimit(30000);
@@ -284,8 +294,10 @@ TEST(PlayerKey, IsMadeOnceReadableByItsOwnerOnly) {
 
 TEST(ScoreClient, APlayOfTheGameGoesOnTheBoard) {
   PlayerGame game;
-  const std::string shown = PlaySession(game, game.Settings(server->url, "Ayu"), OnTheBoard);
+  bool lineDrawn = false;
+  const std::string shown = PlaySession(game, game.Settings(server->url, "Ayu"), OnTheBoard, &lineDrawn);
   EXPECT_TRUE(OnTheBoard(shown)) << shown;
+  EXPECT_TRUE(lineDrawn) << "the song select never drew the score line";
   EXPECT_EQ(game.OutboxFiles(), 0u);
   struct stat info {};
   ASSERT_EQ(stat((fs::path(game.data()) / kPlayerKeyFileName).c_str(), &info), 0);
