@@ -22,6 +22,7 @@ if [ ${#packages[@]} -eq 0 ] || [ "$also" -eq 1 ]; then
     dpkg-dev lintian desktop-file-utils appstream mmdebstrap man-db
     openbox pulseaudio pulseaudio-utils
     postgresql libpq-dev libsodium-dev libcpp-httplib-dev nlohmann-json3-dev chromium
+    libcurl4-openssl-dev openssl
   )
 fi
 

@@ -1,7 +1,5 @@
 #include "content_facts.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +8,10 @@
 #include <vector>
 
 #include "os/utf.h"
-#include "platform/kit.h"
-#include "platform/sound_source.h"
 #include "core/chart_record.h"
 #include "sim.h"
-#include "submission.h"
 
 namespace {
-
-constexpr int kMixFramesPerSecond = 44100;
 
 // The latest time among the records before the end record.
 int LastRowTime(const std::string& chart) {
@@ -32,44 +25,6 @@ int LastRowTime(const std::string& chart) {
   }
   return last;
 }
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  const int file = OpenReadFile(path.c_str(), 0);
-  if (file <= 0) return false;
-  char piece[16384];
-  for (int got; (got = ReadFileBytes(piece, sizeof piece, file)) > 0;)
-    bytes.append(piece, static_cast<size_t>(got));
-  CloseReadFile(file);
-  return true;
-}
-
-int64_t MusicSamples(const std::string& path) {
-  const char* failure = nullptr;
-  std::unique_ptr<SoundSource> music = OpenSoundSource(path.c_str(), failure);
-  if (!music) return -1;
-  const int64_t announced = music->Frames();
-  if (announced >= 0) return announced;
-  std::vector<int16_t> frames;
-  if (!DecodeWhole(*music, int64_t{kMaxSoundSeconds} * kMixFramesPerSecond, frames)) return -1;
-  return static_cast<int64_t>(frames.size() / 2);
-}
-
-// The file layer reads paths relative to the working folder, as the game does.
-class InFolder {
- public:
-  explicit InFolder(const std::string& folder) : saved_(std::filesystem::current_path(error_)) {
-    if (!error_) std::filesystem::current_path(folder, error_);
-  }
-  ~InFolder() {
-    std::error_code ignored;
-    if (!saved_.empty()) std::filesystem::current_path(saved_, ignored);
-  }
-  bool Entered() const { return !error_; }
-
- private:
-  std::error_code error_;
-  std::filesystem::path saved_;
-};
 
 // The titles the song select shows, as the game itself finds them (its own, or a titles.txt of
 // the content), by running it to its first song select frame.
@@ -136,52 +91,9 @@ bool ReadContentFacts(const std::string& folder, ContentFacts& facts, std::strin
   std::error_code ec;
   const std::string gameFolder = std::filesystem::absolute(folder, ec).string();
   facts.folder = gameFolder;
-  InFolder in(gameFolder);
-  if (!in.Entered()) {
-    error = gameFolder + ": cannot enter the folder";
-    return false;
-  }
-  SetArchiveUse(1);
-  SetArchiveExtension("fds");
-  StartFileLayer();
-  bool ok = true;
-  crypto_hash_sha256_state hash;
-  crypto_hash_sha256_init(&hash);
-  const std::string mark = "lumaroc content\n";
-  crypto_hash_sha256_update(&hash, reinterpret_cast<const uint8_t*>(mark.data()), mark.size());
-  for (int song = 0; song < kSongCount && ok; ++song) {
-    char chartPath[64], musicPath[64];
-    std::snprintf(chartPath, sizeof chartPath, "load/score_%d.sco", song);
-    std::snprintf(musicPath, sizeof musicPath, "load/music_%d.ogg", song);
-    std::string& chart = facts.charts[static_cast<size_t>(song)];
-    if (!ReadWholeFile(chartPath, chart)) {
-      error = gameFolder + ": " + chartPath + " cannot be read";
-      ok = false;
-      break;
-    }
-    const int64_t samples = MusicSamples(musicPath);
-    if (samples < 0) {
-      error = gameFolder + ": " + musicPath + " cannot be decoded";
-      ok = false;
-      break;
-    }
-    facts.musicFrames[static_cast<size_t>(song)] =
-        static_cast<int>(samples * 60 / kMixFramesPerSecond);
-    facts.lastRowTime[static_cast<size_t>(song)] = LastRowTime(chart);
-    // Each song: its chart's length and bytes, then its music's length in frames.
-    const std::string line = "song " + std::to_string(song) + " chart " +
-                             std::to_string(chart.size()) + "\n";
-    crypto_hash_sha256_update(&hash, reinterpret_cast<const uint8_t*>(line.data()), line.size());
-    crypto_hash_sha256_update(&hash, reinterpret_cast<const uint8_t*>(chart.data()), chart.size());
-    const std::string music =
-        "\nmusic " + std::to_string(facts.musicFrames[static_cast<size_t>(song)]) + "\n";
-    crypto_hash_sha256_update(&hash, reinterpret_cast<const uint8_t*>(music.data()), music.size());
-  }
-  EndFileLayer();
-  if (!ok) return false;
-  uint8_t digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&hash, digest);
-  facts.digest = HexOf(digest, sizeof digest);
+  if (!ReadBuiltInContent(gameFolder, facts, error)) return false;
+  for (int song = 0; song < kSongCount; ++song)
+    facts.lastRowTime[static_cast<size_t>(song)] = LastRowTime(facts.charts[static_cast<size_t>(song)]);
   if (!ReadTitles(gameFolder, facts)) {
     error = gameFolder + ": the game did not reach its song select";
     return false;

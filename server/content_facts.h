@@ -1,18 +1,14 @@
-// What decides a play of the built-in songs, read from a game folder through the file layer (so
-// a plain load/ folder and an archive of the same files are the same content): each song's
-// chart bytes and its music's length in frames, and the digest that names them together.
+// The server's facts of a content folder: what decides a play (read by the game's own content
+// digest), and what the checker and the board pages add to it.
 #pragma once
 
 #include <array>
 #include <string>
 
-#include "core/game_state.h"
+#include "scores/built_in_content.h"
 
-struct ContentFacts {
+struct ContentFacts : BuiltInContent {
   std::string folder;  // the game folder the facts were read from
-  std::string digest;  // 64 lower-case hex digits
-  std::array<std::string, kSongCount> charts;   // the chart files' bytes
-  std::array<int, kSongCount> musicFrames{};    // whole frames of music, at 60 a second
   std::array<int, kSongCount> lastRowTime{};    // the latest row's frame on the music's clock
   std::array<std::string, kSongCount> titles;   // as the song select shows them, in UTF-8
 };

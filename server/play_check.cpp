@@ -90,7 +90,9 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
     longest = std::max(longest, facts.charts[static_cast<size_t>(song)].size() / kChartRecordSize);
     longestMusic = std::max(longestMusic, facts.musicFrames[static_cast<size_t>(song)]);
   }
-  if (keyLog.size() > kKeyLogBytesPerRow * longest + kKeyLogSlack)
+  // A session's log holds the plays before the one checked: each may be as long as the longest.
+  const size_t plays = static_cast<size_t>(playIndex) + 1;
+  if (keyLog.size() > kKeyLogBytesPerRow * longest * plays + kKeyLogSlack)
     return Refused("the key log is longer than any play of this content");
 
   // Each play starts from the same records: the record file of an earlier check is gone.
@@ -99,6 +101,7 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
 
   CheckedPlay play;
   int playsSeen = 0;
+  size_t rowsPlayed = 0;  // the chart rows of the session's plays up to the one checked
   bool reachedResult = false;
   int resultFrame = -1;
   int songEndMusicFrame = -1;
@@ -112,7 +115,7 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
   options.dir = scratchFolder;
   options.keysText = keyLog;
   options.output = limits.output;
-  options.frames = longestMusic + 600 + 120 + limits.menuFrames;
+  options.frames = static_cast<int>(plays) * (longestMusic + 600 + 120 + limits.menuFrames);
   options.afterFrame = [&](int frame) {
     // The SONGEND events of this frame: where the recorded play heard its music end.
     // (The frame that stops the music may put its counter at rest: the frame before counts.)
@@ -123,6 +126,9 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
     lastMusicFrame = gameState.currentScene == ScenePlay ? gameState.play.musicFrame : -1;
     const GameScene now = gameState.currentScene;
     if (before == ScenePlay && now == SceneResult) {
+      const int playedSong = gameState.songSelection.songIndex;
+      if (playedSong >= 0 && playedSong < kSongCount)
+        rowsPlayed += facts.charts[static_cast<size_t>(playedSong)].size() / kChartRecordSize;
       if (playsSeen == playIndex) {
         const PlayState& p = gameState.play;
         play.song = gameState.songSelection.songIndex;
@@ -168,8 +174,8 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
     return play;
   };
   const auto song = static_cast<size_t>(play.song);
-  if (keyLog.size() > kKeyLogBytesPerRow * (facts.charts[song].size() / kChartRecordSize) + kKeyLogSlack)
-    return refuse("the key log is longer than its play");
+  if (keyLog.size() > kKeyLogBytesPerRow * rowsPlayed + kKeyLogSlack)
+    return refuse("the key log is longer than its plays");
   if (lastEventFrame > resultFrame + limits.menuFrames) return refuse("the key log runs past its play");
   // Where the recorded play heard its music end decides which rows it played: an end before the
   // last row, or well before the music's own length, drops rows from the play.

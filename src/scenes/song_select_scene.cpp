@@ -8,6 +8,7 @@
 #include "core/content_manifest.h"
 #include "core/image_cells.h"
 #include "core/player_settings.h"
+#include "core/score_status.h"
 #include "core/titles_file.h"
 #include "os/log.h"
 #include "platform/kit.h"
@@ -161,6 +162,16 @@ void DrawLevelBox() {
     StopSound(s.previewMusic[s.cursorSong]);
   }
 }
+
+// With a score server set, how the last play sent fared, at the screen's foot; nothing at all
+// is drawn before a first answer (and never without a server).
+void DrawScoreStatus() {
+  char line[kScoreStatusBytes];
+  if (!CopyScoreStatus(line)) return;
+  SetTextSize(14);
+  DrawTextFormatted(16, 458, gameState.colorWhite, "%s", line);
+  SetTextSize(16);
+}
 }  // namespace
 
 void ResetSongSelectScene() {
@@ -203,6 +214,7 @@ GameScene SongSelectScene() {
     UpdateSelectInput();
     DrawBestRecords();
     UpdatePreview();
+    DrawScoreStatus();
   }
   // Also in the frame Enter opened the box: the second key update swallows that same Enter.
   if (s.selectState == SelectStepLevelBox) {
@@ -214,6 +226,7 @@ GameScene SongSelectScene() {
     UpdatePreview();
     DrawLevelBox();
     DrawBestRecords();
+    DrawScoreStatus();
   }
   return SceneSelect;
 }

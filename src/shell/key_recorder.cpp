@@ -1,6 +1,8 @@
 #include "shell/key_recorder.h"
 
+#include <algorithm>
 #include <bitset>
+#include <cstdarg>
 
 #include "core/game_keys.h"
 #include "core/game_state.h"
@@ -13,12 +15,32 @@ namespace {
 
 class KeyRecorder final : public Host {
  public:
-  KeyRecorder(Host& inner, std::FILE* file) : inner_(inner), file_(file) {}
-  ~KeyRecorder() override { std::fclose(file_); }
+  KeyRecorder(Host& inner, std::FILE* file, PlayLeftHandler onPlayLeft)
+      : inner_(inner), file_(file), onPlayLeft_(std::move(onPlayLeft)) {
+    if (onPlayLeft_) kept_.reserve(kKeptLogReserve);
+  }
+  ~KeyRecorder() override {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+
+  // Each line goes to the file, and to the kept log when a handler wants it.
+  void Write(const char* format, ...) {
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length <= 0) return;
+    WriteText(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+  }
+  void WriteText(const char* text, size_t size) {
+    if (file_ != nullptr) std::fwrite(text, 1, size, file_);
+    if (onPlayLeft_) kept_.append(text, size);
+  }
 
   int Init(const HostSettings& settings) override { return inner_.Init(settings); }
   void End() override {
-    std::fflush(file_);
+    if (file_ != nullptr) std::fflush(file_);
     inner_.End();
   }
   void Present(const uint32_t* argb) override {
@@ -37,8 +59,9 @@ class KeyRecorder final : public Host {
       const bool down = inner_.IsKeyDown(code);
       if (down == held_.test(code)) continue;
       held_.set(code, down);
-      std::fprintf(file_, "%d %c%s\n", presented_, down ? '+' : '-', key.name);
+      Write("%d %c%s\n", presented_, down ? '+' : '-', key.name);
     }
+    NotePlayLeft();
     return 0;
   }
   int NowMilliseconds() override { return inner_.NowMilliseconds(); }
@@ -58,7 +81,7 @@ class KeyRecorder final : public Host {
     const PlayState& p = gameState.play;
     const bool musicOn = p.musicHandle != -1;
     if (musicOn_ && !musicOn && gameState.currentScene == ScenePlay)
-      std::fprintf(file_, "%d SONGEND\n", presented_ - 1);
+      Write("%d SONGEND\n", presented_ - 1);
     musicOn_ = musicOn;
   }
 
@@ -71,16 +94,31 @@ class KeyRecorder final : public Host {
     for (; hitsWritten_ < timing.count; ++hitsWritten_) {
       const HitTiming& hit = timing.hits[hitsWritten_];
       if (hit.judgement == JudgementMiss) {
-        std::fprintf(file_, "# miss row=%d\n", hit.row);
+        Write("# miss row=%d\n", hit.row);
         continue;
       }
-      std::fprintf(file_, "# hit row=%d frames=%d ms=%.3f pressed=%.3f due=%.3f\n", hit.row,
+      Write("# hit row=%d frames=%d ms=%.3f pressed=%.3f due=%.3f\n", hit.row,
                    hit.frames, hit.milliseconds, hit.pressedAt, hit.rowDueAt);
     }
   }
 
+  // A play counts once it reaches its result, as a replay counts them; it is handed over on the
+  // frame its result screen is left, with the keys up to that frame (the Enter that left it).
+  void NotePlayLeft() {
+    const GameScene now = gameState.currentScene;
+    if (scene_ == ScenePlay && now == SceneResult) ++playsDone_;
+    if (scene_ == SceneResult && now != SceneResult && onPlayLeft_) onPlayLeft_(kept_, playsDone_ - 1);
+    scene_ = now;
+  }
+
+  static constexpr size_t kKeptLogReserve = 256 * 1024;
+
   Host& inner_;
-  std::FILE* file_;
+  std::FILE* file_;  // nullptr: the log is kept in memory only
+  PlayLeftHandler onPlayLeft_;
+  std::string kept_;
+  GameScene scene_ = SceneTitle;
+  int playsDone_ = 0;
   std::bitset<256> held_;
   int presented_ = 0;
   bool musicOn_ = false;
@@ -89,15 +127,24 @@ class KeyRecorder final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
-                                       const std::string& settingsWords, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+std::unique_ptr<Host> StartSessionRecorder(Host& inner, const std::string& path,
+                                           const std::string& settingsWords,
+                                           PlayLeftHandler onPlayLeft, std::string& error) {
+  std::FILE* file = nullptr;
+  if (!path.empty() && (file = std::fopen(path.c_str(), "wb")) == nullptr) {
     error = path + ": cannot write the key log";
     return nullptr;
   }
+  auto recorder = std::make_unique<KeyRecorder>(inner, file, std::move(onPlayLeft));
   // The rules version says which rules the presses were played under, for a score server.
-  std::fprintf(file, "# lumaroc key log: lumaroc-sim --keys replays it\n# rules: %d\n%s %s\n",
-               kRulesVersion, kReplaySettingsMark, settingsWords.c_str());
-  return std::make_unique<KeyRecorder>(inner, file);
+  recorder->Write("# lumaroc key log: lumaroc-sim --keys replays it\n# rules: %d\n%s ",
+                  kRulesVersion, kReplaySettingsMark);
+  const std::string wordsLine = settingsWords + "\n";
+  recorder->WriteText(wordsLine.data(), wordsLine.size());
+  return recorder;
+}
+
+std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
+                                       const std::string& settingsWords, std::string& error) {
+  return StartSessionRecorder(inner, path, settingsWords, nullptr, error);
 }

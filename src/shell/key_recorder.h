@@ -3,6 +3,7 @@
 // lumaroc-sim replays to the same play.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,3 +13,13 @@
 // settings that change play); nullptr with `error` when the file cannot be written.
 std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
                                        const std::string& settingsWords, std::string& error);
+
+// A play left: the session's log up to this frame, and the play's place among the session's
+// plays that reached their result, from 0.
+using PlayLeftHandler = std::function<void(const std::string& keyLog, int playIndex)>;
+
+// The same recorder keeping the session's log in memory as well (path may be empty: memory
+// only), handing it to onPlayLeft on the frame the player leaves each play's result screen.
+std::unique_ptr<Host> StartSessionRecorder(Host& inner, const std::string& path,
+                                           const std::string& settingsWords,
+                                           PlayLeftHandler onPlayLeft, std::string& error);

@@ -12,6 +12,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "results/record_file.h"
+#include "scores/score_client.h"
 #include "shell/calibration.h"
 #include "shell/game.h"
 #include "shell/game_folder.h"
@@ -82,20 +83,37 @@ int Calibrate(const std::string& settingsPath) {
   return status != 0 || found.empty() ? status : Save(settingsPath, found);
 }
 
-int Play(const Settings& settings, const std::string& settingsPath) {
-  if (settings.calibrate) return Calibrate(settingsPath);
-  if (settings.mapPad) return MapPad(settingsPath);
-  if (settings.record.empty()) return RunGame();
+// With a score server set, the client that sends the plays; false (told why) when it cannot.
+bool StartSending(const Settings& settings, const GameFolders& folders) {
+  if (settings.scoreServer.empty()) return false;
+  std::string error;
+  if (StartScoreClient({settings.scoreServer, settings.playerName, settings.scoreCaFile,
+                        folders.log, GameVersion()},
+                       error))
+    return true;
+  ReportProblem("%s", error.c_str());
+  return false;
+}
+
+int Play(const Settings& settings, const GameFolders& folders) {
+  if (settings.calibrate) return Calibrate(folders.settings);
+  if (settings.mapPad) return MapPad(folders.settings);
+  // Every play kept for sending is the session's key log: the recorder runs for either.
+  const bool sending = StartSending(settings, folders);
+  if (settings.record.empty() && !sending) return RunGame();
   std::string error;
   const std::unique_ptr<Host> recorder =
-      StartKeyRecorder(SdlHost(), settings.record, PlaySettingsWords(settings), error);
+      StartSessionRecorder(SdlHost(), settings.record, PlaySettingsWords(settings),
+                           sending ? PlayLeftHandler(QueuePlay) : nullptr, error);
   if (recorder == nullptr) {
+    EndScoreClient();
     ReportNotice("%s", error.c_str());
     return 1;
   }
   SelectHost(recorder.get());
   const int status = RunGame();
   SelectHost(&SdlHost());
+  EndScoreClient();
   return status;
 }
 
@@ -148,6 +166,7 @@ int main(int argc, char** argv) {
   ShowSettingsProblems(folders, problems);
   if (!ApplySettingsArguments(argc, argv, settings, error)) return RefuseCommandLine(error);
   if (!line.record.empty()) settings.record = PathGivenIn(commandFolder, line.record);
+  if (!line.scoreCaFile.empty()) settings.scoreCaFile = PathGivenIn(commandFolder, line.scoreCaFile);
   error = KeyConflict(settings.player);
   const std::string clashing = KeyConflictSettings(settings.player);
   if (!clashing.empty()) error += " (" + clashing + ")";
@@ -168,5 +187,5 @@ int main(int argc, char** argv) {
   // the result screen is still recorded.
   OsWatchStopRequests();
   SelectHost(&SdlHost());
-  return Finish(Play(settings, folders.settings));
+  return Finish(Play(settings, folders));
 }

@@ -12,6 +12,7 @@
 #include "os/text_trim.h"
 #include "os/utf.h"
 #include "platform/window_scale.h"
+#include "scores/server_address.h"
 
 namespace {
 
@@ -84,10 +85,19 @@ constexpr Setting YesNo(const char* name, const char* help, bool& (*field)(Setti
 }
 
 constexpr Setting Text(const char* name, const char* valueName, Setting::Where where,
-                       const char* help, std::string& (*field)(Settings&)) {
+                       const char* help, std::string& (*field)(Settings&),
+                       std::string (*check)(const std::string&) = nullptr) {
   Setting row{name, Setting::kText, valueName, nullptr, where, help};
   row.text = field;
+  row.check = check;
   return row;
+}
+
+// A name shown to others, on one line of a file: no control bytes.
+std::string ControlByteProblem(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return Quoted(text) + " holds a control byte";
+  return {};
 }
 
 constexpr Setting Switch(const char* name, const char* help, bool& (*field)(Settings&)) {
@@ -146,6 +156,15 @@ constexpr Setting kSettings[] = {
     Text("record", "FILE", kFileAndLine,
          "writes the session's keys to FILE, a key script for lumaroc-sim",
          [](Settings& s) -> std::string& { return s.record; }),
+    Text("score_server", "URL", kFileAndLine,
+         "sends each play to the score server at URL (https://, or http:// to this machine "
+         "only); unset, the game sends nothing",
+         [](Settings& s) -> std::string& { return s.scoreServer; }, &ScoreServerProblem),
+    Text("player", "NAME", kFileAndLine, "the name the score server's boards show your plays under",
+         [](Settings& s) -> std::string& { return s.playerName; }, &ControlByteProblem),
+    Text("score_ca_file", "FILE", kFileAndLine,
+         "a CA certificate file (PEM) trusted beside the system's, for a private score server",
+         [](Settings& s) -> std::string& { return s.scoreCaFile; }),
     Pad("pad.up", "controller: play up (button N, hat up, axis N+ ...; see docs)", 0),
     Pad("pad.down", "controller: play down", 1),
     Pad("pad.left", "controller: play left", 2),
@@ -208,9 +227,11 @@ std::string Apply(Settings& settings, const Setting& setting, const std::string&
       return ApplyWhole(value, setting, settings);
     case Setting::kYesNo:
       return ApplyYesNo(value, setting.flag(settings));
-    case Setting::kText:
-      setting.text(settings) = value;
-      return {};
+    case Setting::kText: {
+      std::string problem = setting.check ? setting.check(value) : std::string();
+      if (problem.empty()) setting.text(settings) = value;
+      return problem;
+    }
     case Setting::kKey:
       return ApplyKey(settings, setting, value);
     case Setting::kPadInputs:

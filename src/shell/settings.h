@@ -15,6 +15,9 @@ struct Settings {
   int scale = 0;           // the window's whole-number scale (window_scale.h); 0: the display's
   bool fullscreen = false;
   std::string record;      // the key log of the session goes here; empty: none
+  std::string scoreServer; // the score server each play is sent to; empty: nothing is sent
+  std::string playerName;  // the name a score server's boards show the plays under
+  std::string scoreCaFile; // a CA file trusted beside the system's for the score server
   PadBindings pads;        // controller inputs by action, and pad.debounce
   bool calibrate = false;  // the tap-along calibration instead of the game
   bool mapPad = false;     // asks for a controller input for each action and prints the lines
@@ -50,6 +53,7 @@ struct Setting {
   void (*follow)(Settings&) = nullptr;         // what follows from a whole number taken, if any
   bool& (*flag)(Settings&) = nullptr;          // a yes or no's field, or the switch's
   std::string& (*text)(Settings&) = nullptr;   // a text's field
+  std::string (*check)(const std::string&) = nullptr;  // what is wrong with a text; nullptr: nothing
   int playKey = -1;  // a key: its key number among the play keys, -1 for none
   int menuKey = -1;  // and among the menu keys
   int padAction = -1;  // a controller binding: its action

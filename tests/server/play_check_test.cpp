@@ -32,6 +32,7 @@ class CheckFixture : public ::testing::Test {
     ASSERT_FALSE(scratch_.empty()) << error;
     exactLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, false));
     humanLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, true));
+    sessionLog_ = new std::string(RecordAutoplaySession(content_->text(), 0, 1, true, 3));
   }
   static void TearDownTestSuite() {
     RemoveScratchFolder(scratch_);
@@ -39,21 +40,24 @@ class CheckFixture : public ::testing::Test {
     delete facts_;
     delete exactLog_;
     delete humanLog_;
+    delete sessionLog_;
   }
-  static CheckedPlay Check(const std::string& keyLog, int rules = kRulesVersion) {
-    return CheckPlay(scratch_, *facts_, keyLog, 0, rules, CheckLimits{});
+  static CheckedPlay Check(const std::string& keyLog, int rules = kRulesVersion, int play = 0) {
+    return CheckPlay(scratch_, *facts_, keyLog, play, rules, CheckLimits{});
   }
   static TempDir* content_;
   static ContentFacts* facts_;
   static std::string scratch_;
   static std::string* exactLog_;
   static std::string* humanLog_;
+  static std::string* sessionLog_;  // three plays of one session
 };
 TempDir* CheckFixture::content_ = nullptr;
 ContentFacts* CheckFixture::facts_ = nullptr;
 std::string CheckFixture::scratch_;
 std::string* CheckFixture::exactLog_ = nullptr;
 std::string* CheckFixture::humanLog_ = nullptr;
+std::string* CheckFixture::sessionLog_ = nullptr;
 
 // The key log with its line that starts with `prefix` replaced (or dropped when replacement is
 // empty); the log unchanged when there is none.
@@ -140,6 +144,21 @@ TEST_F(CheckFixture, KeyLogsThatDropRowsOrBreakTheRulesAreRefused) {
     else
       EXPECT_EQ(play.refusal, c.refusal) << c.what;
   }
+}
+
+TEST_F(CheckFixture, EachPlayOfASessionIsCheckedByItsPlaceInTheLog) {
+  // Each later play's log holds the earlier ones: it is bounded by all the rows they played.
+  for (int play = 0; play < 3; ++play) {
+    const CheckedPlay checked = Check(*sessionLog_, kRulesVersion, play);
+    ASSERT_TRUE(checked.accepted) << "play " << play << ": " << checked.refusal;
+    EXPECT_EQ(checked.great + checked.good, 30) << "play " << play;
+  }
+  // 19 KB of comment is past one play's 64 bytes a row plus 16 KiB, within three plays'.
+  const std::string padding = "# " + std::string(19000, 'x') + "\n";
+  EXPECT_TRUE(Check(*sessionLog_ + padding, kRulesVersion, 2).accepted);
+  EXPECT_EQ(Check(*humanLog_ + padding).refusal, "the key log is longer than any play of this content");
+  EXPECT_EQ(Check(*sessionLog_, kRulesVersion, 3).refusal, "replay ends before the result");
+  EXPECT_EQ(Check(*humanLog_, kRulesVersion, 1).refusal, "replay ends before the result");
 }
 
 TEST_F(CheckFixture, CommentsCountForNothing) {

@@ -15,7 +15,8 @@
 #include "shell/key_recorder.h"
 #include "shell/settings.h"
 
-std::string RecordAutoplaySession(const std::string& gameFolder, int song, int level, bool humanSpread) {
+std::string RecordAutoplaySession(const std::string& gameFolder, int song, int level, bool humanSpread,
+                                  int plays) {
   // The session plays in a copy of the folder: its result saves a record there.
   std::error_code ec;
   std::filesystem::path played;
@@ -50,7 +51,7 @@ std::string RecordAutoplaySession(const std::string& gameFolder, int song, int l
     std::filesystem::remove_all(played, ec);
     return "";
   }
-  int resultSeen = -1;
+  int resultSeen = -1, playsDone = 0;
   HeadlessHooks hooks;
   hooks.beginFrame = [&](int frame) {
     ReleaseAllHeadlessKeys();
@@ -71,11 +72,19 @@ std::string RecordAutoplaySession(const std::string& gameFolder, int song, int l
   };
   hooks.presented = [&](int frame, const uint32_t*) {
     if (gameState.currentScene == SceneResult && resultSeen < 0) resultSeen = frame;
-    if (resultSeen >= 0 && frame > resultSeen + 350 && gameState.currentScene == SceneSelect)
+    if (resultSeen < 0 || frame <= resultSeen + 350 || gameState.currentScene != SceneSelect) return;
+    // Back on the song select: the next play (the level box opened and confirmed on the song the
+    // wheel shows), or the end of the session.
+    if (++playsDone == plays) {
       RequestHeadlessQuit();
+      return;
+    }
+    resultSeen = -1;
+    presses.push_back({frame + 30, enter});
+    presses.push_back({frame + 50, enter});
   };
   SetHeadlessHooks(hooks);
-  SetHeadlessFrameLimit(20000);
+  SetHeadlessFrameLimit(20000 * plays);
   SelectHost(recorder.get());
   const std::filesystem::path home = std::filesystem::current_path(ec);
   std::filesystem::current_path(played, ec);

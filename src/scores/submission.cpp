@@ -1,4 +1,4 @@
-#include "submission.h"
+#include "scores/submission.h"
 
 #include <sodium.h>
 

@@ -1,0 +1,410 @@
+// The game's side of the score server. Its addresses and its outbox files alone; then the game
+// on the headless host, its plays recorded by the session recorder and sent by the score client
+// to the real server (scripts/score-server.sh: PostgreSQL, the front end, two workers), offline
+// first in one case; and HTTPS to a server whose certificate is trusted only through the CA file.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "autoplay.h"
+#include "core/game_keys.h"
+#include "core/game_state.h"
+#include "core/score_status.h"
+#include "platform/headless_host.h"
+#include "platform/kit.h"
+#include "score_fixture.h"
+#include "scores/outbox.h"
+#include "scores/play_sender.h"
+#include "scores/player_key.h"
+#include "scores/score_client.h"
+#include "scores/server_address.h"
+#include "shell/game.h"
+#include "shell/key_recorder.h"
+#include "shell/settings.h"
+#include "test_support.h"
+#include "tool_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string StatusLine() {
+  char line[kScoreStatusBytes];
+  return CopyScoreStatus(line) ? std::string(line) : std::string();
+}
+
+// Waits in real time, up to 60 s, for done(): the client's thread answers on its own time.
+bool WaitReal(const std::function<bool()>& done) {
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+// The server for the whole program, on content of five short songs.
+struct ScoreServer {
+  TempDir content;
+  std::string folder, url;
+
+  void Start() {
+    MakeScoreContent(content.text());
+    const CommandRun run = RunCommand("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh start --content " +
+                                      content.text() + " --server " LUMAROC_SERVER_PROGRAM);
+    ASSERT_EQ(run.status, 0) << run.err;
+    folder = run.out.substr(0, run.out.find('\n'));
+    std::istringstream lines(ReadText(folder + "/server.env"));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("SCORE_SERVER_URL=", 0) == 0) url = line.substr(line.find('=') + 1);
+    if (url.size() >= 2 && url.front() == '"') url = url.substr(1, url.size() - 2);
+    ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
+  }
+  void Stop() {
+    if (!folder.empty()) RunCommand("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh stop " + folder);
+  }
+};
+ScoreServer* server = nullptr;
+
+class ServerEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    server = new ScoreServer;
+    server->Start();
+  }
+  void TearDown() override {
+    server->Stop();
+    delete server;
+  }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+// A copy of the server's content as a player's game folder, with its data/ folder.
+struct PlayerGame {
+  TempDir folder;
+  PlayerGame() {
+    fs::copy(server->content.path(), folder.path(), fs::copy_options::recursive);
+    MakeDirs(folder.path() / "data");
+  }
+  std::string data() const { return folder / "data"; }
+  ScoreClientSettings Settings(const std::string& url, const std::string& player) const {
+    return {url, player, "", data(), "1.0.0"};
+  }
+  size_t OutboxFiles() const {
+    size_t files = 0;
+    for (const std::string& name : FolderNames(fs::path(data()) / kOutboxFolderName))
+      files += name.rfind("play-", 0) == 0;
+    return files;
+  }
+};
+
+// The game on the headless host as the game binary runs it with a score server set: the score
+// client started, the session recorder handing it each play left. Song 0, level 1, played by
+// the autoplay; the result left at once; then the song select, held in real time until
+// waitDone() (or for 30 s), while the client works on its thread. The song select's score line
+// as the session last showed it; lineDrawn, whether the screen's foot changed once it came.
+std::string PlaySession(const PlayerGame& game, const ScoreClientSettings& settings,
+                        const std::function<bool(const std::string&)>& waitDone,
+                        bool* lineDrawn = nullptr) {
+  ScopedWorkingDirectory in(game.folder.path());
+  std::string error;
+  EXPECT_TRUE(StartScoreClient(settings, error)) << error;
+  if (!error.empty()) return "";
+  UseHeadlessHost();
+  ResetAutoplay();
+  const std::unique_ptr<Host> recorder = StartSessionRecorder(
+      CurrentHost(), "", PlaySettingsWords(::Settings{}), PlayLeftHandler(QueuePlay), error);
+  EXPECT_TRUE(recorder) << error;
+  if (!recorder) return "";
+  std::string shown;
+  const int enter = ScanCodeOfKeyName("ENTER");
+  int resultSeen = -1, selectFrames = 0;
+  HeadlessHooks hooks;
+  hooks.beginFrame = [&](int frame) {
+    ReleaseAllHeadlessKeys();
+    for (int pressed : {90, 170, 190})
+      if (frame >= pressed && frame < pressed + 3) SetHeadlessKey(enter, true);
+    if (gameState.currentScene == ScenePlay) HoldGameKeys(AutoplayKeys());
+    if (resultSeen >= 0 && frame >= resultSeen + 340 && frame < resultSeen + 343)
+      SetHeadlessKey(enter, true);
+  };
+  // The rows the line is drawn in: as a frame drawn without the line showed them, and whether a
+  // frame drawn after the line had come shows them otherwise. The line only ever comes, so a
+  // frame after which it was still empty was drawn without it.
+  std::vector<uint32_t> foot, footWithout;
+  bool drawnAfterLine = false;
+  hooks.presented = [&](int, const uint32_t* argb) {
+    if (gameState.currentScene == SceneResult && resultSeen < 0) resultSeen = HeadlessFramesPresented();
+    if (resultSeen < 0 || gameState.currentScene != SceneSelect) return;
+    foot.assign(argb + 640 * 456, argb + 640 * 476);
+    if (shown.empty()) footWithout = foot;
+    else if (lineDrawn != nullptr && !footWithout.empty() && foot != footWithout) *lineDrawn = true;
+    drawnAfterLine = !shown.empty();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = StatusLine();
+    if ((waitDone(shown) && drawnAfterLine) || ++selectFrames > 3000) RequestHeadlessQuit();
+  };
+  SetHeadlessHooks(hooks);
+  SetHeadlessFrameLimit(30000);
+  SelectHost(recorder.get());
+  RunGame();
+  SetHeadlessHooks({});
+  UseHeadlessHost();
+  EndScoreClient();
+  EXPECT_GE(resultSeen, 0) << "the play never reached its result";
+  return shown;
+}
+
+bool OnTheBoard(const std::string& line) {
+  return line.rfind("Last play: on the board at rank ", 0) == 0;
+}
+
+TEST(ScoreServerAddress, HttpsAnywhereHttpOnlyToThisMachine) {
+  struct Case {
+    const char* url;
+    const char* problem;  // a part of the message; nullptr: taken
+  } cases[] = {
+      {"https://scores.example.org", nullptr},
+      {"https://scores.example.org:8443/lumaroc/", nullptr},
+      {"http://127.0.0.1:8080", nullptr},
+      {"http://127.8.9.10", nullptr},
+      {"HTTP://LOCALHOST:9000/", nullptr},
+      {"http://[::1]:9000", nullptr},
+      {"http://scores.example.org", "plain http:// to another machine"},
+      {"http://128.0.0.1", "plain http:// to another machine"},
+      {"http://127.0.0.1.example.org", "plain http:// to another machine"},
+      {"http://127.0.0.1@scores.example.org", "'@'"},
+      {"https://name:secret@scores.example.org", "'@'"},
+      {"https://scores.example.org/?to=elsewhere", "query"},
+      {"ftp://scores.example.org", "not an https:// address"},
+      {"scores.example.org", "not an https:// address"},
+      {"https://", "names no machine"},
+      {"https://scores example.org", "space"},
+  };
+  for (const Case& c : cases) {
+    const std::string problem = ScoreServerProblem(c.url);
+    if (c.problem == nullptr) EXPECT_EQ(problem, "") << c.url;
+    else EXPECT_NE(problem.find(c.problem), std::string::npos) << c.url << ": " << problem;
+  }
+  EXPECT_EQ(ScoreServerPath("https://a.example/x/", "/api/plays"), "https://a.example/x/api/plays");
+}
+
+TEST(ScoreSettings, ARemoteServerInPlainHttpIsRefusedAndNothingIsSetByDefault) {
+  ::Settings settings;
+  EXPECT_EQ(settings.scoreServer, "");
+  std::vector<std::string> problems;
+  ReadSettingsText("score_server = http://scores.example.org\nplayer = Ayu\n", "lumaroc.ini",
+                   settings, problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("lumaroc.ini:1: "), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("https://"), std::string::npos) << problems[0];
+  EXPECT_EQ(settings.scoreServer, "");
+  EXPECT_EQ(settings.playerName, "Ayu");
+  EXPECT_EQ(ApplySetting(settings, "score_server", "https://scores.example.org"), "");
+  EXPECT_EQ(settings.scoreServer, "https://scores.example.org");
+}
+
+TEST(OutboxFile, ReadsBackWhatItWritesAndNothingElse) {
+  OutboxPlay play;
+  play.player = "Ayu";
+  play.gameVersion = "1.0.0";
+  play.rules = 2;
+  play.content = std::string(64, 'a');
+  play.play = 3;
+  play.keyLog = "# rules: 2\n90 +ENTER\nkeylog 5\n";  // a line like the header's, inside the log
+  for (int64_t id : {0, 42}) {
+    play.serverId = id;
+    OutboxPlay back;
+    ASSERT_TRUE(ReadOutboxFile(OutboxFileText(play), back)) << OutboxFileText(play);
+    EXPECT_EQ(back.player, play.player);
+    EXPECT_EQ(back.rules, 2);
+    EXPECT_EQ(back.play, 3);
+    EXPECT_EQ(back.keyLog, play.keyLog);
+    EXPECT_EQ(back.serverId, id);
+  }
+  const std::string whole = OutboxFileText(play);
+  OutboxPlay back;
+  for (const std::string& damaged :
+       {std::string(), whole.substr(0, whole.size() - 1), whole + "x", "lumaroc outbox play 9\n" + whole.substr(22),
+        whole.substr(0, whole.find("rules")) + "rules many\n" + whole.substr(whole.find("content"))})
+    EXPECT_FALSE(ReadOutboxFile(damaged, back)) << damaged;
+}
+
+TEST(Outbox, KeepsPlaysInTheirOrderAndLeavesAStrangeFileAlone) {
+  TempDir data;
+  Outbox outbox;
+  std::string error;
+  ASSERT_TRUE(outbox.Open(data.text(), error)) << error;
+  for (int i = 0; i < 3; ++i) {
+    OutboxPlay play;
+    play.player = "Ayu";
+    play.gameVersion = "1.0.0";
+    play.rules = 1;
+    play.content = std::string(64, 'b');
+    play.play = i;
+    play.keyLog = "log " + std::to_string(i);
+    ASSERT_TRUE(outbox.Add(play, error)) << error;
+  }
+  WriteBytes(data / "outbox/play-0000000000000009.txt", std::string("not a play"));
+  std::vector<std::string> unreadable;
+  const std::vector<OutboxPlay> plays = outbox.Plays(unreadable);
+  ASSERT_EQ(plays.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(plays[static_cast<size_t>(i)].play, i);
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_NE(unreadable[0].find("play-0000000000000009.txt"), std::string::npos);
+  // A new play comes after every file of the outbox, the strange one too.
+  OutboxPlay later = plays[0];
+  ASSERT_TRUE(outbox.Add(later, error));
+  EXPECT_EQ(later.number, 10u);
+}
+
+TEST(PlayerKey, IsMadeOnceReadableByItsOwnerOnly) {
+  TempDir data;
+  PlayerSecret first{}, again{};
+  std::string error;
+  ASSERT_TRUE(LoadOrMakePlayerKey(data.text(), first, error)) << error;
+  struct stat info {};
+  ASSERT_EQ(stat((data / kPlayerKeyFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_TRUE(LoadOrMakePlayerKey(data.text(), again, error)) << error;
+  EXPECT_EQ(std::string(first.bytes, first.bytes + 64), std::string(again.bytes, again.bytes + 64));
+  // A key file others may read is made private again; a damaged one is refused, never replaced.
+  chmod((data / kPlayerKeyFileName).c_str(), 0644);
+  ASSERT_TRUE(LoadOrMakePlayerKey(data.text(), again, error)) << error;
+  ASSERT_EQ(stat((data / kPlayerKeyFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::string text = ReadText(data / kPlayerKeyFileName);
+  text[30] = text[30] == '0' ? '1' : '0';
+  WriteBytes(data / kPlayerKeyFileName, text);
+  EXPECT_FALSE(LoadOrMakePlayerKey(data.text(), again, error));
+  EXPECT_EQ(ReadText(data / kPlayerKeyFileName), text);
+}
+
+TEST(ScoreClient, APlayOfTheGameGoesOnTheBoard) {
+  PlayerGame game;
+  bool lineDrawn = false;
+  const std::string shown = PlaySession(game, game.Settings(server->url, "Ayu"), OnTheBoard, &lineDrawn);
+  EXPECT_TRUE(OnTheBoard(shown)) << shown;
+  EXPECT_TRUE(lineDrawn) << "the song select never drew the score line";
+  EXPECT_EQ(game.OutboxFiles(), 0u);
+  struct stat info {};
+  ASSERT_EQ(stat((fs::path(game.data()) / kPlayerKeyFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(ScoreClient, AServerUnreachableKeepsThePlayUntilTheNextStart) {
+  PlayerGame game;
+  // A loopback port nobody listens on: one the system gave a socket that is closed again.
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  close(probe);
+  const int port = ntohs(address.sin_port);
+  const std::string offline = "http://127.0.0.1:" + std::to_string(port);
+  const std::string shown = PlaySession(game, game.Settings(offline, "Ren"), [](const std::string& line) {
+    return line.rfind("Last play: not sent yet", 0) == 0;
+  });
+  EXPECT_EQ(shown.rfind("Last play: not sent yet (", 0), 0u) << shown;
+  ASSERT_EQ(game.OutboxFiles(), 1u);
+  const std::vector<std::string> names = FolderNames(fs::path(game.data()) / kOutboxFolderName);
+  OutboxPlay kept;
+  ASSERT_TRUE(ReadOutboxFile(ReadText(fs::path(game.data()) / kOutboxFolderName / names[0]), kept));
+  EXPECT_EQ(kept.player, "Ren");
+  EXPECT_EQ(kept.play, 0);
+  EXPECT_EQ(kept.serverId, 0);
+  EXPECT_NE(kept.keyLog.find("# rules: "), std::string::npos);
+  EXPECT_NE(kept.keyLog.find("# settings: "), std::string::npos);
+
+  // The next start, the server there: the play is sent without another one played.
+  ScopedWorkingDirectory in(game.folder.path());
+  std::string error;
+  ASSERT_TRUE(StartScoreClient(game.Settings(server->url, "Ren"), error)) << error;
+  std::string line;
+  EXPECT_TRUE(WaitReal([&] { return OnTheBoard(line = StatusLine()); })) << line;
+  EndScoreClient();
+  EXPECT_EQ(game.OutboxFiles(), 0u);
+}
+
+TEST(ScoreClient, ARefusedPlayIsToldOnceWithItsReason) {
+  PlayerGame game;
+  // Another chart for a song not played: content the server does not know.
+  WriteChart(game.folder / "load/score_4.sco", {{100, {0}}, {140, {1}}});
+  testing::internal::CaptureStderr();
+  const std::string shown = PlaySession(game, game.Settings(server->url, "Mio"), [](const std::string& line) {
+    return line.rfind("Last play: refused", 0) == 0;
+  });
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shown, "Last play: refused: content unknown");
+  EXPECT_EQ(game.OutboxFiles(), 0u);
+  size_t times = 0;
+  for (size_t at = 0; (at = told.find("refused play 0 of a session", at)) != std::string::npos; ++at) ++times;
+  EXPECT_EQ(times, 1u) << told;
+  EXPECT_NE(told.find("): content unknown\n"), std::string::npos) << told;
+}
+
+// A TLS server of the test's own, its certificate made by openssl for localhost.
+struct TlsServer {
+  TempDir files;
+  std::unique_ptr<httplib::SSLServer> https;
+  std::thread thread;
+  int port = 0;
+  bool Start() {
+    const CommandRun made = RunCommand(
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost"
+        " -addext subjectAltName=DNS:localhost -keyout " + files / "key.pem" + " -out " +
+        files / "cert.pem" + " 2>&1");
+    if (made.status != 0) return false;
+    https = std::make_unique<httplib::SSLServer>((files / "cert.pem").c_str(), (files / "key.pem").c_str());
+    https->Post("/api/plays", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 202;
+      res.set_content("{\"id\":7}", "application/json");
+    });
+    port = https->bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { https->listen_after_bind(); });
+    return port > 0 && https->is_valid();
+  }
+  ~TlsServer() {
+    if (https) https->stop();
+    if (thread.joinable()) thread.join();
+  }
+};
+
+TEST(PlaySender, HttpsTrustsACertificateOnlyThroughTheCaFile) {
+  TlsServer tls;
+  ASSERT_TRUE(tls.Start());
+  const std::string url = "https://localhost:" + std::to_string(tls.port) + "/api/plays";
+  const std::atomic<bool> stop{false};
+  PlaySender sender;
+  std::string error;
+  ASSERT_TRUE(sender.Start("", "lumaroc/test", error)) << error;
+  const ServerAnswer refused = sender.Exchange(url, "{}", stop);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.error.find("certificate"), std::string::npos) << refused.error;
+
+  ASSERT_TRUE(sender.Start(tls.files / "cert.pem", "lumaroc/test", error)) << error;
+  const ServerAnswer taken = sender.Exchange(url, "{}", stop);
+  EXPECT_EQ(taken.status, 202) << taken.error;
+  EXPECT_EQ(taken.body, "{\"id\":7}");
+
+  // A file that holds no certificate is said to be wrong at the start, not at the first play.
+  EXPECT_FALSE(sender.Start(tls.files / "key.pem", "lumaroc/test", error));
+  EXPECT_NE(error.find("score_ca_file"), std::string::npos) << error;
+}
+
+}  // namespace
