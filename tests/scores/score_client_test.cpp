@@ -26,6 +26,7 @@
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "score_fixture.h"
+#include "score_server_process.h"
 #include "scores/outbox.h"
 #include "scores/play_sender.h"
 #include "scores/player_key.h"
@@ -58,23 +59,18 @@ bool WaitReal(const std::function<bool()>& done) {
 // The server for the whole program, on content of five short songs.
 struct ScoreServer {
   TempDir content;
+  ScoreServerProcess process;
   std::string folder, url;
 
   void Start() {
     MakeScoreContent(content.text());
-    const CommandRun run = RunCommand("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh start --content " +
-                                      content.text() + " --server " LUMAROC_SERVER_PROGRAM);
-    ASSERT_EQ(run.status, 0) << run.err;
-    folder = run.out.substr(0, run.out.find('\n'));
-    std::istringstream lines(ReadText(folder + "/server.env"));
-    for (std::string line; std::getline(lines, line);)
-      if (line.rfind("SCORE_SERVER_URL=", 0) == 0) url = line.substr(line.find('=') + 1);
-    if (url.size() >= 2 && url.front() == '"') url = url.substr(1, url.size() - 2);
+    ASSERT_TRUE(process.Start(LUMAROC_SOURCE_DIR "/scripts/score-server.sh", LUMAROC_SERVER_PROGRAM,
+                              content.text(), {}));
+    folder = process.folder;
+    url = process.url;
     ASSERT_EQ(url.rfind("http://127.0.0.1:", 0), 0u) << url;
   }
-  void Stop() {
-    if (!folder.empty()) RunCommand("bash " LUMAROC_SOURCE_DIR "/scripts/score-server.sh stop " + folder);
-  }
+  void Stop() { process.Stop(); }
 };
 ScoreServer* server = nullptr;
 
