@@ -22,6 +22,8 @@ bool ScoreServerProcess::Start(const std::string& script, const std::string& ser
   script_ = script;
   std::string command = "bash '" + script + "' start --content '" + gameFolder + "' --server '" + server +
                         "' --workers " + std::to_string(workers);
+  // The workers' memory bound as the build allows it; the caller's settings may change it.
+  command += " --set 'worker_memory_mib = " LUMAROC_WORKER_MEMORY_MIB "'";
   for (const std::string& line : settings) command += " --set '" + line + "'";
   folder = CommandOutput(command);
   if (folder.empty()) return false;

@@ -18,8 +18,8 @@ class ScoreServerProcess {
   ~ScoreServerProcess() { Stop(); }
 
   // script: scripts/score-server.sh; server: the lumaroc-server program; settings: config lines
-  // ("name = value"); workers: how many checking workers. False when the script printed no
-  // folder.
+  // ("name = value"), after the workers' memory bound of this build (none under the
+  // sanitizers); workers: how many checking workers. False when the script printed no folder.
   bool Start(const std::string& script, const std::string& server, const std::string& gameFolder,
              const std::vector<std::string>& settings, int workers = 2);
   void Stop();

@@ -53,8 +53,7 @@ struct ScoreServer {
     humanLog = RecordAutoplaySession(content.text(), 0, 1, true);
     ASSERT_TRUE(process.Start(LUMAROC_SOURCE_DIR "/scripts/score-server.sh", LUMAROC_SERVER_PROGRAM,
                               content.text(),
-                              {"lease_seconds = 2", "submissions_per_minute_per_key = 1000",
-                               "worker_memory_mib = " LUMAROC_WORKER_MEMORY_MIB}));
+                              {"lease_seconds = 2", "submissions_per_minute_per_key = 1000"}));
     folder = process.folder;
     env = process.env;
     url = process.url;
