@@ -162,7 +162,7 @@ TEST_F(CheckFixture, EachPlayOfASessionIsCheckedByItsPlaceInTheLog) {
 }
 
 TEST_F(CheckFixture, CommentsCountForNothing) {
-  const std::string boasting = "# points: 999999 grade: 9\n" + ReplaceLine(*humanLog_, "# settings:", "# settings:") +
+  const std::string boasting = "# points: 999999 grade: 9\n" + *humanLog_ +
                                "# great=30 pointsEarned=15000\n";
   const CheckedPlay plain = Check(*humanLog_);
   const CheckedPlay boasted = Check(boasting);
