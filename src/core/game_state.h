@@ -23,8 +23,12 @@ using RankGrade = int32_t;  // 0-9, also the cell of the grade pictures
 // Written by the song select scene when it hands a choice over; read by the play, the result and
 // the records.
 struct SongSelection {
-  int32_t songIndex;  // 0-4, -1 while none is chosen
-  int32_t level;      // 1 or 2
+  int32_t songIndex;  // 0-4, -1 while none is chosen and for a chart of the player's library
+  int32_t level;      // 1 or 2; 1 for a library chart, played on level 1's rules
+  // A chart of the player's library: its song among the shelf's songs and its place among the
+  // song's charts; both -1 for the built-in songs.
+  int32_t librarySong = -1;
+  int32_t libraryChart = -1;
 };
 
 // Cleared on a play's first frame, counted by the judgement.

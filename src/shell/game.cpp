@@ -27,7 +27,7 @@ void ResetProgramState() {
   // Everything else starts at its own initial value.
   g.currentScene = SceneTitle;
   ResetFramePacing();
-  g.songSelection = {-1, 0};
+  g.songSelection = {-1, 0, -1, -1};
   g.scoreTally = {0, 0};
   g.recordTable = {};
   g.recordsUnsaved = false;
