@@ -12,3 +12,7 @@ void OsAttachParentConsole();
 // /dev/null) or to the session's journal (a socket), where no player looks.
 bool OsStandardErrorIsRead();
 
+// Before a program writes a file's bytes on standard output (lumaroc-pack cat). Windows: the C
+// runtime's text mode would write each line feed as CR LF, so standard output is set to bytes.
+// POSIX: nothing to do.
+void OsBinaryStandardOutput();

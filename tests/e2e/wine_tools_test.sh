@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows tools under Wine give what the Linux tools give: lumaroc-pack makes the same
-# archive byte for byte from a folder with Japanese names and lists and extracts it the same,
-# lumaroc-chart compiles the same charts, lumaroc-sim runs the same frames and draws the same
-# pixels. Wine's prefix, HOME and locale come from the caller (scripts/build-windows.sh).
+# archive byte for byte from a folder with Japanese names and lists, extracts and cats it the
+# same, lumaroc-chart compiles the same charts, lumaroc-sim runs the same frames and draws the
+# same pixels. Wine's prefix, HOME and locale come from the caller (scripts/build-windows.sh).
 # Usage: wine_tools_test.sh WINDOWS_BIN LINUX_BUILD
 set -euo pipefail
 windows=$(cd "$1" && pwd)
@@ -32,6 +32,9 @@ cmp "$work/linux.fds" "$work/windows.fds" || fail "the archives differ"
 (cd "$work" && $wine "$windows/lumaroc-pack.exe" list windows.fds) | tr -d '\r' >"$work/windows.list"
 cmp "$work/linux.list" "$work/windows.list" || fail "the listings differ"
 (cd "$work" && $wine "$windows/lumaroc-pack.exe" extract windows.fds out) || fail "extract failed"
+# cat writes the bytes as they are: a PNG's signature holds CR LF and a lone LF.
+(cd "$work" && $wine "$windows/lumaroc-pack.exe" cat windows.fds rank.png) | cmp - "$tree/rank.png" ||
+  fail "lumaroc-pack.exe cat changes the bytes of rank.png"
 diff -r "$tree" "$work/out" || fail "the extracted tree differs from the packed one"
 
 for chart in "$source_dir"/content/charts/*.chart; do

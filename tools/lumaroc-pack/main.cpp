@@ -14,6 +14,7 @@
 #include "input_file.h"
 #include "made_files.h"
 #include "os/number_text.h"
+#include "os/os_console.h"
 #include "os/utf.h"
 
 namespace fs = std::filesystem;
@@ -23,16 +24,31 @@ namespace {
 constexpr char kTool[] = "lumaroc-pack";
 
 const char kUsage[] =
-    "usage: lumaroc-pack create [--version 0..6] [--store] [--store-ext EXT]... [--key HEX24] "
-    "[--no-scramble] [--codepage N] OUT DIR\n"
+    "usage: lumaroc-pack create [--version 0..6] [--store] [--store-ext EXT]... [--key HEX24]\n"
+    "                           [--no-scramble] [--codepage N] OUT DIR\n"
     "       lumaroc-pack list [--key HEX24] ARCHIVE\n"
     "       lumaroc-pack cat [--key HEX24] ARCHIVE PATH\n"
     "       lumaroc-pack extract [--key HEX24] ARCHIVE DIR\n"
     "       lumaroc-pack --version\n"
-    "create packs the folder DIR into the archive OUT (version 6, code page 65001 and coding where\n"
-    "it makes a file smaller, unless told otherwise). list prints each file's path, size and\n"
-    "coded size (- when stored as it is); cat writes one file to stdout; extract recreates the\n"
-    "archive's tree under DIR. --key gives the 12 key bytes of an archive made under another key.\n";
+    "Makes, lists and unpacks the game's archives, such as the load.fds that holds its songs,\n"
+    "charts and pictures.\n"
+    "  create           packs the folder DIR into the archive OUT (version 6, code page 65001\n"
+    "                   and coding where it makes a file smaller, unless told otherwise)\n"
+    "  list             prints each file's path, size and coded size (- when stored as it is)\n"
+    "  cat              writes the file PATH of the archive to stdout\n"
+    "  extract          recreates the archive's tree under DIR\n"
+    "  --version 0..6   (create) the archive version to write (the game reads every one)\n"
+    "  --store          (create) stores every file as it is, coding none\n"
+    "  --store-ext EXT  (create) stores the files whose names end in .EXT as they are; give it\n"
+    "                   once for each extension\n"
+    "  --no-scramble    (create) writes under the fallback key (by default: not scrambled) in\n"
+    "                   place of the game's\n"
+    "  --codepage N     (create) the code page of the names: 65001 (UTF-8) unless told, 932\n"
+    "                   (Shift-JIS), the only one versions 0 to 3 hold, or another Windows one\n"
+    "  --key HEX24      the 12 key bytes, as 24 hex digits, of an archive made or to be made\n"
+    "                   under another key than the game's\n"
+    "  --version        (alone) prints the tool's version\n"
+    "Exit status: 0 when done, 1 when a file cannot be used, 2 for a bad command line.\n";
 
 // A command line the tool cannot use: exit status 2.
 [[noreturn]] void Misuse(const std::string& message) { std::exit(UsageError(kTool, message)); }
@@ -219,6 +235,7 @@ int Cat(const Arguments& a) {
   std::vector<char> contents;
   if (!archive.ReadFile(inArchive, entry, contents))
     Fail(name + ": " + Printable(a.positional[1]) + " in it is damaged and cannot be read");
+  OsBinaryStandardOutput();
   std::fwrite(contents.data(), 1, contents.size(), stdout);
   return 0;
 }

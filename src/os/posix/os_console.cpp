@@ -5,6 +5,8 @@
 
 void OsAttachParentConsole() {}
 
+void OsBinaryStandardOutput() {}
+
 // A terminal, a file, a pipe: read by a person or a program. A socket is the session's journal
 // (a desktop menu's start), /dev/null or a closed stream nothing.
 bool OsStandardErrorIsRead() {

@@ -1,5 +1,7 @@
 #include "os/os_console.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -43,3 +45,7 @@ bool OsStandardErrorIsRead() {
   }
 }
 
+void OsBinaryStandardOutput() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
