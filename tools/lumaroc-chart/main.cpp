@@ -1,5 +1,5 @@
-// lumaroc-chart: compiles text charts into the game's records, dumps records back as text, and
-// lints either form.
+// lumaroc-chart: compiles text charts into the game's records, dumps records back as text, lints
+// either form, imports StepMania's charts and reports on songs folders.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -31,18 +31,30 @@ void PrintUsage() {
       "       lumaroc-chart import [--chart N | --difficulty NAME] [--lanes arrows|keys] FILE.sm|.ssc\n"
       "       lumaroc-chart list FILE.sm|.ssc\n"
       "       lumaroc-chart library DIR...\n"
-      "compile writes a text chart as the game's records, after the checks of lint. dump prints\n"
-      "records as a text chart that compile turns back into the same bytes. lint reports, by line\n"
-      "(by record for records), everything that would make a play go wrong, as FILE:LINE: error:\n"
-      "or FILE:LINE: warning:, every error first, each warning of one kind once with the count\n"
-      "of the others, then the count of each; --max N (anywhere on the line) shows only the\n"
-      "first N lines. FILE is read as records when its name ends in .sco, as\n"
-      "a content folder's song titles when it is titles.txt, else as a text chart. import prints\n"
-      "a StepMania chart (four-panel single) as a text chart and reports on stderr what it left\n"
-      "out; list prints the file's charts. library reads songs folders (PACK/SONG/) as the game\n"
-      "does: each song and its charts with the rows kept on stdout, each problem on stderr, and\n"
-      "it fails when a song is left out. Exit status: 0 when the chart is sound\n"
-      "(warnings allowed), 1 when it is not or a file cannot be used, 2 for a bad command line.\n",
+      "Checks and makes the charts of the game's songs: a text chart (what you write), the\n"
+      "records the game plays (a .sco file, as in the game's load.fds: lumaroc-pack cat takes\n"
+      "one out), and StepMania's .sm and .ssc files.\n"
+      "  compile          writes a text chart as the game's records, after the checks of lint\n"
+      "  dump             prints records as a text chart that compile turns back into the same\n"
+      "                   bytes\n"
+      "  lint             reports, by line (by record for records), everything that would make\n"
+      "                   a play go wrong, as FILE:LINE: error: or FILE:LINE: warning:, every\n"
+      "                   error first, each warning of one kind once with the count of the\n"
+      "                   others, then the count of each. FILE is read as records when its name\n"
+      "                   ends in .sco, as a content folder's song titles when it is titles.txt,\n"
+      "                   else as a text chart\n"
+      "  import           prints a StepMania chart (four-panel single) as a text chart, and on\n"
+      "                   stderr what it left out: the chart list numbers (--chart), the one of\n"
+      "                   a difficulty (--difficulty Hard), or the file's only one; --lanes keys\n"
+      "                   puts its notes on the second key set (a s w d) in place of the arrows\n"
+      "  list             prints the file's charts: number, steps type, difficulty, meter and\n"
+      "                   description\n"
+      "  library          reads songs folders (PACK/SONG/) as the game does: each song and its\n"
+      "                   charts with the rows kept on stdout, each problem on stderr; it fails\n"
+      "                   when a song is left out, and writes nothing\n"
+      "  --max N          (anywhere on the line) shows only the first N lines of a report\n"
+      "Exit status: 0 when the chart is sound (warnings allowed), 1 when it is not or a file\n"
+      "cannot be used, 2 for a bad command line.\n",
       stdout);
 }
 
