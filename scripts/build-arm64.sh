@@ -3,8 +3,9 @@
 # qemu and the arm64 libraries (multiarch, beside the build machine's), cross-builds the game,
 # the tools and the tests, runs the unit and scenario tests under qemu, checks that lumaroc-sim
 # gives the x86-64 build's trace, calls and frames for a whole session, and makes
-# dist/lumaroc_VERSION_arm64.deb and dist/Lumaroc-VERSION-linux-aarch64.tar.gz. The content,
-# the reference lumaroc-sim and the manual page come from the Linux build.
+# dist/lumaroc_VERSION_arm64.deb and dist/Lumaroc-VERSION-linux-aarch64.tar.gz, each with the
+# game and its tools. The content, the reference lumaroc-sim and the manual pages come from the
+# Linux build.
 # With ARM64_TESTS=share, the tests under qemu are the representative share (every test program
 # but the tool tests, which start the tools once more under qemu for each case); by default all.
 # Usage: scripts/build-arm64.sh [LINUX_BUILD]   (default: build)
@@ -43,12 +44,11 @@ stage "packages"
 # The game itself starts on the arm64 libraries.
 [ "$(qemu-aarch64 "$out/game/lumaroc" --version)" = "lumaroc $version" ] ||
   { echo "the ARM64 game does not start"; exit 1; }
-[ -f "$linux_build/lumaroc.6" ] ||
-  bash scripts/package/make-manpage.sh "$linux_build/game/lumaroc" "$version" >"$linux_build/lumaroc.6"
-deb=$(bash scripts/package-deb.sh "$version" arm64 "$out/game/lumaroc" "$linux_build/game/load.fds" \
-  "$linux_build/lumaroc.6" "$root/dist")
+bash scripts/package/make-manpages.sh "$linux_build" "$version" "$linux_build/man"
+deb=$(bash scripts/package-deb.sh "$version" arm64 "$out" "$linux_build/game/load.fds" \
+  "$linux_build/man" "$root/dist")
 bash scripts/package/lintian-check.sh "$deb"
-bash scripts/package-linux.sh "$version" aarch64 "$out/game/lumaroc" "$linux_build/game/load.fds" \
+bash scripts/package-linux.sh "$version" aarch64 "$out" "$linux_build/game/load.fds" \
   "$linux_build/game/lumaroc" "$root/dist"
 ls -l "$root/dist/lumaroc_${version}_arm64.deb" "$root/dist/Lumaroc-$version-linux-aarch64.tar.gz"
 stage "done"

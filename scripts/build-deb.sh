@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package of the Linux build, checked as Debian checks packages and installed as a
-# player installs it: the manual page made from the game's options, dist/lumaroc_VERSION_amd64.deb,
-# lintian (no error), desktop-file-validate and appstreamcli on what it installs, then the
-# package installed with apt-get into a minimal Debian 12 and played there
-# (tests/e2e/deb_install_test.sh).
+# player installs it: the manual pages made from the game's and the tools' --help,
+# dist/lumaroc_VERSION_amd64.deb, lintian (no error), desktop-file-validate and appstreamcli on
+# what it installs, then the package installed with apt-get into a minimal Debian 12, played
+# there and its tools and manual pages used there (tests/e2e/deb_install_test.sh).
 # Usage: scripts/build-deb.sh [LINUX_BUILD]   (default: build)
 set -euo pipefail
 source "$(dirname "$0")/stage-options.sh"
@@ -12,9 +12,9 @@ root=$PWD
 build=$(cd "${1:-build}" && pwd)
 
 stage "package"
-bash scripts/package/make-manpage.sh "$build/game/lumaroc" "$version" >"$build/lumaroc.6"
-deb=$(bash scripts/package-deb.sh "$version" amd64 "$build/game/lumaroc" "$build/game/load.fds" \
-  "$build/lumaroc.6" "$root/dist")
+bash scripts/package/make-manpages.sh "$build" "$version" "$build/man"
+deb=$(bash scripts/package-deb.sh "$version" amd64 "$build" "$build/game/load.fds" "$build/man" \
+  "$root/dist")
 
 # The minimal system's making mostly waits on the package mirror: it goes on beside the checks.
 side_by_side "installed into a minimal Debian 12 and played" \
@@ -28,15 +28,26 @@ bash scripts/package/lintian-check.sh "$deb"
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked/usr/share/applications/lumaroc.desktop"
 appstreamcli validate --no-net "$unpacked/usr/share/metainfo/org.lumaroc.Lumaroc.metainfo.xml"
-man --warnings -l "$build/lumaroc.6" >/dev/null
-# The manual page names every option the game takes, each as roff writes it.
-for option in $("$build/game/lumaroc" --help | sed -n 's/^  \(--[^ ]*\).*/\1/p'); do
-  grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$build/lumaroc.6" ||
-    { echo "the manual page does not name $option"; exit 1; }
+# Each manual page renders without a warning and names every option of its program's --help,
+# each as roff writes it.
+for page in "$build"/man/*; do
+  warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man warns about $(basename "$page"): $warnings"; exit 1; }
+done
+names_options() {  # PAGE PROGRAM
+  local option
+  for option in $("$2" --help | grep -o -- '--[a-z][a-z0-9._-]*' | sort -u); do
+    grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$1" ||
+      { echo "the manual page $(basename "$1") does not name $option"; return 1; }
+  done
+}
+names_options "$build/man/lumaroc.6" "$build/game/lumaroc"
+for tool in lumaroc-chart lumaroc-pack lumaroc-sim; do
+  names_options "$build/man/$tool.1" "$build/tools/$tool/$tool"
 done
 # The options it calls no setting of the file are the ones the settings table keeps off the file.
 off_file=$(sed -n 's/^| `\([^`]*\)` .*| no, only `--[^`]*` |.*/\1/p' docs/settings.md | sort)
-named=$(sed -n '/^Every option but$/{n;p}' "$build/lumaroc.6" | grep -o '\\-\\-[a-z\\._-]*' |
+named=$(sed -n '/^Every option but$/{n;p}' "$build/man/lumaroc.6" | grep -o '\\-\\-[a-z\\._-]*' |
   sed 's/\\-/-/g; s/^--//' | sort)
 [ -n "$off_file" ] && [ "$named" = "$off_file" ] ||
   { echo "the manual page's options that are no setting ($(echo $named)) are not the table's ($(echo $off_file))"; exit 1; }

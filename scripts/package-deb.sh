@@ -1,34 +1,45 @@
 #!/usr/bin/env bash
-# Makes DIST/lumaroc_VERSION_ARCH.deb with Debian's own tools: the game in /usr/games, its
-# content in /usr/share/games/lumaroc/, the desktop entry, the icons in the hicolor theme, the
-# AppStream metadata, the manual page and the licence as the copyright file; dpkg-shlibdeps
-# finds the libraries it depends on, for the architecture the game was built for.
-# Usage: package-deb.sh VERSION ARCH GAME LOAD_FDS MANPAGE DIST   (ARCH: amd64 or arm64)
+# Makes DIST/lumaroc_VERSION_ARCH.deb with Debian's own tools: the game and its authoring tools
+# (lumaroc-chart, lumaroc-pack, lumaroc-sim) in /usr/games, where a games package keeps its
+# programs and a player's PATH finds them, the content in /usr/share/games/lumaroc/, the desktop
+# entry, the icons in the hicolor theme, the AppStream metadata, the manual pages (lumaroc.6 and
+# a page in section 1 for each tool, as package/make-manpages.sh writes them into MANPAGES) and
+# the licence as the copyright file; dpkg-shlibdeps finds the libraries they depend on, for the
+# architecture they were built for.
+# Usage: package-deb.sh VERSION ARCH BUILD LOAD_FDS MANPAGES DIST   (ARCH: amd64 or arm64)
+#   BUILD: the build of that architecture, with game/lumaroc and tools/TOOL/TOOL.
 set -euo pipefail
 version=$1
 arch=$2
-game=$(realpath "$3")
+build=$(cd "$3" && pwd)
 load=$(realpath "$4")
-manpage=$(realpath "$5")
+manpages=$(cd "$5" && pwd)
 mkdir -p "$6"
 dist=$(cd "$6" && pwd)
+tools=(lumaroc-chart lumaroc-pack lumaroc-sim)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The host architecture's tools (objdump, strip) and multiarch folders for dpkg-shlibdeps.
-eval "$(dpkg-architecture -a "$arch" -s 2>/dev/null)"
-export DEB_HOST_ARCH DEB_HOST_MULTIARCH DEB_HOST_GNU_TYPE
 strip_tool=strip
-[ "$arch" = "$(dpkg --print-architecture)" ] || strip_tool=$DEB_HOST_GNU_TYPE-strip
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+  strip_tool=$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)-strip
+fi
 
 pkg="$work/pkg"
 doc="$pkg/usr/share/doc/lumaroc"
 install -d "$pkg/DEBIAN" "$pkg/usr/games" "$pkg/usr/share/games/lumaroc" "$doc" \
-  "$pkg/usr/share/applications" "$pkg/usr/share/metainfo" "$pkg/usr/share/man/man6"
-install -m 0755 "$game" "$pkg/usr/games/lumaroc"
-"$strip_tool" --remove-section=.comment --remove-section=.note --strip-unneeded \
-  "$pkg/usr/games/lumaroc"
+  "$pkg/usr/share/applications" "$pkg/usr/share/metainfo" "$pkg/usr/share/man/man6" \
+  "$pkg/usr/share/man/man1"
+install -m 0755 "$build/game/lumaroc" "$pkg/usr/games/lumaroc"
+programs=(usr/games/lumaroc)
+for tool in "${tools[@]}"; do
+  install -m 0755 "$build/tools/$tool/$tool" "$pkg/usr/games/$tool"
+  programs+=("usr/games/$tool")
+done
+for program in "${programs[@]}"; do
+  "$strip_tool" --remove-section=.comment --remove-section=.note --strip-unneeded "$pkg/$program"
+done
 install -m 0644 "$load" "$pkg/usr/share/games/lumaroc/load.fds"
 install -m 0644 "$here/package/lumaroc.desktop" "$pkg/usr/share/applications/lumaroc.desktop"
 sed "s/@VERSION@/$version/" "$here/package/org.lumaroc.Lumaroc.metainfo.xml" \
@@ -39,8 +50,11 @@ for size in 16 24 32 48 64 128 256; do
   install -m 0644 "$root/content/icons/lumaroc-$size.png" \
     "$pkg/usr/share/icons/hicolor/${size}x${size}/apps/lumaroc.png"
 done
-gzip -9n <"$manpage" >"$pkg/usr/share/man/man6/lumaroc.6.gz"
-chmod 0644 "$pkg/usr/share/man/man6/lumaroc.6.gz"
+gzip -9n <"$manpages/lumaroc.6" >"$pkg/usr/share/man/man6/lumaroc.6.gz"
+for tool in "${tools[@]}"; do
+  gzip -9n <"$manpages/$tool.1" >"$pkg/usr/share/man/man1/$tool.1.gz"
+done
+chmod 0644 "$pkg"/usr/share/man/man*/*.gz
 
 # The copyright file in Debian's machine-readable form, the licence's own words inside it.
 {
@@ -76,12 +90,7 @@ lumaroc ($version) unstable; urgency=medium
 CHANGELOG
 chmod 0644 "$doc/copyright" "$doc/changelog.gz"
 
-# dpkg-shlibdeps reads the package's name from a debian/control beside it.
-mkdir -p "$work/debian"
-printf 'Source: lumaroc\n\nPackage: lumaroc\nArchitecture: any\n' >"$work/debian/control"
-depends=$(cd "$work" && dpkg-shlibdeps -O -e pkg/usr/games/lumaroc 2>/dev/null |
-  sed -n 's/^shlibs:Depends=//p')
-[ -n "$depends" ] || { echo "package-deb: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
+depends=$(bash "$here/package/shared-libraries.sh" "$arch" "${programs[@]/#/$pkg/}")
 size=$(du -sk --exclude=DEBIAN "$pkg" | cut -f1)
 cat >"$pkg/DEBIAN/control" <<CONTROL
 Package: lumaroc
@@ -99,6 +108,11 @@ Description: small rhythm game for the keyboard
  Good or Miss. Five songs, two levels each: on level 2 some notes belong to
  a second key set, W, S, A and D, played with the other hand. The best score
  of every song and level is kept from run to run.
+ .
+ The authoring tools come with it: lumaroc-chart checks, compiles and
+ imports charts (StepMania's .sm and .ssc among them) and reports on a
+ songs folder, lumaroc-pack makes and unpacks the game's archives, and
+ lumaroc-sim plays the game headless from a key script.
 CONTROL
 (cd "$pkg" && find usr -type f -print0 | sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 chmod 0644 "$pkg/DEBIAN/control" "$pkg/DEBIAN/md5sums"

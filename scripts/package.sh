@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Makes the three packages in DIST: Lumaroc-VERSION-win64.zip (the static lumaroc.exe, the MP3
-# decoder's libmpg123.dll beside it, load.fds, an empty data\, the font with its licence, the
-# notices of every library inside the exe and of the DLL, the game's licence and a read-me),
-# Lumaroc-VERSION-win64-setup.exe (the same game installed into Program Files by NSIS) and
-# Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux executable); and beside them
+# Makes the three packages in DIST: Lumaroc-VERSION-win64.zip (the static lumaroc.exe, the
+# authoring tools lumaroc-chart.exe, lumaroc-pack.exe and lumaroc-sim.exe, console programs, and
+# the MP3 decoder's libmpg123.dll beside them, load.fds, an empty data\, the font with its
+# licence, the notices of every library inside the exes and of the DLL, the game's licence and a
+# read-me), Lumaroc-VERSION-win64-setup.exe (the same game and tools installed into Program Files
+# by NSIS) and Lumaroc-VERSION-linux-x86_64.tar.gz (the game folder with the Linux executable and
+# tools); and beside them
 # mpg123-VERSION-source.tar, the Debian source package the DLL was built from, which its licence
 # (LGPL-2.1) asks to be offered from the same place as the game. WINDOWS_SOURCES holds the sources
 # the Windows libraries were built from (scripts/windows-deps.sh DEPS makes DEPS/src), whose
@@ -48,14 +50,16 @@ mpg123_source="mpg123-$mpg123_version-source.tar"
 
 windows="$work/Lumaroc-$version"
 mkdir -p "$windows/data"
-x86_64-w64-mingw32-strip -o "$windows/lumaroc.exe" "$windows_bin/lumaroc.exe"
-x86_64-w64-mingw32-strip -o "$windows/libmpg123.dll" "$windows_bin/libmpg123.dll"
+for program in lumaroc.exe lumaroc-chart.exe lumaroc-pack.exe lumaroc-sim.exe libmpg123.dll; do
+  x86_64-w64-mingw32-strip -o "$windows/$program" "$windows_bin/$program"
+done
 cp "$linux_build/game/load.fds" "$windows/"
 cp /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf "$windows/"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$windows/IPA_Font_License.txt"
 readme README-windows.txt >"$windows/README.txt"
 {
-  echo "lumaroc.exe holds these libraries, under these licences."
+  echo "lumaroc.exe and the tools beside it (lumaroc-chart.exe, lumaroc-pack.exe, lumaroc-sim.exe)"
+  echo "hold these libraries, each program the ones it uses, under these licences."
   echo
   notice "SDL2 $(basename "$deps_src"/libsdl2-* | sed 's/libsdl2-//')" "$deps_src"/libsdl2-*/LICENSE.txt
   notice "libpng $(basename "$deps_src"/libpng1.6-* | sed 's/libpng1.6-//')" "$deps_src"/libpng1.6-*/LICENSE
@@ -64,6 +68,8 @@ readme README-windows.txt >"$windows/README.txt"
   notice "Vorbis $(basename "$deps_src"/libvorbis-* | sed 's/libvorbis-//')" "$deps_src"/libvorbis-*/COPYING
   notice "FreeType $(basename "$deps_src"/freetype-* | sed 's/freetype-//')" \
     "$deps_src"/freetype-*/LICENSE.TXT "$deps_src"/freetype-*/docs/FTL.TXT
+  notice "SQLite $(basename "$deps_src"/sqlite3-* | sed 's/sqlite3-//'), in the public domain, built from Debian's source package sqlite3" \
+    "$deps_src"/sqlite3-*/LICENSE.md
   notice "The MinGW-w64 runtime and winpthreads (Debian package mingw-w64-common)" \
     /usr/share/doc/mingw-w64-common/copyright
   notice "The GCC runtime: libgcc and libstdc++ (Debian package gcc-mingw-w64-base)" \
@@ -90,6 +96,6 @@ printf 'This copy of Lumaroc was installed: it keeps the records, the log and lu
 makensis -V2 -DVERSION="$version" -DFILES="$installer" -DICON="$here/../content/icons/lumaroc.ico" \
   -DOUTFILE="$dist/Lumaroc-$version-win64-setup.exe" "$here/package/lumaroc.nsi" >/dev/null
 
-bash "$here/package-linux.sh" "$version" x86_64 "$linux_build/game/lumaroc" \
+bash "$here/package-linux.sh" "$version" x86_64 "$linux_build" \
   "$linux_build/game/load.fds" "$linux_build/game/lumaroc" "$dist"
 ls -l "$dist"

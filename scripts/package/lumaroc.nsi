@@ -1,4 +1,4 @@
-; The Windows installer: the game into Program Files, a Start-menu entry and an uninstaller listed
+; The Windows installer: the game and its tools into Program Files, a Start-menu entry and an uninstaller listed
 ; under the installed programs. Both run silently with /S. The player's records and settings are
 ; in %APPDATA%\Lumaroc\ (installed.txt tells the game it is installed): uninstalling leaves them.
 ; makensis -DVERSION=1.2.3 -DFILES=FOLDER -DICON=lumaroc.ico -DOUTFILE=SETUP.exe lumaroc.nsi
@@ -31,6 +31,9 @@ UninstPage instfiles
 Section "Lumaroc"
   SetOutPath "$INSTDIR"
   File "${FILES}\lumaroc.exe"
+  File "${FILES}\lumaroc-chart.exe"
+  File "${FILES}\lumaroc-pack.exe"
+  File "${FILES}\lumaroc-sim.exe"
   File "${FILES}\libmpg123.dll"
   File "${FILES}\load.fds"
   File "${FILES}\ipag.ttf"
@@ -58,6 +61,9 @@ SectionEnd
 ; Only what the installer put there goes: the player's files are not in this folder.
 Section "Uninstall"
   Delete "$INSTDIR\lumaroc.exe"
+  Delete "$INSTDIR\lumaroc-chart.exe"
+  Delete "$INSTDIR\lumaroc-pack.exe"
+  Delete "$INSTDIR\lumaroc-sim.exe"
   Delete "$INSTDIR\libmpg123.dll"
   Delete "$INSTDIR\load.fds"
   Delete "$INSTDIR\ipag.ttf"

@@ -132,4 +132,9 @@ heard too few taps or the game could not start.
 The program is under the zlib licence, the game's music, charts and pictures under CC BY 4.0:
 see
 .IR /usr/share/doc/lumaroc/copyright .
+.SH SEE ALSO
+.BR lumaroc\-chart (1),
+.BR lumaroc\-pack (1),
+.BR lumaroc\-sim (1):
+the tools that check and make songs.
 TAIL

@@ -2,7 +2,9 @@
 # The Debian package installed as a player installs it: into a minimal Debian 12 made for the
 # test from this machine's package source, with apt-get install ./lumaroc_*.deb, so that a
 # dependency the package fails to name shows; then the installed game started from the player's
-# home as installed_test.sh does (through chroot, on this machine's X server).
+# home as installed_test.sh does (through chroot, on this machine's X server), and its tools and
+# manual pages used there as installed_tools_test.sh does (man-db is installed after the package,
+# so that it brings nothing the package fails to name).
 # Usage: deb_install_test.sh DEB LUMAROC_SIM CLOSE_WINDOW SCREENSHOT_FOLDER
 set -euo pipefail
 deb=$(realpath "$1")
@@ -25,6 +27,7 @@ started=$SECONDS
 mmdebstrap --quiet --mode=root --variant=apt \
   --customize-hook="copy-in $deb /tmp" \
   --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./tmp/$(basename "$deb") >$work/apt.txt 2>&1 || { cat $work/apt.txt; exit 1; }" \
+  --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q man-db >$work/apt.txt 2>&1 || { cat $work/apt.txt; exit 1; }" \
   bookworm "$system" "$mirror" >/dev/null ||
   { echo "deb install: apt-get could not install the package in a minimal Debian 12"; exit 1; }
 echo "deb install: a minimal Debian 12 made and the package installed in $((SECONDS - started)) s"
@@ -54,4 +57,5 @@ ENTER
 chmod +x "$work/enter"
 LUMAROC_ENTER="$work/enter" bash "$here/installed_test.sh" "$system/usr" "$2" "$3" "$4" \
   "$system/home/player"
+bash "$here/installed_tools_test.sh" "$work/enter" "$system"
 echo "deb install test passed"

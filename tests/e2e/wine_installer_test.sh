@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows installer under Wine and Xvfb as a player uses it: a silent install (/S) puts the
-# game into Program Files with its Start-menu entry and its entry among the installed programs;
+# game and its tools into Program Files with its Start-menu entry and its entry among the
+# installed programs; the installed tools work from there (wine_packaged_tools_test.sh);
 # the installed game, started from the Start menu's folder, shows its title equal to
 # lumaroc-sim's pixel for pixel and saves a whole play's record under %APPDATA%\Lumaroc\data\;
 # the silent uninstall removes the program and its entries and keeps the records.
@@ -23,9 +24,11 @@ start_menu=$(unix_path "$(windows_variable ProgramData)\\Microsoft\\Windows\\Sta
 installed="$program_files/Lumaroc"
 
 $wine "$setup" /S || fail "the silent install ended with $?"
-for f in lumaroc.exe load.fds ipag.ttf installed.txt uninstall.exe README.txt LICENSE.txt; do
+for f in lumaroc.exe lumaroc-chart.exe lumaroc-pack.exe lumaroc-sim.exe libmpg123.dll load.fds \
+  ipag.ttf installed.txt uninstall.exe README.txt LICENSE.txt NOTICES.txt; do
   [ -f "$installed/$f" ] || fail "no $f in $installed"
 done
+bash "$here/wine_packaged_tools_test.sh" "$installed"
 [ -f "$start_menu/Lumaroc.lnk" ] || fail "no Start-menu entry in $start_menu"
 [ -f "$start_menu/Lumaroc - Set up a controller.lnk" ] || fail "no Start-menu entry for --map-pad"
 $wine reg query "$key" /v DisplayVersion 2>/dev/null | tr -d '\r' | grep -q "$(basename "$setup" | sed 's/^Lumaroc-\([0-9.]*\)-.*/\1/')" ||
