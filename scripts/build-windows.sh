@@ -9,7 +9,7 @@
 set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
   dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis x11-apps
-  python3 openbox pulseaudio pulseaudio-utils tcl)
+  python3 openbox pulseaudio pulseaudio-utils tcl autoconf automake libtool)
 source "$(dirname "$0")/stage-options.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
