@@ -36,7 +36,7 @@ cmake -S . -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w6
   -DLUMAROC_WINDOWS_DEPS="$out/deps/prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMAROC_CONTENT=OFF -DLUMAROC_BENCH=OFF \
-  -DLUMAROC_WERROR=ON \
+  -DLUMAROC_WERROR=ON -DLUMAROC_LINUX_BUILD="$linux_build" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$out/build" -j"$jobs"
 
