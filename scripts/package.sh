@@ -64,6 +64,12 @@ readme README-windows.txt >"$windows/README.txt"
   notice "Vorbis $(basename "$deps_src"/libvorbis-* | sed 's/libvorbis-//')" "$deps_src"/libvorbis-*/COPYING
   notice "FreeType $(basename "$deps_src"/freetype-* | sed 's/freetype-//')" \
     "$deps_src"/freetype-*/LICENSE.TXT "$deps_src"/freetype-*/docs/FTL.TXT
+  notice "libcurl $(basename "$deps_src"/curl-* | sed 's/curl-//') (curl's licence, MIT-style)" \
+    "$deps_src"/curl-*/COPYING
+  notice "libsodium $(basename "$deps_src"/libsodium-* | sed 's/libsodium-//') (ISC licence)" \
+    "$deps_src"/libsodium-*/LICENSE
+  notice "nlohmann-json $(basename "$deps_src"/nlohmann-json3-* | sed 's/nlohmann-json3-//') (MIT licence)" \
+    "$deps_src"/nlohmann-json3-*/LICENSE.MIT
   notice "The MinGW-w64 runtime and winpthreads (Debian package mingw-w64-common)" \
     /usr/share/doc/mingw-w64-common/copyright
   notice "The GCC runtime: libgcc and libstdc++ (Debian package gcc-mingw-w64-base)" \
