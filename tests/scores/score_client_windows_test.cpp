@@ -113,12 +113,15 @@ TEST(PlayerKey, IsMadeOnceOpenToItsOwnerOnly) {
   EXPECT_EQ(ReadText(key), text);
 }
 
-// The server the Linux side started, as Windows programs reach it: http://localhost:PORT.
-std::string ServerUrl() {
-  std::string url = ReadText(LUMAROC_SCORE_SERVER_URL_FILE);
-  while (!url.empty() && (url.back() == '\n' || url.back() == '\r')) url.pop_back();
-  return url;
+// A line the Linux side wrote about its servers (linux_score_server.sh).
+std::string LinuxSide(const std::string& name) {
+  std::string line = ReadText(std::string(LUMAROC_LINUX_SERVERS "/") + name);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
 }
+
+// The score server the Linux side started, as Windows programs reach it: http://localhost:PORT.
+std::string ServerUrl() { return LinuxSide("url"); }
 
 // A copy of the Linux build's game content as a player's game folder, with its data/ folder.
 struct PlayerGame {
@@ -246,6 +249,24 @@ TEST(ScoreClientUnderWine, AServerUnreachableKeepsThePlayInTheOutboxUntilTheNext
   EXPECT_TRUE(WaitReal([&] { return OnTheBoard(line = StatusLine()); })) << line;
   EndScoreClient();
   EXPECT_EQ(game.OutboxFiles(), 0u);
+}
+
+// Wine's Schannel checks a server's certificate only against a CA file; the Linux tests show
+// that the system's certificates refuse one they do not know.
+TEST(PlaySenderUnderWine, HttpsThroughSchannelTakesTheCertificateOfTheCaFileAndNoOther) {
+  const std::string url = LinuxSide("tls/url") + "/";
+  ASSERT_EQ(url.rfind("https://localhost:", 0), 0u) << url;
+  const std::atomic<bool> stop{false};
+  PlaySender sender;
+  std::string error;
+  ASSERT_TRUE(sender.Start(LUMAROC_LINUX_SERVERS "/tls/cert.pem", "lumaroc/test", error)) << error;
+  const ServerAnswer taken = sender.Exchange(url, "", stop);
+  EXPECT_EQ(taken.status, 200) << taken.error;
+  EXPECT_EQ(taken.body, "{\"state\": \"ok\"}");
+  ASSERT_TRUE(sender.Start(LUMAROC_LINUX_SERVERS "/tls/other.pem", "lumaroc/test", error)) << error;
+  const ServerAnswer refused = sender.Exchange(url, "", stop);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.error.find("UNTRUSTED_ROOT"), std::string::npos) << refused.error;
 }
 
 }  // namespace
