@@ -3,8 +3,10 @@
 // by the score client (libcurl through Schannel) to a real score server that the Linux side of
 // the test started on this machine (PostgreSQL, the front end, two workers; see
 // linux_score_server.sh), on the Linux build's own content: the server's replay on Linux puts
-// the play on the board with the points the Windows game gave it. Wine checks no certificates:
-// HTTPS refusal is the Linux tests' to show.
+// the play on the board with the points the Windows game gave it. HTTPS goes through Schannel
+// to a server of the Linux side whose certificate only a CA file vouches for: Wine checks a
+// certificate against a CA file alone, so that the system's certificates refusing one is the
+// Linux tests' to show.
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
