@@ -89,6 +89,36 @@ bool WritePrivateFile(const std::u16string& fresh, const char* bytes, size_t siz
   return ok;
 }
 
+// Made private again by a private copy put in its place, the same bytes: Wine, unlike Windows,
+// takes a new access list for an existing file without taking the reading from others away.
+// A drive that keeps no access lists (FAT) leaves it as open as before, and the log says so.
+void MakePrivateAgain(const std::string& path, const char* bytes, size_t size, std::string& user) {
+  const std::u16string wide = Utf16FromUtf8(path);
+  const std::u16string fresh = Utf16FromUtf8(path + ".new");
+  const bool replaced = WritePrivateFile(fresh, bytes, size) &&
+                        MoveFileExW(Wide(fresh), Wide(wide), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  std::string reason;
+  bool madePrivate = false;
+  if (!replaced) {
+    reason = OsLastErrorText();
+  } else {
+    const HANDLE again = CreateFileW(Wide(wide), READ_CONTROL, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (again == INVALID_HANDLE_VALUE) {
+      reason = OsLastErrorText();
+    } else {
+      madePrivate = !OpenToOthers(again, SidOf(user));
+      CloseHandle(again);
+      if (!madePrivate) reason = "its drive keeps no access lists";
+    }
+  }
+  DeleteFileW(Wide(fresh));
+  if (madePrivate)
+    ReportProblem("%s: was open to others; it is now readable by its owner only", path.c_str());
+  else
+    ReportProblem("%s: is open to others and cannot be made private: %s", path.c_str(), reason.c_str());
+}
+
 }  // namespace
 
 KeyFileRead ReadKeyFile(const std::string& path, char* bytes, size_t capacity, size_t& got,
@@ -111,17 +141,7 @@ KeyFileRead ReadKeyFile(const std::string& path, char* bytes, size_t capacity, s
   std::string user = ProcessUser();
   const bool open = !user.empty() && OpenToOthers(file, SidOf(user));
   CloseHandle(file);
-  // Made private again by a private copy put in its place, the same bytes: Wine, unlike Windows,
-  // takes a new access list for an existing file without taking the reading from others away.
-  if (open && whole) {
-    const std::u16string fresh = Utf16FromUtf8(path + ".new");
-    if (WritePrivateFile(fresh, bytes, got) &&
-        MoveFileExW(Wide(fresh), Wide(wide), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      ReportProblem("%s: was open to others; it is now readable by its owner only", path.c_str());
-    else
-      ReportProblem("%s: is open to others and cannot be made private: %s", path.c_str(), OsLastErrorText());
-    DeleteFileW(Wide(fresh));
-  }
+  if (open && whole) MakePrivateAgain(path, bytes, got, user);
   return KeyFileRead::kRead;
 }
 
