@@ -41,6 +41,13 @@ set_target_properties(PkgConfig::MPG123 PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS _FILE_OFFSET_BITS=64)
 lumaroc_static_pkg(FREETYPE freetype2)
 lumaroc_static_pkg(SDL2 sdl2)
+# The score client's libraries, linked in. curl's header declares its functions as a DLL's
+# unless told the library is static; its .pc file does not say so.
+if(LUMAROC_SEND_PLAYS)
+  lumaroc_static_pkg(CURL libcurl)
+  set_property(TARGET PkgConfig::CURL APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB)
+  lumaroc_static_pkg(SODIUM libsodium)
+endif()
 
 # Test programs run under Wine, which shows the build machine's root as drive Z:. Paths compiled
 # into them start from there, so that they hold whatever the working directory's drive.

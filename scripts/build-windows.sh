@@ -9,7 +9,7 @@
 set -euo pipefail
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 ninja-build
   dpkg-dev zip unzip locales fonts-ipafont-gothic ccache xvfb xdotool imagemagick nsis x11-apps
-  python3 openbox pulseaudio pulseaudio-utils tcl)
+  python3 openbox pulseaudio pulseaudio-utils tcl autoconf automake libtool)
 source "$(dirname "$0")/stage-options.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -36,7 +36,7 @@ cmake -S . -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w6
   -DLUMAROC_WINDOWS_DEPS="$out/deps/prefix" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMAROC_CONTENT=OFF -DLUMAROC_BENCH=OFF \
-  -DLUMAROC_WERROR=ON \
+  -DLUMAROC_WERROR=ON -DLUMAROC_LINUX_BUILD="$linux_build" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$out/build" -j"$jobs"
 

@@ -70,6 +70,12 @@ readme README-windows.txt >"$windows/README.txt"
     "$deps_src"/freetype-*/LICENSE.TXT "$deps_src"/freetype-*/docs/FTL.TXT
   notice "SQLite $(basename "$deps_src"/sqlite3-* | sed 's/sqlite3-//'), in the public domain, built from Debian's source package sqlite3" \
     "$deps_src"/sqlite3-*/LICENSE.md
+  notice "libcurl $(basename "$deps_src"/curl-* | sed 's/curl-//') (curl's licence, MIT-style)" \
+    "$deps_src"/curl-*/COPYING
+  notice "libsodium $(basename "$deps_src"/libsodium-* | sed 's/libsodium-//') (ISC licence)" \
+    "$deps_src"/libsodium-*/LICENSE
+  notice "nlohmann-json $(basename "$deps_src"/nlohmann-json3-* | sed 's/nlohmann-json3-//') (MIT licence)" \
+    "$deps_src"/nlohmann-json3-*/LICENSE.MIT
   notice "The MinGW-w64 runtime and winpthreads (Debian package mingw-w64-common)" \
     /usr/share/doc/mingw-w64-common/copyright
   notice "The GCC runtime: libgcc and libstdc++ (Debian package gcc-mingw-w64-base)" \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows game links in, as static MinGW-w64 libraries, from Debian's
-# own source packages: libpng, Ogg, Vorbis, FreeType, SDL2, SQLite, and Google Test for the tests;
-# and libmpg123 as a DLL beside the game (LGPL-2.1: the player can replace it, see LICENSE), whose
+# own source packages: libpng, Ogg, Vorbis, FreeType, SDL2, SQLite, libsodium, libcurl (HTTP and
+# HTTPS through Schannel), nlohmann-json's headers, and Google Test for the tests; and libmpg123 as a DLL beside the game (LGPL-2.1: the player can replace it, see LICENSE), whose
 # source package stays in DEPS/src for the packages. zlib comes prebuilt (libz-mingw-w64-dev). Everything goes into DEPS/prefix; DEPS/prefix/recipe
 # holds a digest of this file and the toolchain file, so a second run with the same recipe
 # does nothing.
@@ -100,5 +100,32 @@ build_sqlite() {  # SOURCE_FOLDER
   echo "windows deps: sqlite3 in $((SECONDS - started)) s"
 }
 build_sqlite "$(fetch sqlite3 sqlite3)"
+# libsodium: the player's key and the plays' signatures. Its configure script is made here from
+# Debian's source (its own autogen.sh would fetch newer config.guess files from the network).
+build_sodium() {  # SOURCE_FOLDER
+  local source=$1 work="$deps/build/sodium" started=$SECONDS
+  mkdir -p "$work"
+  (cd "$source" && autoreconf -fi && cd "$work" &&
+    CC="ccache x86_64-w64-mingw32-gcc-posix" AR=x86_64-w64-mingw32-gcc-ar-posix \
+      RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix CFLAGS=-O2 \
+      "$source/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" --disable-shared \
+      --enable-static --quiet &&
+    make -j"$(nproc)" && make install) >"$work.log" 2>&1 || { tail -40 "$work.log" >&2; return 1; }
+  echo "windows deps: sodium in $((SECONDS - started)) s"
+}
+build_sodium "$(fetch libsodium libsodium)"
+# libcurl: HTTP and HTTPS alone, TLS by Schannel against the system's certificate store (no CA
+# bundle compiled in), none of the optional libraries, and none of the features a score client
+# never asks for (cookies, authentication, alt-svc, HSTS, DNS over HTTPS, MIME, netrc). Proxies
+# stay: a player behind one sends through it as with any other program.
+build curl "$(fetch curl curl)" -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+  -DHTTP_ONLY=ON -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_CA_BUNDLE=none \
+  -DCURL_CA_PATH=none -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF \
+  -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF -DCURL_USE_LIBPSL=OFF -DCURL_USE_LIBSSH2=OFF \
+  -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_COOKIES=ON -DCURL_DISABLE_ALTSVC=ON \
+  -DCURL_DISABLE_HSTS=ON -DCURL_DISABLE_DOH=ON -DCURL_DISABLE_MIME=ON -DCURL_DISABLE_NETRC=ON \
+  -DCURL_DISABLE_HTTP_AUTH=ON -DCURL_DISABLE_NTLM=ON -DCURL_DISABLE_CRYPTO_AUTH=ON
+# nlohmann-json: headers alone, read by the score client.
+build nlohmann-json "$(fetch nlohmann-json3 nlohmann-json3)" -DJSON_BuildTests=OFF
 build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 echo "$recipe" >"$prefix/recipe"

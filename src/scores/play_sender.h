@@ -1,5 +1,6 @@
 // One exchange with a score server over HTTP(S): libcurl, HTTPS checked against the system's
-// certificates and an extra CA file, no redirects followed, bounded in time and in answer size.
+// certificates and an extra CA file (on Windows, against the CA file alone when one is named), no
+// redirects followed, bounded in time and in answer size.
 #pragma once
 
 #include <atomic>

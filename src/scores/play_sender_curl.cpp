@@ -51,7 +51,9 @@ bool PlaySender::Start(const std::string& caFile, const std::string& userAgent,
     return false;
   }
   // The extra CA file is trusted beside the system's certificates, not instead of them: libcurl
-  // takes one bundle, so the two are joined into it.
+  // takes one bundle, so the two are joined into it. Schannel (Windows) keeps its certificates
+  // in the system's store, not in a bundle libcurl names: there the CA file alone is the bundle,
+  // and without one the store checks the server.
   certificates_.clear();
   if (CURL* probe = curl_easy_init()) {
     char* systemBundle = nullptr;
@@ -91,6 +93,10 @@ ServerAnswer PlaySender::Exchange(const std::string& url, const std::string& bod
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, kExchangeSeconds);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Schannel (Windows) also asks for each certificate's revocation status, and fails when a
+  // certificate names no place to ask, as a private server's often does; a certificate reported
+  // revoked is still refused. The other TLS libraries ignore the option.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
   curl_blob blob{const_cast<char*>(certificates_.data()), certificates_.size(), CURL_BLOB_COPY};
   if (!certificates_.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, userAgent_.c_str());

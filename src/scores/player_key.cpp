@@ -1,14 +1,10 @@
 #include "scores/player_key.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
-#include "os/log.h"
+#include "scores/key_file.h"
 
 namespace {
 
@@ -16,18 +12,8 @@ namespace {
 constexpr char kHeader[] = "lumaroc player key 1\n";
 constexpr size_t kFileBytes = sizeof kHeader - 1 + 128 + 1;
 
-bool ReadKeyFile(const std::string& path, int fd, PlayerSecret& secret, std::string& error) {
-  char text[kFileBytes + 1];
-  size_t got = 0;
-  for (ssize_t n; got < sizeof text && (n = read(fd, text + got, sizeof text - got)) > 0;)
-    got += static_cast<size_t>(n);
-  struct stat info {};
-  // Anyone else able to read the file could sign plays as this player: it is made private again.
-  if (fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) {
-    fchmod(fd, 0600);
-    ReportProblem("%s: was readable by others; it is now readable by its owner only", path.c_str());
-  }
-  close(fd);
+bool ReadKey(const std::string& path, const char* text, size_t got, PlayerSecret& secret,
+             std::string& error) {
   size_t written = 0;
   const size_t header = sizeof kHeader - 1;
   if (got != kFileBytes || std::memcmp(text, kHeader, header) != 0 || text[kFileBytes - 1] != '\n' ||
@@ -50,46 +36,35 @@ bool ReadKeyFile(const std::string& path, int fd, PlayerSecret& secret, std::str
   return true;
 }
 
+// Reads the key file at path; kMissing when there is none.
+KeyFileRead ReadKeyAt(const std::string& path, PlayerSecret& secret, std::string& error) {
+  char text[kFileBytes + 1];
+  size_t got = 0;
+  KeyFileRead read = ReadKeyFile(path, text, sizeof text, got, error);
+  if (read == KeyFileRead::kRead && !ReadKey(path, text, got, secret, error)) read = KeyFileRead::kFailed;
+  sodium_memzero(text, sizeof text);
+  return read;
+}
+
 }  // namespace
 
 bool LoadOrMakePlayerKey(const std::string& folder, PlayerSecret& secret, std::string& error) {
   const std::string path = folder + "/" + kPlayerKeyFileName;
-  const int existing = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (existing >= 0) return ReadKeyFile(path, existing, secret, error);
-  if (errno != ENOENT) {
-    error = path + ": cannot be read: " + std::strerror(errno);
-    return false;
-  }
+  const KeyFileRead read = ReadKeyAt(path, secret, error);
+  if (read != KeyFileRead::kMissing) return read == KeyFileRead::kRead;
   uint8_t publicKey[crypto_sign_PUBLICKEYBYTES];
   crypto_sign_keypair(publicKey, secret.bytes);
   char text[kFileBytes + 1];
   std::memcpy(text, kHeader, sizeof kHeader - 1);
   sodium_bin2hex(text + sizeof kHeader - 1, 129, secret.bytes, sizeof secret.bytes);
   text[kFileBytes - 1] = '\n';
-  // Made private from its first byte, whole on the disk, then given its name; a key already
-  // there by then (another copy of the game) is never replaced.
-  const std::string fresh = path + ".new";
-  unlink(fresh.c_str());
-  const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  bool ok = fd >= 0 && write(fd, text, kFileBytes) == static_cast<ssize_t>(kFileBytes) &&
-            fsync(fd) == 0;
-  if (fd >= 0) close(fd);
-  ok = ok && link(fresh.c_str(), path.c_str()) == 0;
-  const int saved = errno;
-  unlink(fresh.c_str());
+  bool exists = false;
+  const bool made = MakeKeyFile(path, text, kFileBytes, exists, error);
   sodium_memzero(text, sizeof text);
-  if (!ok) {
-    if (saved == EEXIST) {
-      const int other = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      if (other >= 0) return ReadKeyFile(path, other, secret, error);
-    }
-    error = path + ": cannot be written: " + std::strerror(saved);
-    return false;
+  // A key already there by then (another copy of the game) is the player's: it is used.
+  if (!made && exists) {
+    const KeyFileRead again = ReadKeyAt(path, secret, error);
+    if (again != KeyFileRead::kMissing) return again == KeyFileRead::kRead;
   }
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
+  return made;
 }

@@ -19,21 +19,14 @@
 #include <string>
 #include <thread>
 
-#include "autoplay.h"
-#include "core/game_keys.h"
-#include "core/game_state.h"
-#include "core/score_status.h"
-#include "platform/headless_host.h"
-#include "platform/kit.h"
 #include "score_fixture.h"
 #include "score_server_process.h"
+#include "score_session.h"
 #include "scores/outbox.h"
 #include "scores/play_sender.h"
 #include "scores/player_key.h"
 #include "scores/score_client.h"
 #include "scores/server_address.h"
-#include "shell/game.h"
-#include "shell/key_recorder.h"
 #include "shell/settings.h"
 #include "test_support.h"
 #include "tool_run.h"
@@ -41,20 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string StatusLine() {
-  char line[kScoreStatusBytes];
-  return CopyScoreStatus(line) ? std::string(line) : std::string();
-}
-
-// Waits in real time, up to 60 s, for done(): the client's thread answers on its own time.
-bool WaitReal(const std::function<bool()>& done) {
-  for (int i = 0; i < 6000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return done();
-}
 
 // The server for the whole program, on content of five short songs.
 struct ScoreServer {
@@ -105,67 +84,6 @@ struct PlayerGame {
     return files;
   }
 };
-
-// The game on the headless host as the game binary runs it with a score server set: the score
-// client started, the session recorder handing it each play left. Song 0, level 1, played by
-// the autoplay; the result left at once; then the song select, held in real time until
-// waitDone() (or for 30 s), while the client works on its thread. The song select's score line
-// as the session last showed it; lineDrawn, whether the screen's foot changed once it came.
-std::string PlaySession(const PlayerGame& game, const ScoreClientSettings& settings,
-                        const std::function<bool(const std::string&)>& waitDone,
-                        bool* lineDrawn = nullptr) {
-  ScopedWorkingDirectory in(game.folder.path());
-  std::string error;
-  EXPECT_TRUE(StartScoreClient(settings, error)) << error;
-  if (!error.empty()) return "";
-  UseHeadlessHost();
-  ResetAutoplay();
-  const std::unique_ptr<Host> recorder = StartSessionRecorder(
-      CurrentHost(), "", PlaySettingsWords(::Settings{}), PlayLeftHandler(QueuePlay), error);
-  EXPECT_TRUE(recorder) << error;
-  if (!recorder) return "";
-  std::string shown;
-  const int enter = ScanCodeOfKeyName("ENTER");
-  int resultSeen = -1, selectFrames = 0;
-  HeadlessHooks hooks;
-  hooks.beginFrame = [&](int frame) {
-    ReleaseAllHeadlessKeys();
-    for (int pressed : {90, 170, 190})
-      if (frame >= pressed && frame < pressed + 3) SetHeadlessKey(enter, true);
-    if (gameState.currentScene == ScenePlay) HoldGameKeys(AutoplayKeys());
-    if (resultSeen >= 0 && frame >= resultSeen + 340 && frame < resultSeen + 343)
-      SetHeadlessKey(enter, true);
-  };
-  // The rows the line is drawn in: as a frame drawn without the line showed them, and whether a
-  // frame drawn after the line had come shows them otherwise. The line only ever comes, so a
-  // frame after which it was still empty was drawn without it.
-  std::vector<uint32_t> foot, footWithout;
-  bool drawnAfterLine = false;
-  hooks.presented = [&](int, const uint32_t* argb) {
-    if (gameState.currentScene == SceneResult && resultSeen < 0) resultSeen = HeadlessFramesPresented();
-    if (resultSeen < 0 || gameState.currentScene != SceneSelect) return;
-    foot.assign(argb + 640 * 456, argb + 640 * 476);
-    if (shown.empty()) footWithout = foot;
-    else if (lineDrawn != nullptr && !footWithout.empty() && foot != footWithout) *lineDrawn = true;
-    drawnAfterLine = !shown.empty();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shown = StatusLine();
-    if ((waitDone(shown) && drawnAfterLine) || ++selectFrames > 3000) RequestHeadlessQuit();
-  };
-  SetHeadlessHooks(hooks);
-  SetHeadlessFrameLimit(30000);
-  SelectHost(recorder.get());
-  RunGame();
-  SetHeadlessHooks({});
-  UseHeadlessHost();
-  EndScoreClient();
-  EXPECT_GE(resultSeen, 0) << "the play never reached its result";
-  return shown;
-}
-
-bool OnTheBoard(const std::string& line) {
-  return line.rfind("Last play: on the board at rank ", 0) == 0;
-}
 
 TEST(ScoreServerAddress, HttpsAnywhereHttpOnlyToThisMachine) {
   struct Case {
@@ -291,7 +209,7 @@ TEST(PlayerKey, IsMadeOnceReadableByItsOwnerOnly) {
 TEST(ScoreClient, APlayOfTheGameGoesOnTheBoard) {
   PlayerGame game;
   bool lineDrawn = false;
-  const std::string shown = PlaySession(game, game.Settings(server->url, "Ayu"), OnTheBoard, &lineDrawn);
+  const std::string shown = PlaySession(game.folder.path(), game.Settings(server->url, "Ayu"), OnTheBoard, &lineDrawn);
   EXPECT_TRUE(OnTheBoard(shown)) << shown;
   EXPECT_TRUE(lineDrawn) << "the song select never drew the score line";
   EXPECT_EQ(game.OutboxFiles(), 0u);
@@ -313,7 +231,7 @@ TEST(ScoreClient, AServerUnreachableKeepsThePlayUntilTheNextStart) {
   close(probe);
   const int port = ntohs(address.sin_port);
   const std::string offline = "http://127.0.0.1:" + std::to_string(port);
-  const std::string shown = PlaySession(game, game.Settings(offline, "Ren"), [](const std::string& line) {
+  const std::string shown = PlaySession(game.folder.path(), game.Settings(offline, "Ren"), [](const std::string& line) {
     return line.rfind("Last play: not sent yet", 0) == 0;
   });
   EXPECT_EQ(shown.rfind("Last play: not sent yet (", 0), 0u) << shown;
@@ -342,7 +260,7 @@ TEST(ScoreClient, ARefusedPlayIsToldOnceWithItsReason) {
   // Another chart for a song not played: content the server does not know.
   WriteChart(game.folder / "load/score_4.sco", {{100, {0}}, {140, {1}}});
   testing::internal::CaptureStderr();
-  const std::string shown = PlaySession(game, game.Settings(server->url, "Mio"), [](const std::string& line) {
+  const std::string shown = PlaySession(game.folder.path(), game.Settings(server->url, "Mio"), [](const std::string& line) {
     return line.rfind("Last play: refused", 0) == 0;
   });
   const std::string told = testing::internal::GetCapturedStderr();
