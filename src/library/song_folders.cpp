@@ -27,7 +27,10 @@ using Identity = std::pair<uint64_t, uint64_t>;
 
 class Search {
  public:
+  explicit Search(const std::atomic<bool>* stop) : stop_(stop) {}
   SongFolderSearch result;
+
+  bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
   void SongsFolder(const std::filesystem::path& root) {
     Identity rootIdentity;
@@ -40,12 +43,14 @@ class Search {
     const FolderListing listing = ListFolder(root, kMaxFolderEntries);
     if (!Readable(root, listing, kMaxFolderEntries)) return;
     for (const FolderEntry& entry : listing.entries) {
+      if (Stopped()) return;
       if (!Usable(entry)) continue;
       if (entry.kind == EntryKind::kFolder) Pack(entry, rootIdentity);
     }
   }
 
  private:
+  const std::atomic<bool>* stop_;
   std::set<Identity> seen_;  // every songs folder, pack and song folder read, whatever its path
 
   void Problem(const std::filesystem::path& path, const std::string& reason, bool leftOut, int line = 0) {
@@ -95,7 +100,10 @@ class Search {
       else if (entry.kind == EntryKind::kFile && (EndsWith(entry.name, ".sm") || EndsWith(entry.name, ".ssc")))
         Problem(entry.path, "a chart file straight in a pack folder: songs go in folders of their own (PACK/SONG/); left out", true);
     }
-    for (const FolderEntry* song : songs) Song(pack, *song, {root, {pack.device, pack.node}}, syncOffsetMs);
+    for (const FolderEntry* song : songs) {
+      if (Stopped()) return;
+      Song(pack, *song, {root, {pack.device, pack.node}}, syncOffsetMs);
+    }
   }
 
   int PackSync(const FolderEntry& ini) {
@@ -151,9 +159,11 @@ class Search {
 
 }  // namespace
 
-SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders) {
-  Search search;
-  for (const std::filesystem::path& root : songsFolders) search.SongsFolder(root);
+SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders,
+                                 const std::atomic<bool>* stop) {
+  Search search(stop);
+  for (const std::filesystem::path& root : songsFolders)
+    if (!search.Stopped()) search.SongsFolder(root);
   return std::move(search.result);
 }
 

@@ -3,6 +3,7 @@
 // beside its music. Nothing in these folders is ever written.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -33,7 +34,9 @@ struct SongFolderSearch {
 
 // Every PACK/SONG/ folder of the songs folders that holds a chart file. A folder that cannot be
 // read, a link loop, a song folder of too many files: one problem each, and the scan goes on.
-SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders);
+// Once *stop is set, the search ends at the next folder with what it found so far.
+SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders,
+                                 const std::atomic<bool>* stop = nullptr);
 
 // The music file that a chart file's #MUSIC names, in the song folder, letter case aside (packs
 // made on Windows name it as they please); with no #MUSIC, the folder's first .ogg or .mp3.

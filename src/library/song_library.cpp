@@ -6,6 +6,7 @@
 #include "library/chart_file_facts.h"
 #include "library/file_bytes.h"
 #include "library/song_folders.h"
+#include "library/song_order.h"
 #include "os/os_file.h"
 
 namespace {
@@ -39,21 +40,30 @@ std::string Count(size_t n, const char* one, const char* many) { return std::to_
 
 bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const std::filesystem::path& dataFolder,
                  LibraryScan* scan, std::string* error) {
+  return ScanLibrary(songsFolders, dataFolder, scan, error, ScanFeed());
+}
+
+bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const std::filesystem::path& dataFolder,
+                 LibraryScan* scan, std::string* error, const ScanFeed& feed) {
   *scan = LibraryScan();
+  const auto stopped = [&feed] { return feed.stop != nullptr && feed.stop->load(std::memory_order_relaxed); };
   LibraryIndex index;
   std::string notice;
   if (!index.Open(dataFolder.empty() ? dataFolder : dataFolder / kLibraryIndexName, &notice, error)) return false;
   if (!notice.empty()) scan->notices.push_back(notice);
 
-  SongFolderSearch search = FindSongFolders(songsFolders);
+  SongFolderSearch search = FindSongFolders(songsFolders, feed.stop);
   scan->problems = std::move(search.problems);
   scan->songsLeftOut = search.foldersLeftOut;
   scan->chartFiles = search.songs.size();
+  if (feed.found) feed.found(scan->chartFiles);
 
   std::vector<std::pair<std::string, ChartFileFacts>> changed;
   std::vector<std::string> keys;
   keys.reserve(search.songs.size());
-  for (const SongFolder& folder : search.songs) {
+  size_t packStart = 0;  // the first song of the pack being read, in scan->songs
+  for (size_t i = 0; i < search.songs.size() && !stopped(); ++i) {
+    const SongFolder& folder = search.songs[i];
     keys.push_back(PathKey(folder.chartFile.path));
     const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
     ChartFileFacts read;
@@ -89,19 +99,26 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
       ++scan->songsLeftOut;
     }
     if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
+    // The songs folders' packs come one after the other: the pack is whole at the next one.
+    const bool packEnds = i + 1 == search.songs.size() || search.songs[i + 1].folder.parent_path() != folder.folder.parent_path();
+    if (packEnds && feed.pack) {
+      feed.pack(std::vector<LibrarySong>(scan->songs.begin() + static_cast<std::ptrdiff_t>(packStart), scan->songs.end()),
+                scan->filesRead);
+    }
+    if (packEnds) packStart = scan->songs.size();
   }
-  // Files gone since the last scan leave the index.
+  scan->stopped = stopped();
+  // Files gone since the last scan leave the index; a scan stopped early cannot tell which.
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> removed;
-  for (const std::string& key : index.Keys())
-    if (!std::binary_search(keys.begin(), keys.end(), key)) removed.push_back(key);
+  if (!scan->stopped)
+    for (const std::string& key : index.Keys())
+      if (!std::binary_search(keys.begin(), keys.end(), key)) removed.push_back(key);
   std::string why;
   if (!index.Update(changed, removed, &why)) scan->notices.push_back("the index could not be updated: " + why);
 
-  std::stable_sort(scan->songs.begin(), scan->songs.end(), [](const LibrarySong& a, const LibrarySong& b) {
-    return a.pack != b.pack ? a.pack < b.pack : a.folder < b.folder;
-  });
-  if (!dataFolder.empty()) {
+  std::stable_sort(scan->songs.begin(), scan->songs.end(), SongBefore);
+  if (!dataFolder.empty() && !scan->stopped) {
     const std::string report = LibraryReport(*scan);
     const std::u16string path = (dataFolder / kLibraryReportName).u16string();
     if (OsReplaceFile(path.c_str(), report.data(), report.size()) != 0)
