@@ -1,6 +1,7 @@
 // The songs folders as the player keeps them: a pack is a folder of song folders (PACK/SONG/),
-// and a song folder holds a .ssc or a .sm file (the .ssc wins, as in the format's own players)
-// beside its music. Nothing in these folders is ever written.
+// and a song folder holds a .ssc or a .sm file (the .ssc wins, as in the format's own players),
+// or else the game's own text charts and the .lumaroc file that describes them
+// (library/text_chart_song.h), beside its music. Nothing in these folders is ever written.
 #pragma once
 
 #include <atomic>
@@ -20,8 +21,9 @@ constexpr size_t kMaxFolderEntries = 100000;
 struct SongFolder {
   std::string pack, name;        // the pack's and the song folder's names, UTF-8
   std::filesystem::path folder;
-  FolderEntry chartFile;         // the .ssc, else the .sm
+  FolderEntry chartFile;         // the .ssc, else the .sm, else the .lumaroc
   bool ssc = false;
+  bool textCharts = false;       // chartFile is a .lumaroc file of text charts
   std::vector<FolderEntry> entries;  // the song folder's, where its music is found
   int syncOffsetMs = 0;          // the pack's (library/pack_settings.h)
 };
@@ -42,3 +44,7 @@ SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songs
 // made on Windows name it as they please); with no #MUSIC, the folder's first .ogg or .mp3.
 // Only a name inside the song folder is followed. False with *reason.
 bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem::path* path, std::string* reason);
+
+// The entry of the song folder that a file names (UTF-8), as the music is found: exactly, else
+// without regard to ASCII letter case; only a name inside the folder. Null with *reason.
+const FolderEntry* FindSongFile(const SongFolder& song, const std::string& name, std::string* reason);

@@ -7,6 +7,7 @@
 #include "library/file_bytes.h"
 #include "library/song_folders.h"
 #include "library/song_order.h"
+#include "library/text_chart_song.h"
 #include "os/os_file.h"
 
 namespace {
@@ -19,13 +20,17 @@ std::string PathKey(const std::filesystem::path& path) {
 
 ChartFileFacts ReadFacts(const SongFolder& song) {
   const FolderEntry& file = song.chartFile;
+  const int64_t limit = song.textCharts ? kMaxSongDescriptionBytes : kMaxChartFileBytes;
   ChartFileFacts facts;
   std::string bytes, error;
-  if (file.size > kMaxChartFileBytes) {
-    facts.problems.push_back({"", 0, "larger than any chart file (" + std::to_string(kMaxChartFileBytes >> 20) +
-                                         " MB); left out"});
-  } else if (!ReadSmallFile(file.path, kMaxChartFileBytes, &bytes, &error)) {
+  if (file.size > limit) {
+    facts.problems.push_back({"", 0, std::string("larger than any ") + (song.textCharts ? ".lumaroc (" : "chart file (") +
+                                         (limit >= (1 << 20) ? std::to_string(limit >> 20) + " MB" : std::to_string(limit >> 10) + " KB") +
+                                         "); left out"});
+  } else if (!ReadSmallFile(file.path, limit, &bytes, &error)) {
     facts.problems.push_back({"", 0, "cannot be read (" + error + "); left out"});
+  } else if (song.textCharts) {
+    facts = ReadTextChartSong(song, bytes);
   } else {
     facts = ReadChartFileFacts(bytes, song.ssc);
   }
@@ -66,6 +71,7 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
     const SongFolder& folder = search.songs[i];
     keys.push_back(PathKey(folder.chartFile.path));
     const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
+    if (indexed != nullptr && !SideFilesUnchanged(folder, *indexed)) indexed = nullptr;
     ChartFileFacts read;
     if (indexed == nullptr) {
       read = ReadFacts(folder);
@@ -73,8 +79,10 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
     }
     const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
     const std::string shown = ShownPath(folder.chartFile.path);
-    for (const LibraryProblem& problem : facts.problems)
-      scan->problems.push_back(LibraryProblem{shown, problem.line, problem.reason});
+    for (const LibraryProblem& problem : facts.problems) {
+      const std::string file = problem.file.empty() ? shown : ShownPath(folder.folder) + "/" + problem.file;
+      scan->problems.push_back(LibraryProblem{file, problem.line, problem.reason});
+    }
     scan->chartsLeftOut += static_cast<size_t>(facts.chartsLeftOut);
     LibrarySong song;
     song.pack = folder.pack;
@@ -82,6 +90,8 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
     song.title = facts.title.empty() ? folder.name : facts.title;
     song.artist = facts.artist;
     song.chartFile = folder.chartFile.path;
+    song.previewStart = facts.previewStart;
+    song.previewLength = facts.previewLength;
     std::string why;
     const bool music = !facts.charts.empty() && FindMusic(folder, facts.music, &song.music, &why);
     if (!facts.charts.empty() && !music) scan->problems.push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
@@ -89,9 +99,20 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
       for (const ChartFacts& chart : facts.charts) {
         LibraryChart kept;
         kept.facts = chart;
+        kept.chartFile = folder.chartFile.path;
         kept.identity.fileHash = facts.hash;
         kept.identity.position = chart.position;
         kept.identity.syncOffsetMs = folder.syncOffsetMs;
+        if (!chart.textChart.empty()) {
+          // A text chart is one chart in frames of the music: its own bytes name it, and a
+          // StepMania pack's SyncOffset is not its concern.
+          const FolderEntry* file = FindSongFile(folder, chart.textChart, &why);
+          if (file == nullptr) continue;  // the index's facts were checked against the folder
+          kept.chartFile = file->path;
+          kept.identity.fileHash = chart.textHash;
+          kept.identity.position = 1;
+          kept.identity.syncOffsetMs = 0;
+        }
         song.charts.push_back(kept);
       }
       scan->songs.push_back(std::move(song));

@@ -22,12 +22,16 @@ constexpr char kLibraryReportName[] = "library.log";
 struct LibraryChart {
   ChartFacts facts;
   ChartIdentity identity;
+  // The file its rows are read from: the song's .sm or .ssc (the chart at facts.position among
+  // its dance-single charts), or a .lumaroc's text chart (facts.textChart set; the whole file).
+  std::filesystem::path chartFile;
 };
 
 struct LibrarySong {
   std::string pack, folder;          // folder names, UTF-8
   std::string title, artist;         // UTF-8; the title is the folder's name when the file has none
-  std::filesystem::path chartFile, music;
+  std::filesystem::path chartFile, music;  // the .ssc, .sm or .lumaroc; the music file
+  double previewStart = 0, previewLength = 0;  // seconds; a length of 0: the file gives none
   std::vector<LibraryChart> charts;  // every playable dance-single chart, in the file's order
 };
 
