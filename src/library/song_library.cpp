@@ -66,7 +66,6 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
   std::vector<std::pair<std::string, ChartFileFacts>> changed;
   std::vector<std::string> keys;
   keys.reserve(search.songs.size());
-  size_t packStart = 0;  // the first song of the pack being read, in scan->songs
   for (size_t i = 0; i < search.songs.size() && !stopped(); ++i) {
     const SongFolder& folder = search.songs[i];
     keys.push_back(PathKey(folder.chartFile.path));
@@ -99,7 +98,6 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
       for (const ChartFacts& chart : facts.charts) {
         LibraryChart kept;
         kept.facts = chart;
-        kept.chartFile = folder.chartFile.path;
         kept.identity.fileHash = facts.hash;
         kept.identity.position = chart.position;
         kept.identity.syncOffsetMs = folder.syncOffsetMs;
@@ -108,13 +106,15 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
           // StepMania pack's SyncOffset is not its concern.
           const FolderEntry* file = FindSongFile(folder, chart.textChart, &why);
           if (file == nullptr) continue;  // the index's facts were checked against the folder
-          kept.chartFile = file->path;
+          kept.textChartFile = file->path;
           kept.identity.fileHash = chart.textHash;
           kept.identity.position = 1;
           kept.identity.syncOffsetMs = 0;
         }
         song.charts.push_back(kept);
       }
+      ++scan->songsKept;
+      scan->chartsKept += song.charts.size();
       scan->songs.push_back(std::move(song));
     } else {
       ++scan->songsLeftOut;
@@ -123,10 +123,10 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
     // The songs folders' packs come one after the other: the pack is whole at the next one.
     const bool packEnds = i + 1 == search.songs.size() || search.songs[i + 1].folder.parent_path() != folder.folder.parent_path();
     if (packEnds && feed.pack) {
-      feed.pack(std::vector<LibrarySong>(scan->songs.begin() + static_cast<std::ptrdiff_t>(packStart), scan->songs.end()),
-                scan->filesRead);
+      feed.pack(std::move(scan->songs), scan->filesRead);
+      scan->songs.clear();
     }
-    if (packEnds) packStart = scan->songs.size();
+    search.songs[i] = SongFolder();  // what the walk found of it is done with
   }
   scan->stopped = stopped();
   // Files gone since the last scan leave the index; a scan stopped early cannot tell which.
@@ -150,9 +150,7 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
 }
 
 std::string LibraryReport(const LibraryScan& scan) {
-  size_t charts = 0;
-  for (const LibrarySong& song : scan.songs) charts += song.charts.size();
-  std::string text = Count(scan.songs.size(), "song", "songs") + ", " + Count(charts, "chart", "charts") + "; " +
+  std::string text = Count(scan.songsKept, "song", "songs") + ", " + Count(scan.chartsKept, "chart", "charts") + "; " +
                      Count(scan.songsLeftOut, "song", "songs") + " and " +
                      Count(scan.chartsLeftOut, "chart", "charts") + " left out\n";
   for (const std::string& notice : scan.notices) text += notice + "\n";

@@ -22,9 +22,10 @@ constexpr char kLibraryReportName[] = "library.log";
 struct LibraryChart {
   ChartFacts facts;
   ChartIdentity identity;
-  // The file its rows are read from: the song's .sm or .ssc (the chart at facts.position among
-  // its dance-single charts), or a .lumaroc's text chart (facts.textChart set; the whole file).
-  std::filesystem::path chartFile;
+  // A .lumaroc's chart: the text chart file its rows are read from, whole. Empty for a step
+  // file's chart, whose rows are the song's chartFile's chart at facts.position among its
+  // dance-single charts.
+  std::filesystem::path textChartFile;
 };
 
 struct LibrarySong {
@@ -36,7 +37,8 @@ struct LibrarySong {
 };
 
 struct LibraryScan {
-  std::vector<LibrarySong> songs;  // in the order of library/song_order.h
+  std::vector<LibrarySong> songs;  // in the order of library/song_order.h; empty when a feed took them
+  size_t songsKept = 0, chartsKept = 0;  // the songs listed and their charts
   std::vector<LibraryProblem> problems;
   std::vector<std::string> notices;  // about the data folder's own files (an index set aside)
   size_t songsLeftOut = 0, chartsLeftOut = 0;
@@ -55,7 +57,7 @@ struct ScanFeed {
   // The chart files found, once the folders are walked.
   std::function<void(size_t chartFiles)> found;
   // Each pack's songs once its chart files are read (a pack of two songs folders comes twice),
-  // with the chart files read so far.
+  // with the chart files read so far. They are moved to it: the scan's own list stays empty.
   std::function<void(std::vector<LibrarySong> songs, size_t filesRead)> pack;
   // Once set, the scan stops at the next song folder: the index keeps the files read, no report
   // is written, and the scan's lists hold what was done (scan->stopped).

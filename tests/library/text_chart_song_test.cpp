@@ -59,6 +59,7 @@ TEST(TextChartSongs, ALumarocFileMakesASongOfItsTextChartsAsAStepFileDoes) {
   EXPECT_EQ(scan.songs[0].title, "Morning Rain");
   EXPECT_EQ(scan.songs[1].title, "Step file");
   EXPECT_EQ(scan.songs[1].chartFile.filename(), "both.sm");
+  EXPECT_TRUE(scan.songs[1].charts[0].textChartFile.empty()) << "a step file's chart is read from the song's file";
   const LibrarySong& rain = scan.songs[0];
   EXPECT_EQ(rain.artist, "The Authors");
   EXPECT_EQ(rain.music.filename(), "rain.ogg");
@@ -71,7 +72,7 @@ TEST(TextChartSongs, ALumarocFileMakesASongOfItsTextChartsAsAStepFileDoes) {
   EXPECT_EQ(easy.facts.meter, 3);
   EXPECT_EQ(easy.facts.rowsKept, 1500) << "a library chart is not cut at the built-in table's 999 rows";
   EXPECT_EQ(easy.facts.rowsTotal, 1500);
-  EXPECT_EQ(easy.chartFile.filename(), "easy one.chart");
+  EXPECT_EQ(easy.textChartFile.filename(), "easy one.chart");
   const std::string easyBytes = ReadText(Utf8Path(song + "/easy one.chart"));
   EXPECT_EQ(easy.identity.fileHash, Sha256Of(easyBytes.data(), easyBytes.size()));
   EXPECT_EQ(easy.identity.position, 1) << "a text chart is its file's only chart";
@@ -80,7 +81,7 @@ TEST(TextChartSongs, ALumarocFileMakesASongOfItsTextChartsAsAStepFileDoes) {
   EXPECT_EQ(hard.facts.difficulty, "Challenge") << "the name in its own spelling";
   EXPECT_EQ(hard.facts.meter, 11);
   EXPECT_EQ(hard.facts.rowsKept, 3);
-  EXPECT_EQ(hard.chartFile.filename(), "hard.chart");
+  EXPECT_EQ(hard.textChartFile.filename(), "hard.chart");
   EXPECT_NE(hard.identity, easy.identity);
   EXPECT_EQ(scan.problems.size(), 0u) << LibraryReport(scan);
 
@@ -91,7 +92,7 @@ TEST(TextChartSongs, ALumarocFileMakesASongOfItsTextChartsAsAStepFileDoes) {
   ASSERT_EQ(again.songs.size(), 2u);
   ASSERT_EQ(again.songs[0].charts.size(), 2u);
   EXPECT_EQ(again.songs[0].charts[1].identity, hard.identity);
-  EXPECT_EQ(again.songs[0].charts[0].chartFile, easy.chartFile);
+  EXPECT_EQ(again.songs[0].charts[0].textChartFile, easy.textChartFile);
   EXPECT_DOUBLE_EQ(again.songs[0].previewStart, 12.5);
   WriteFile(song + "/hard.chart", "bpm 120\noffset 60\n0 up\n1 down left\n2 right\n3 up\n");
   const LibraryScan edited = Scan(songs, data);
