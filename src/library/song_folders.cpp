@@ -1,6 +1,7 @@
 #include "library/song_folders.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -28,7 +29,8 @@ using Identity = std::pair<uint64_t, uint64_t>;
 
 class Search {
  public:
-  explicit Search(const std::atomic<bool>* stop) : stop_(stop) {}
+  using PackFound = std::function<void(std::vector<SongFolder> songs)>;
+  Search(const std::atomic<bool>* stop, const PackFound& pack) : stop_(stop), pack_(pack) {}
   SongFolderSearch result;
 
   bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
@@ -52,6 +54,8 @@ class Search {
 
  private:
   const std::atomic<bool>* stop_;
+  const PackFound& pack_;
+  std::vector<SongFolder> songs_;  // of the pack being read
   std::set<Identity> seen_;  // every songs folder, pack and song folder read, whatever its path
 
   void Problem(const std::filesystem::path& path, const std::string& reason, bool leftOut, int line = 0) {
@@ -102,9 +106,13 @@ class Search {
         Problem(entry.path, "a chart file straight in a pack folder: songs go in folders of their own (PACK/SONG/); left out", true);
     }
     for (const FolderEntry* song : songs) {
-      if (Stopped()) return;
+      if (Stopped()) break;
       Song(pack, *song, {root, {pack.device, pack.node}}, syncOffsetMs);
     }
+    std::vector<SongFolder> found;
+    found.swap(songs_);
+    if (pack_) pack_(std::move(found));
+    else std::move(found.begin(), found.end(), std::back_inserter(result.songs));
   }
 
   int PackSync(const FolderEntry& ini) {
@@ -158,7 +166,7 @@ class Search {
     song.textCharts = ssc == nullptr && sm == nullptr;
     song.syncOffsetMs = syncOffsetMs;
     song.entries = std::move(listing.entries);
-    result.songs.push_back(std::move(song));
+    songs_.push_back(std::move(song));
   }
 };
 
@@ -166,10 +174,17 @@ class Search {
 
 SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders,
                                  const std::atomic<bool>* stop) {
-  Search search(stop);
+  SongFolderSearch search;
+  WalkSongFolders(songsFolders, stop, nullptr, &search);
+  return search;
+}
+
+void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, const std::atomic<bool>* stop,
+                     const std::function<void(std::vector<SongFolder> songs)>& pack, SongFolderSearch* found) {
+  Search search(stop, pack);
   for (const std::filesystem::path& root : songsFolders)
     if (!search.Stopped()) search.SongsFolder(root);
-  return std::move(search.result);
+  *found = std::move(search.result);
 }
 
 bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem::path* path, std::string* reason) {

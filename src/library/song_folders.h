@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct SongFolderSearch {
 // Once *stop is set, the search ends at the next folder with what it found so far.
 SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders,
                                  const std::atomic<bool>* stop = nullptr);
+// The same search a pack at a time: each pack's song folders go to pack once the pack is read
+// (a scan then holds one pack's listings at a time, never the whole tree's), the problems and
+// the folders left out to *search, whose songs stay empty.
+void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, const std::atomic<bool>* stop,
+                     const std::function<void(std::vector<SongFolder> songs)>& pack, SongFolderSearch* search);
 
 // The music file that a chart file's #MUSIC names, in the song folder, letter case aside (packs
 // made on Windows name it as they please); with no #MUSIC, the folder's first .ogg or .mp3.

@@ -39,6 +39,56 @@ ChartFileFacts ReadFacts(const SongFolder& song) {
   return facts;
 }
 
+// The song of a song folder from its chart file's facts, into the scan's songs or its left out.
+void AddSong(const SongFolder& folder, const ChartFileFacts& facts, LibraryScan* scan,
+             std::vector<LibraryProblem>* problems) {
+  const std::string shown = ShownPath(folder.chartFile.path);
+  for (const LibraryProblem& problem : facts.problems) {
+    const std::string file = problem.file.empty() ? shown : ShownPath(folder.folder) + "/" + problem.file;
+    problems->push_back(LibraryProblem{file, problem.line, problem.reason});
+  }
+  scan->chartsLeftOut += static_cast<size_t>(facts.chartsLeftOut);
+  LibrarySong song;
+  song.pack = folder.pack;
+  song.folder = folder.name;
+  song.title = facts.title.empty() ? folder.name : facts.title;
+  song.artist = facts.artist;
+  song.chartFile = folder.chartFile.path;
+  song.previewStart = facts.previewStart;
+  song.previewLength = facts.previewLength;
+  std::string why;
+  if (facts.charts.empty()) {
+    ++scan->songsLeftOut;
+    return;
+  }
+  if (!FindMusic(folder, facts.music, &song.music, &why)) {
+    problems->push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
+    ++scan->songsLeftOut;
+    return;
+  }
+  for (const ChartFacts& chart : facts.charts) {
+    LibraryChart kept;
+    kept.facts = chart;
+    kept.identity.fileHash = facts.hash;
+    kept.identity.position = chart.position;
+    kept.identity.syncOffsetMs = folder.syncOffsetMs;
+    if (!chart.textChart.empty()) {
+      // A text chart is one chart in frames of the music: its own bytes name it, and a
+      // StepMania pack's SyncOffset is not its concern.
+      const FolderEntry* file = FindSongFile(folder, chart.textChart, &why);
+      if (file == nullptr) continue;  // the index's facts were checked against the folder
+      kept.textChartFile = file->path;
+      kept.identity.fileHash = chart.textHash;
+      kept.identity.position = 1;
+      kept.identity.syncOffsetMs = 0;
+    }
+    song.charts.push_back(kept);
+  }
+  ++scan->songsKept;
+  scan->chartsKept += song.charts.size();
+  scan->songs.push_back(std::move(song));
+}
+
 std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
@@ -57,77 +107,41 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
   if (!index.Open(dataFolder.empty() ? dataFolder : dataFolder / kLibraryIndexName, &notice, error)) return false;
   if (!notice.empty()) scan->notices.push_back(notice);
 
-  SongFolderSearch search = FindSongFolders(songsFolders, feed.stop);
-  scan->problems = std::move(search.problems);
-  scan->songsLeftOut = search.foldersLeftOut;
-  scan->chartFiles = search.songs.size();
-  if (feed.found) feed.found(scan->chartFiles);
-
-  std::vector<std::pair<std::string, ChartFileFacts>> changed;
+  std::vector<LibraryProblem> fileProblems;  // the report gives them after the walk's
   std::vector<std::string> keys;
-  keys.reserve(search.songs.size());
-  for (size_t i = 0; i < search.songs.size() && !stopped(); ++i) {
-    const SongFolder& folder = search.songs[i];
-    keys.push_back(PathKey(folder.chartFile.path));
-    const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
-    if (indexed != nullptr && !SideFilesUnchanged(folder, *indexed)) indexed = nullptr;
-    ChartFileFacts read;
-    if (indexed == nullptr) {
-      read = ReadFacts(folder);
-      ++scan->filesRead;
-    }
-    const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
-    const std::string shown = ShownPath(folder.chartFile.path);
-    for (const LibraryProblem& problem : facts.problems) {
-      const std::string file = problem.file.empty() ? shown : ShownPath(folder.folder) + "/" + problem.file;
-      scan->problems.push_back(LibraryProblem{file, problem.line, problem.reason});
-    }
-    scan->chartsLeftOut += static_cast<size_t>(facts.chartsLeftOut);
-    LibrarySong song;
-    song.pack = folder.pack;
-    song.folder = folder.name;
-    song.title = facts.title.empty() ? folder.name : facts.title;
-    song.artist = facts.artist;
-    song.chartFile = folder.chartFile.path;
-    song.previewStart = facts.previewStart;
-    song.previewLength = facts.previewLength;
-    std::string why;
-    const bool music = !facts.charts.empty() && FindMusic(folder, facts.music, &song.music, &why);
-    if (!facts.charts.empty() && !music) scan->problems.push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
-    if (music) {
-      for (const ChartFacts& chart : facts.charts) {
-        LibraryChart kept;
-        kept.facts = chart;
-        kept.identity.fileHash = facts.hash;
-        kept.identity.position = chart.position;
-        kept.identity.syncOffsetMs = folder.syncOffsetMs;
-        if (!chart.textChart.empty()) {
-          // A text chart is one chart in frames of the music: its own bytes name it, and a
-          // StepMania pack's SyncOffset is not its concern.
-          const FolderEntry* file = FindSongFile(folder, chart.textChart, &why);
-          if (file == nullptr) continue;  // the index's facts were checked against the folder
-          kept.textChartFile = file->path;
-          kept.identity.fileHash = chart.textHash;
-          kept.identity.position = 1;
-          kept.identity.syncOffsetMs = 0;
-        }
-        song.charts.push_back(kept);
+  std::string updateError;
+  // A pack at a time: its chart files read, the index told of them in one transaction, its songs
+  // handed on, and only then the next pack listed.
+  const auto readPack = [&](std::vector<SongFolder> pack) {
+    scan->chartFiles += pack.size();
+    if (feed.found) feed.found(scan->chartFiles);
+    std::vector<std::pair<std::string, ChartFileFacts>> changed;
+    for (const SongFolder& folder : pack) {
+      if (stopped()) break;
+      keys.push_back(PathKey(folder.chartFile.path));
+      const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
+      if (indexed != nullptr && !SideFilesUnchanged(folder, *indexed)) indexed = nullptr;
+      ChartFileFacts read;
+      if (indexed == nullptr) {
+        read = ReadFacts(folder);
+        ++scan->filesRead;
       }
-      ++scan->songsKept;
-      scan->chartsKept += song.charts.size();
-      scan->songs.push_back(std::move(song));
-    } else {
-      ++scan->songsLeftOut;
+      const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
+      AddSong(folder, facts, scan, &fileProblems);
+      if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
     }
-    if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
-    // The songs folders' packs come one after the other: the pack is whole at the next one.
-    const bool packEnds = i + 1 == search.songs.size() || search.songs[i + 1].folder.parent_path() != folder.folder.parent_path();
-    if (packEnds && feed.pack) {
+    std::string why;
+    if (!index.Update(changed, {}, &why) && updateError.empty()) updateError = why;
+    if (feed.pack) {
       feed.pack(std::move(scan->songs), scan->filesRead);
       scan->songs.clear();
     }
-    search.songs[i] = SongFolder();  // what the walk found of it is done with
-  }
+  };
+  SongFolderSearch search;
+  WalkSongFolders(songsFolders, feed.stop, readPack, &search);
+  scan->problems = std::move(search.problems);
+  scan->problems.insert(scan->problems.end(), fileProblems.begin(), fileProblems.end());
+  scan->songsLeftOut += search.foldersLeftOut;
   scan->stopped = stopped();
   // Files gone since the last scan leave the index; a scan stopped early cannot tell which.
   std::sort(keys.begin(), keys.end());
@@ -136,7 +150,8 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
     for (const std::string& key : index.Keys())
       if (!std::binary_search(keys.begin(), keys.end(), key)) removed.push_back(key);
   std::string why;
-  if (!index.Update(changed, removed, &why)) scan->notices.push_back("the index could not be updated: " + why);
+  if (!index.Update({}, removed, &why) && updateError.empty()) updateError = why;
+  if (!updateError.empty()) scan->notices.push_back("the index could not be updated: " + updateError);
 
   std::stable_sort(scan->songs.begin(), scan->songs.end(), SongBefore);
   if (!dataFolder.empty() && !scan->stopped) {
