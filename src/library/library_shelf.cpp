@@ -27,6 +27,13 @@ struct Arrivals {
 };
 
 struct Shelf {
+  // A program that ends without CloseShelf still stops and waits for its scan, never leaving a
+  // thread running into the end of the program's statics.
+  ~Shelf() {
+    stop = true;
+    if (scan.joinable()) scan.join();
+  }
+
   std::vector<std::filesystem::path> folders;
   std::filesystem::path dataFolder;
   Arrivals arrivals;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -147,6 +148,21 @@ TEST_F(ShelfTest, AShelfClosedDuringItsScanStopsItAndTheNextStartFinishesIt) {
   EXPECT_LE(UpdateShelf().chartFilesRead, named.size()) << "what the stopped scan read stays in the index";
   CloseShelf();
   EXPECT_EQ(ReadText(Utf8Path(data + "/library.log")), "400 songs, 400 charts; 0 songs and 0 charts left out\n");
+}
+
+TEST_F(ShelfTest, AProgramThatEndsDuringAScanEndsWellWithoutCloseShelf) {
+  TempDir dir;
+  const std::string songs = dir / "songs";
+  std::vector<Named> named;
+  for (int song = 0; song < 300; ++song) named.push_back({"P" + std::to_string(song / 30), std::to_string(song), "t"});
+  WriteLibrary(songs, named);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        OpenShelf({Utf8Path(songs)}, Utf8Path(dir / "data"));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
