@@ -1,7 +1,6 @@
 #include "library/song_folders.h"
 
 #include <algorithm>
-#include <iterator>
 #include <set>
 #include <utility>
 
@@ -111,8 +110,7 @@ class Search {
     }
     std::vector<SongFolder> found;
     found.swap(songs_);
-    if (pack_) pack_(std::move(found));
-    else std::move(found.begin(), found.end(), std::back_inserter(result.songs));
+    pack_(std::move(found));
   }
 
   int PackSync(const FolderEntry& ini) {
@@ -171,13 +169,6 @@ class Search {
 };
 
 }  // namespace
-
-SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders,
-                                 const std::atomic<bool>* stop) {
-  SongFolderSearch search;
-  WalkSongFolders(songsFolders, stop, nullptr, &search);
-  return search;
-}
 
 void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, const std::atomic<bool>* stop,
                      const std::function<void(std::vector<SongFolder> songs)>& pack, SongFolderSearch* found) {

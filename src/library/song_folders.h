@@ -30,19 +30,15 @@ struct SongFolder {
 };
 
 struct SongFolderSearch {
-  std::vector<SongFolder> songs;  // in the order of the songs folders, then of the names' bytes
   std::vector<LibraryProblem> problems;
   size_t foldersLeftOut = 0;      // song folders (or whole packs) a problem leaves out
 };
 
-// Every PACK/SONG/ folder of the songs folders that holds a chart file. A folder that cannot be
-// read, a link loop, a song folder of too many files: one problem each, and the scan goes on.
-// Once *stop is set, the search ends at the next folder with what it found so far.
-SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders,
-                                 const std::atomic<bool>* stop = nullptr);
-// The same search a pack at a time: each pack's song folders go to pack once the pack is read
-// (a scan then holds one pack's listings at a time, never the whole tree's), the problems and
-// the folders left out to *search, whose songs stay empty.
+// Every PACK/SONG/ folder of the songs folders that holds a chart file, a pack at a time: each
+// pack's song folders go to pack once the pack is read, in the order of the songs folders, then
+// of the names' bytes (a scan then holds one pack's listings at a time, never the whole tree's).
+// A folder that cannot be read, a link loop, a song folder of too many files: one problem each in
+// *search, and the walk goes on. Once *stop is set, the walk ends at the next folder.
 void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, const std::atomic<bool>* stop,
                      const std::function<void(std::vector<SongFolder> songs)>& pack, SongFolderSearch* search);
 
