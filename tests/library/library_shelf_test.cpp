@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/library_index.h"
 #include "library/library_shelf.h"
 #include "library/song_order.h"
 #include "platform/background_work.h"
@@ -142,10 +143,17 @@ TEST_F(ShelfTest, AShelfClosedDuringItsScanStopsItAndTheNextStartFinishesIt) {
   OpenShelf({Utf8Path(songs)}, Utf8Path(data));
   CloseShelf();  // at once: the scan stops at its next song folder, or has ended
   EXPECT_FALSE(ShelfInUse());
+  size_t indexed = 0;
+  {
+    LibraryIndex index;
+    std::string notice, error;
+    ASSERT_TRUE(index.Open(Utf8Path(data + "/library-index.db"), &notice, &error)) << error;
+    indexed = index.Keys().size();
+  }
   OpenShelf({Utf8Path(songs)}, Utf8Path(data));
   const std::vector<LibrarySong> all = Finished(nullptr);
   EXPECT_EQ(all.size(), named.size());
-  EXPECT_LE(UpdateShelf().chartFilesRead, named.size()) << "what the stopped scan read stays in the index";
+  EXPECT_EQ(UpdateShelf().chartFilesRead, named.size() - indexed) << "what the stopped scan read stays in the index";
   CloseShelf();
   EXPECT_EQ(ReadText(Utf8Path(data + "/library.log")), "400 songs, 400 charts; 0 songs and 0 charts left out\n");
 }
