@@ -48,6 +48,8 @@ sm='#TITLE:T;\n#MUSIC:A.OGG;\n#OFFSET:-1;\n#BPMS:0=120;\n#NOTES:\n dance-single:
   printf '%%%%\nf Pack/Song/a.ogg\nOggS\n%%%%\nf Pack/Both/b.ssc\n#VERSION:0.83;\n#MUSIC:b.ogg;\n#OFFSET:-1;\n#BPMS:0=90;\n'
   printf '#NOTEDATA:;\n#STEPSTYPE:dance-single;\n#NOTES:\n1000\n;\n%%%%\nf Pack/Both/b.sm\n'; printf "$sm"
   printf '%%%%\nf Pack/Both/b.ogg\nOggS\n'; } >"$out/fuzz_library_scan/two-songs.tree"
+printf 'f Own/Rain/rain.lumaroc\ntitle Rain\nmusic Rain.OGG\npreview 1 2\nchart a.chart Easy 1\nchart b c.chart Hard x\n%%%%\nf Own/Rain/a.chart\nbpm 120\n0 up\n1 down left\n%%%%\nf Own/Rain/rain.ogg\nOggS\n' \
+  >"$out/fuzz_library_scan/text-charts.tree"
 printf 'd P/S\nl P/S/loop\t.\nl P/Up\t.\nl P/S/a.sm\tnothing.sm\nl P/T\tS\nf P/U/x.sm\n#BPMS:0=0;\n' \
   >"$out/fuzz_library_scan/links.tree"
 # A score server's request body: the fields of a submission, signed or not (the kept corpus has a

@@ -72,6 +72,12 @@ ChartFileFacts ReadChartFileFacts(const std::string& bytes, bool ssc) {
   facts.title = OutsideText(file.title);
   facts.artist = OutsideText(file.artist);
   facts.music = OutsideText(file.music);
+  // The preview where the file gives a usable one; else the game chooses its own span.
+  double start = 0, length = 0;
+  if (ParseDecimalNumber(file.sampleStart, 0.0, 900.0, start) && ParseDecimalNumber(file.sampleLength, 0.001, 900.0, length)) {
+    facts.previewStart = start;
+    facts.previewLength = length;
+  }
   // A file cut short loses the chart it ends in: its rows stop wherever the cut fell.
   size_t charts = file.charts.size();
   if (EndsInsideTag(bytes)) {

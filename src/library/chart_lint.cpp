@@ -22,7 +22,7 @@ std::vector<int> SetLanes(const uint8_t* lanes) {
   return set;
 }
 
-void LintChart(Chart* chart, const RowPlace& place) {
+void LintChart(Chart* chart, const RowPlace& place, int maxNoteRows) {
   const std::vector<Row>& rows = chart->rows;
   // Time and line of the latest row per direction (modulo 4), to find presses a row would steal.
   int32_t lastTime[4] = {};
@@ -30,9 +30,9 @@ void LintChart(Chart* chart, const RowPlace& place) {
   bool seen[4] = {};
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
-    if (static_cast<int>(i) == kMaxNoteRows) {
+    if (static_cast<int>(i) == maxNoteRows) {
       Add(chart, row.line,
-          "more than " + std::to_string(kMaxNoteRows) + " note rows: this and later rows are never read");
+          "more than " + std::to_string(maxNoteRows) + " note rows: this and later rows are never read");
     }
     if (row.time == 0) Add(chart, row.line, "a time of 0 ends the chart here");
     if (i == 0 && row.time < kEarliestRowTime) {

@@ -45,8 +45,11 @@ std::vector<int> SetLanes(const uint8_t* lanes);
 // Names a row by its line in findings that point at another row: "line 12" unless the rows came
 // from elsewhere (an import names the place in the file it read).
 using RowPlace = std::function<std::string(int line)>;
-// Adds a finding for everything in the rows that the game would play wrongly.
-void LintChart(Chart* chart, const RowPlace& place = nullptr);
+// A library chart is not held by the built-in chart table: its rows play to the end up to this.
+constexpr int kMaxLibraryNoteRows = 20000;
+// Adds a finding for everything in the rows that the game would play wrongly, rows past
+// maxNoteRows included (the built-in table's 999 unless a library chart is linted).
+void LintChart(Chart* chart, const RowPlace& place = nullptr, int maxNoteRows = kMaxNoteRows);
 // True when chart holds an error finding.
 bool HasErrors(const Chart& chart);
 

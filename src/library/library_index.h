@@ -20,15 +20,26 @@ struct ChartFacts {
   std::string difficulty;
   int meter = 0;
   int rowsKept = 0, rowsTotal = 0;  // the note rows the game holds, of the chart's note rows
+  std::string textChart;  // a .lumaroc's chart: its text chart's name in the song folder (UTF-8)
+  Sha256Digest textHash{};  // and the SHA-256 of that file's bytes
+};
+
+// A file that a .lumaroc names, as it was when read: a change of it reads the song again.
+struct SideFile {
+  std::string name;  // as the .lumaroc names it
+  int64_t size = -1, writeTime = -1;  // -1: not there as a file
 };
 
 struct ChartFileFacts {
   int64_t size = 0, writeTime = 0;
   Sha256Digest hash{};
   std::string title, artist, music;  // UTF-8; music as the file names it
+  double previewStart = 0, previewLength = 0;  // seconds; a length of 0: the file gives none
+  std::vector<SideFile> sideFiles;    // a .lumaroc's text charts
   std::vector<ChartFacts> charts;     // the playable ones
   int chartsLeftOut = 0;              // dance-single charts that cannot be played
-  std::vector<LibraryProblem> problems;  // what the reading found, their file left empty
+  std::vector<LibraryProblem> problems;  // what the reading found, file empty for the file read
+                                         // (a text chart's name in the song folder otherwise)
 };
 
 class LibraryIndex {

@@ -1,21 +1,103 @@
 #include "library/library_shelf.h"
 
+#include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "library/play_store.h"
+#include "library/song_order.h"
 #include "os/log.h"
+#include "os/os_process.h"
+#include "platform/background_work.h"
 
 namespace {
 
+// What the scan hands over to the game's thread, under its lock.
+struct Arrivals {
+  std::mutex lock;
+  std::vector<LibrarySong> songs;  // not yet in the shelf's list
+  size_t chartFiles = 0, filesRead = 0;
+  bool done = false;
+  std::vector<std::string> reports;  // to be told on the game's thread
+};
+
 struct Shelf {
-  LibraryScan scan;
+  // A program that ends without CloseShelf still stops and waits for its scan, never leaving a
+  // thread running into the end of the program's statics.
+  ~Shelf() {
+    stop = true;
+    if (scan.joinable()) scan.join();
+  }
+
+  std::vector<std::filesystem::path> folders;
+  std::filesystem::path dataFolder;
+  Arrivals arrivals;
+  std::atomic<bool> stop{false};
+  std::thread scan;
+
+  // The game's thread's alone.
+  std::vector<LibrarySong> songs;
+  bool scanning = true;
+  size_t chartFiles = 0, filesRead = 0;
+  uint64_t version = 0;
   PlayStore plays;
   bool playsOpen = false;
-  uint64_t version = 0;
 };
 std::unique_ptr<Shelf> shelf;
 const std::vector<LibrarySong> noSongs;
+
+void Scan(Shelf* shelf) {
+  Arrivals& arrivals = shelf->arrivals;
+  ScanFeed feed;
+  feed.stop = &shelf->stop;
+  feed.found = [&](size_t chartFiles) {
+    std::lock_guard<std::mutex> hold(arrivals.lock);
+    arrivals.chartFiles = chartFiles;
+  };
+  feed.pack = [&](std::vector<LibrarySong> songs, size_t filesRead) {
+    std::lock_guard<std::mutex> hold(arrivals.lock);
+    std::move(songs.begin(), songs.end(), std::back_inserter(arrivals.songs));
+    arrivals.filesRead = filesRead;
+  };
+  LibraryScan scan;
+  std::string error;
+  const bool scanned = ScanLibrary(shelf->folders, shelf->dataFolder, &scan, &error, feed);
+  std::lock_guard<std::mutex> hold(arrivals.lock);
+  if (!scanned) arrivals.reports.push_back("the song library cannot keep its index: " + error);
+  for (const std::string& notice : scan.notices) arrivals.reports.push_back("the song library: " + notice);
+  arrivals.filesRead = scan.filesRead;
+  arrivals.done = true;
+}
+
+// Takes over what the scan has handed on; the game's thread.
+void TakeArrivals() {
+  std::vector<LibrarySong> songs;
+  std::vector<std::string> reports;
+  {
+    Arrivals& arrivals = shelf->arrivals;
+    std::lock_guard<std::mutex> hold(arrivals.lock);
+    songs.swap(arrivals.songs);
+    reports.swap(arrivals.reports);
+    shelf->chartFiles = arrivals.chartFiles;
+    shelf->filesRead = arrivals.filesRead;
+    if (arrivals.done && shelf->scanning) {
+      shelf->scanning = false;
+      ++shelf->version;  // the progress line goes, songs or not
+    }
+  }
+  for (const std::string& report : reports) ReportProblem("%s", report.c_str());
+  if (songs.empty()) return;
+  std::stable_sort(songs.begin(), songs.end(), SongBefore);
+  const auto middle = static_cast<std::ptrdiff_t>(shelf->songs.size());
+  std::move(songs.begin(), songs.end(), std::back_inserter(shelf->songs));
+  std::inplace_merge(shelf->songs.begin(), shelf->songs.begin() + middle, shelf->songs.end(), SongBefore);
+  ++shelf->version;
+}
 
 }  // namespace
 
@@ -29,16 +111,37 @@ void OpenShelf(const std::vector<std::filesystem::path>& songsFolders,
   }
   if (folders.empty()) return;
   shelf = std::make_unique<Shelf>();
+  shelf->folders = std::move(folders);
+  shelf->dataFolder = dataFolder;
   std::string error, notice;
-  if (!ScanLibrary(folders, dataFolder, &shelf->scan, &error))
-    ReportProblem("the song library cannot keep its index: %s", error.c_str());
+  std::error_code made;
+  std::filesystem::create_directories(dataFolder, made);  // as the game makes data/ when missing
   shelf->playsOpen = shelf->plays.Open(dataFolder / kLibraryPlaysName, &notice, &error);
   if (!notice.empty()) ReportProblem("%s", notice.c_str());
   if (!shelf->playsOpen) ReportProblem("the song library cannot keep its plays: %s", error.c_str());
-  ++shelf->version;
+  if (!BackgroundWorkInline()) {
+    try {
+      Shelf* scanned = shelf.get();
+      shelf->scan = std::thread([scanned] {
+        // The first frames and the song select's come first; the songs follow as they are read.
+        OsLowerThreadPriority();
+        Scan(scanned);
+      });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to spare: the scan runs here.
+    }
+  }
+  Scan(shelf.get());
 }
 
-void CloseShelf() { shelf.reset(); }
+void CloseShelf() {
+  if (!shelf) return;
+  shelf->stop = true;
+  if (shelf->scan.joinable()) shelf->scan.join();
+  TakeArrivals();  // the scan's last reports are told
+  shelf.reset();
+}
 
 bool ShelfInUse() { return shelf != nullptr; }
 
@@ -46,8 +149,11 @@ ShelfView UpdateShelf() {
   ShelfView view;
   view.songs = &noSongs;
   if (!shelf) return view;
-  view.songs = &shelf->scan.songs;
-  view.chartFilesRead = shelf->scan.filesRead;
+  TakeArrivals();
+  view.scanning = shelf->scanning;
+  view.songs = &shelf->songs;
+  view.chartFilesRead = shelf->filesRead;
+  view.chartFiles = shelf->chartFiles;
   view.version = shelf->version;
   return view;
 }

@@ -6,6 +6,7 @@
 
 #include "library/file_bytes.h"
 #include "library/pack_settings.h"
+#include "library/text_chart_song.h"
 
 namespace {
 
@@ -27,7 +28,11 @@ using Identity = std::pair<uint64_t, uint64_t>;
 
 class Search {
  public:
+  using PackFound = std::function<void(std::vector<SongFolder> songs)>;
+  Search(const std::atomic<bool>* stop, const PackFound& pack) : stop_(stop), pack_(pack) {}
   SongFolderSearch result;
+
+  bool Stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
   void SongsFolder(const std::filesystem::path& root) {
     Identity rootIdentity;
@@ -40,12 +45,16 @@ class Search {
     const FolderListing listing = ListFolder(root, kMaxFolderEntries);
     if (!Readable(root, listing, kMaxFolderEntries)) return;
     for (const FolderEntry& entry : listing.entries) {
+      if (Stopped()) return;
       if (!Usable(entry)) continue;
       if (entry.kind == EntryKind::kFolder) Pack(entry, rootIdentity);
     }
   }
 
  private:
+  const std::atomic<bool>* stop_;
+  const PackFound& pack_;
+  std::vector<SongFolder> songs_;  // of the pack being read
   std::set<Identity> seen_;  // every songs folder, pack and song folder read, whatever its path
 
   void Problem(const std::filesystem::path& path, const std::string& reason, bool leftOut, int line = 0) {
@@ -95,7 +104,13 @@ class Search {
       else if (entry.kind == EntryKind::kFile && (EndsWith(entry.name, ".sm") || EndsWith(entry.name, ".ssc")))
         Problem(entry.path, "a chart file straight in a pack folder: songs go in folders of their own (PACK/SONG/); left out", true);
     }
-    for (const FolderEntry* song : songs) Song(pack, *song, {root, {pack.device, pack.node}}, syncOffsetMs);
+    for (const FolderEntry* song : songs) {
+      if (Stopped()) break;
+      Song(pack, *song, {root, {pack.device, pack.node}}, syncOffsetMs);
+    }
+    std::vector<SongFolder> found;
+    found.swap(songs_);
+    pack_(std::move(found));
   }
 
   int PackSync(const FolderEntry& ini) {
@@ -121,10 +136,12 @@ class Search {
     if (!Readable(folder.path, listing, kMaxSongFolderEntries)) return;
     const FolderEntry* sm = nullptr;
     const FolderEntry* ssc = nullptr;
+    const FolderEntry* described = nullptr;
     bool unusable = false;  // a chart file that cannot be opened, already reported
     for (const FolderEntry& entry : listing.entries) {
       const bool isSm = EndsWith(entry.name, ".sm"), isSsc = EndsWith(entry.name, ".ssc");
-      if (!isSm && !isSsc) continue;
+      const bool isDescription = EndsWith(entry.name, kSongDescriptionExtension);
+      if (!isSm && !isSsc && !isDescription) continue;
       if (!Usable(entry)) {
         unusable = true;
         continue;
@@ -132,29 +149,33 @@ class Search {
       if (entry.kind != EntryKind::kFile) continue;
       if (isSm && sm == nullptr) sm = &entry;
       if (isSsc && ssc == nullptr) ssc = &entry;
+      if (isDescription && described == nullptr) described = &entry;
     }
-    if (sm == nullptr && ssc == nullptr) {
-      if (!unusable) Problem(folder.path, "no .ssc or .sm file; not a song folder", false);
+    if (sm == nullptr && ssc == nullptr && described == nullptr) {
+      if (!unusable) Problem(folder.path, "no .ssc, .sm or .lumaroc file; not a song folder", false);
       return;
     }
     SongFolder song;
     song.pack = pack.name;
     song.name = folder.name;
     song.folder = folder.path;
-    song.chartFile = ssc != nullptr ? *ssc : *sm;
+    song.chartFile = ssc != nullptr ? *ssc : sm != nullptr ? *sm : *described;
     song.ssc = ssc != nullptr;
+    song.textCharts = ssc == nullptr && sm == nullptr;
     song.syncOffsetMs = syncOffsetMs;
     song.entries = std::move(listing.entries);
-    result.songs.push_back(std::move(song));
+    songs_.push_back(std::move(song));
   }
 };
 
 }  // namespace
 
-SongFolderSearch FindSongFolders(const std::vector<std::filesystem::path>& songsFolders) {
-  Search search;
-  for (const std::filesystem::path& root : songsFolders) search.SongsFolder(root);
-  return std::move(search.result);
+void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, const std::atomic<bool>* stop,
+                     const std::function<void(std::vector<SongFolder> songs)>& pack, SongFolderSearch* found) {
+  Search search(stop, pack);
+  for (const std::filesystem::path& root : songsFolders)
+    if (!search.Stopped()) search.SongsFolder(root);
+  *found = std::move(search.result);
 }
 
 bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem::path* path, std::string* reason) {
@@ -168,25 +189,33 @@ bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem
     *reason = "no #MUSIC, and no .ogg or .mp3 file in its folder";
     return false;
   }
-  // One name in the song folder: a path that climbs out of it or starts at a root is not followed.
-  if (music.find('/') != std::string::npos || music.find('\\') != std::string::npos || music == "." ||
-      music == "..") {
-    *reason = "#MUSIC '" + music + "' is not a file of the song's own folder";
-    return false;
-  }
-  const FolderEntry* found = nullptr;
-  for (const FolderEntry& entry : song.entries) {
-    if (entry.name == music) found = &entry;
-    if (found == nullptr && SameIgnoringCase(entry.name, music)) found = &entry;
-  }
+  const FolderEntry* found = FindSongFile(song, music, reason);
   if (found == nullptr) {
-    *reason = "the music file '" + music + "' is missing";
-    return false;
-  }
-  if (found->kind != EntryKind::kFile) {
-    *reason = "the music '" + music + "' is not a file" + (found->problem.empty() ? "" : " (" + found->problem + ")");
+    *reason = "the music " + *reason;
     return false;
   }
   *path = found->path;
   return true;
+}
+
+const FolderEntry* FindSongFile(const SongFolder& song, const std::string& name, std::string* reason) {
+  // One name in the song folder: a path that climbs out of it or starts at a root is not followed.
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..") {
+    *reason = "'" + name + "' is not a file of the song's own folder";
+    return nullptr;
+  }
+  const FolderEntry* found = nullptr;
+  for (const FolderEntry& entry : song.entries) {
+    if (entry.name == name) found = &entry;
+    if (found == nullptr && SameIgnoringCase(entry.name, name)) found = &entry;
+  }
+  if (found == nullptr) {
+    *reason = "file '" + name + "' is missing";
+    return nullptr;
+  }
+  if (found->kind != EntryKind::kFile) {
+    *reason = "'" + name + "' is not a file" + (found->problem.empty() ? "" : " (" + found->problem + ")");
+    return nullptr;
+  }
+  return found;
 }

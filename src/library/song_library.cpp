@@ -6,6 +6,8 @@
 #include "library/chart_file_facts.h"
 #include "library/file_bytes.h"
 #include "library/song_folders.h"
+#include "library/song_order.h"
+#include "library/text_chart_song.h"
 #include "os/os_file.h"
 
 namespace {
@@ -18,13 +20,17 @@ std::string PathKey(const std::filesystem::path& path) {
 
 ChartFileFacts ReadFacts(const SongFolder& song) {
   const FolderEntry& file = song.chartFile;
+  const int64_t limit = song.textCharts ? kMaxSongDescriptionBytes : kMaxChartFileBytes;
   ChartFileFacts facts;
   std::string bytes, error;
-  if (file.size > kMaxChartFileBytes) {
-    facts.problems.push_back({"", 0, "larger than any chart file (" + std::to_string(kMaxChartFileBytes >> 20) +
-                                         " MB); left out"});
-  } else if (!ReadSmallFile(file.path, kMaxChartFileBytes, &bytes, &error)) {
+  if (file.size > limit) {
+    facts.problems.push_back({"", 0, std::string("larger than any ") + (song.textCharts ? ".lumaroc (" : "chart file (") +
+                                         (limit >= (1 << 20) ? std::to_string(limit >> 20) + " MB" : std::to_string(limit >> 10) + " KB") +
+                                         "); left out"});
+  } else if (!ReadSmallFile(file.path, limit, &bytes, &error)) {
     facts.problems.push_back({"", 0, "cannot be read (" + error + "); left out"});
+  } else if (song.textCharts) {
+    facts = ReadTextChartSong(song, bytes);
   } else {
     facts = ReadChartFileFacts(bytes, song.ssc);
   }
@@ -33,75 +39,122 @@ ChartFileFacts ReadFacts(const SongFolder& song) {
   return facts;
 }
 
+// The song of a song folder from its chart file's facts, into the scan's songs or its left out.
+void AddSong(const SongFolder& folder, const ChartFileFacts& facts, LibraryScan* scan,
+             std::vector<LibraryProblem>* problems) {
+  const std::string shown = ShownPath(folder.chartFile.path);
+  for (const LibraryProblem& problem : facts.problems) {
+    const std::string file = problem.file.empty() ? shown : ShownPath(folder.folder) + "/" + problem.file;
+    problems->push_back(LibraryProblem{file, problem.line, problem.reason});
+  }
+  scan->chartsLeftOut += static_cast<size_t>(facts.chartsLeftOut);
+  LibrarySong song;
+  song.pack = folder.pack;
+  song.folder = folder.name;
+  song.title = facts.title.empty() ? folder.name : facts.title;
+  song.artist = facts.artist;
+  song.chartFile = folder.chartFile.path;
+  song.previewStart = facts.previewStart;
+  song.previewLength = facts.previewLength;
+  std::string why;
+  if (facts.charts.empty()) {
+    ++scan->songsLeftOut;
+    return;
+  }
+  if (!FindMusic(folder, facts.music, &song.music, &why)) {
+    problems->push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
+    ++scan->songsLeftOut;
+    return;
+  }
+  for (const ChartFacts& chart : facts.charts) {
+    LibraryChart kept;
+    kept.facts = chart;
+    kept.identity.fileHash = facts.hash;
+    kept.identity.position = chart.position;
+    kept.identity.syncOffsetMs = folder.syncOffsetMs;
+    if (!chart.textChart.empty()) {
+      // A text chart is one chart in frames of the music: its own bytes name it, and a
+      // StepMania pack's SyncOffset is not its concern.
+      const FolderEntry* file = FindSongFile(folder, chart.textChart, &why);
+      if (file == nullptr) continue;  // the index's facts were checked against the folder
+      kept.textChartFile = file->path;
+      kept.identity.fileHash = chart.textHash;
+      kept.identity.position = 1;
+      kept.identity.syncOffsetMs = 0;
+    }
+    song.charts.push_back(kept);
+  }
+  ++scan->songsKept;
+  scan->chartsKept += song.charts.size();
+  scan->songs.push_back(std::move(song));
+}
+
 std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
 
 bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const std::filesystem::path& dataFolder,
                  LibraryScan* scan, std::string* error) {
+  return ScanLibrary(songsFolders, dataFolder, scan, error, ScanFeed());
+}
+
+bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const std::filesystem::path& dataFolder,
+                 LibraryScan* scan, std::string* error, const ScanFeed& feed) {
   *scan = LibraryScan();
+  const auto stopped = [&feed] { return feed.stop != nullptr && feed.stop->load(std::memory_order_relaxed); };
   LibraryIndex index;
   std::string notice;
   if (!index.Open(dataFolder.empty() ? dataFolder : dataFolder / kLibraryIndexName, &notice, error)) return false;
   if (!notice.empty()) scan->notices.push_back(notice);
 
-  SongFolderSearch search = FindSongFolders(songsFolders);
-  scan->problems = std::move(search.problems);
-  scan->songsLeftOut = search.foldersLeftOut;
-  scan->chartFiles = search.songs.size();
-
-  std::vector<std::pair<std::string, ChartFileFacts>> changed;
+  std::vector<LibraryProblem> fileProblems;  // the report gives them after the walk's
   std::vector<std::string> keys;
-  keys.reserve(search.songs.size());
-  for (const SongFolder& folder : search.songs) {
-    keys.push_back(PathKey(folder.chartFile.path));
-    const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
-    ChartFileFacts read;
-    if (indexed == nullptr) {
-      read = ReadFacts(folder);
-      ++scan->filesRead;
-    }
-    const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
-    const std::string shown = ShownPath(folder.chartFile.path);
-    for (const LibraryProblem& problem : facts.problems)
-      scan->problems.push_back(LibraryProblem{shown, problem.line, problem.reason});
-    scan->chartsLeftOut += static_cast<size_t>(facts.chartsLeftOut);
-    LibrarySong song;
-    song.pack = folder.pack;
-    song.folder = folder.name;
-    song.title = facts.title.empty() ? folder.name : facts.title;
-    song.artist = facts.artist;
-    song.chartFile = folder.chartFile.path;
-    std::string why;
-    const bool music = !facts.charts.empty() && FindMusic(folder, facts.music, &song.music, &why);
-    if (!facts.charts.empty() && !music) scan->problems.push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
-    if (music) {
-      for (const ChartFacts& chart : facts.charts) {
-        LibraryChart kept;
-        kept.facts = chart;
-        kept.identity.fileHash = facts.hash;
-        kept.identity.position = chart.position;
-        kept.identity.syncOffsetMs = folder.syncOffsetMs;
-        song.charts.push_back(kept);
+  std::string updateError;
+  // A pack at a time: its chart files read, the index told of them in one transaction, its songs
+  // handed on, and only then the next pack listed.
+  const auto readPack = [&](std::vector<SongFolder> pack) {
+    scan->chartFiles += pack.size();
+    if (feed.found) feed.found(scan->chartFiles);
+    std::vector<std::pair<std::string, ChartFileFacts>> changed;
+    for (const SongFolder& folder : pack) {
+      if (stopped()) break;
+      keys.push_back(PathKey(folder.chartFile.path));
+      const ChartFileFacts* indexed = index.Find(keys.back(), folder.chartFile.size, folder.chartFile.writeTime);
+      if (indexed != nullptr && !SideFilesUnchanged(folder, *indexed)) indexed = nullptr;
+      ChartFileFacts read;
+      if (indexed == nullptr) {
+        read = ReadFacts(folder);
+        ++scan->filesRead;
       }
-      scan->songs.push_back(std::move(song));
-    } else {
-      ++scan->songsLeftOut;
+      const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
+      AddSong(folder, facts, scan, &fileProblems);
+      if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
     }
-    if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
-  }
-  // Files gone since the last scan leave the index.
+    std::string why;
+    if (!index.Update(changed, {}, &why) && updateError.empty()) updateError = why;
+    if (feed.pack) {
+      feed.pack(std::move(scan->songs), scan->filesRead);
+      scan->songs.clear();
+    }
+  };
+  SongFolderSearch search;
+  WalkSongFolders(songsFolders, feed.stop, readPack, &search);
+  scan->problems = std::move(search.problems);
+  scan->problems.insert(scan->problems.end(), fileProblems.begin(), fileProblems.end());
+  scan->songsLeftOut += search.foldersLeftOut;
+  scan->stopped = stopped();
+  // Files gone since the last scan leave the index; a scan stopped early cannot tell which.
   std::sort(keys.begin(), keys.end());
   std::vector<std::string> removed;
-  for (const std::string& key : index.Keys())
-    if (!std::binary_search(keys.begin(), keys.end(), key)) removed.push_back(key);
+  if (!scan->stopped)
+    for (const std::string& key : index.Keys())
+      if (!std::binary_search(keys.begin(), keys.end(), key)) removed.push_back(key);
   std::string why;
-  if (!index.Update(changed, removed, &why)) scan->notices.push_back("the index could not be updated: " + why);
+  if (!index.Update({}, removed, &why) && updateError.empty()) updateError = why;
+  if (!updateError.empty()) scan->notices.push_back("the index could not be updated: " + updateError);
 
-  std::stable_sort(scan->songs.begin(), scan->songs.end(), [](const LibrarySong& a, const LibrarySong& b) {
-    return a.pack != b.pack ? a.pack < b.pack : a.folder < b.folder;
-  });
-  if (!dataFolder.empty()) {
+  std::stable_sort(scan->songs.begin(), scan->songs.end(), SongBefore);
+  if (!dataFolder.empty() && !scan->stopped) {
     const std::string report = LibraryReport(*scan);
     const std::u16string path = (dataFolder / kLibraryReportName).u16string();
     if (OsReplaceFile(path.c_str(), report.data(), report.size()) != 0)
@@ -112,9 +165,7 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
 }
 
 std::string LibraryReport(const LibraryScan& scan) {
-  size_t charts = 0;
-  for (const LibrarySong& song : scan.songs) charts += song.charts.size();
-  std::string text = Count(scan.songs.size(), "song", "songs") + ", " + Count(charts, "chart", "charts") + "; " +
+  std::string text = Count(scan.songsKept, "song", "songs") + ", " + Count(scan.chartsKept, "chart", "charts") + "; " +
                      Count(scan.songsLeftOut, "song", "songs") + " and " +
                      Count(scan.chartsLeftOut, "chart", "charts") + " left out\n";
   for (const std::string& notice : scan.notices) text += notice + "\n";

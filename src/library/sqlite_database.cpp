@@ -70,6 +70,8 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 
 void SqliteStatement::Bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
 
+void SqliteStatement::BindReal(int index, double value) { sqlite3_bind_double(stmt_, index, value); }
+
 void SqliteStatement::Bind(int index, const std::string& text) {
   sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
@@ -86,6 +88,8 @@ int SqliteStatement::Step() {
 void SqliteStatement::Reset() { sqlite3_reset(stmt_); }
 
 int64_t SqliteStatement::Integer(int column) { return sqlite3_column_int64(stmt_, column); }
+
+double SqliteStatement::Real(int column) { return sqlite3_column_double(stmt_, column); }
 
 std::string SqliteStatement::Text(int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));

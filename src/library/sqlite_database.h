@@ -49,12 +49,14 @@ class SqliteStatement {
 
   // Parameters from 1.
   void Bind(int index, int64_t value);
+  void BindReal(int index, double value);
   void Bind(int index, const std::string& text);
   void BindBlob(int index, const void* bytes, size_t count);
   // Steps once: 1 with a row to read, 0 when done, -1 on an error.
   int Step();
   void Reset();  // ready to step again, the bindings kept for new ones
   int64_t Integer(int column);
+  double Real(int column);
   std::string Text(int column);
   std::vector<uint8_t> Blob(int column);
 

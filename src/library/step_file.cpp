@@ -234,6 +234,8 @@ bool ParseStepFile(const std::string& text, bool ssc, StepFile* file, std::strin
     if (tag.name == "TITLE" && !inChart) file->title = OneLine(tag.Value());
     else if (tag.name == "MUSIC" && !inChart) file->music = OneLine(tag.Value());
     else if (tag.name == "ARTIST" && !inChart) file->artist = OneLine(tag.Value());
+    else if (tag.name == "SAMPLESTART" && !inChart) file->sampleStart = OneLine(tag.Value());
+    else if (tag.name == "SAMPLELENGTH" && !inChart) file->sampleLength = OneLine(tag.Value());
     else if (tag.name == "VERSION" && !inChart) versionGiven = ParseNumber(tag.Value(), kMaxBeat, &version);
     if (!ssc) {
       if (ReadTiming(tag, &song)) continue;

@@ -28,6 +28,7 @@ struct StepChart {
 
 struct StepFile {
   std::string title, artist, music;
+  std::string sampleStart, sampleLength;  // #SAMPLESTART and #SAMPLELENGTH as written
   std::vector<StepChart> charts;
 };
 

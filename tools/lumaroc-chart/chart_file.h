@@ -1,28 +1,19 @@
-// Charts as the tools see them: the text chart and the 24-byte records the game reads (the rows
-// and their lint are the library's, library/chart_lint.h).
+// Charts as the tools write them: the 24-byte records the game reads and the text chart of their
+// rows (reading both, the rows and their lint are the library's, library/chart_text.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "library/chart_lint.h"
+#include "library/chart_text.h"
 
 namespace chartfile {
 
-// Reads the text syntax into chart; syntax problems become error findings. False on any error.
-// Besides the header and the rows, a lane may be given as NAME=BYTE (the byte stored for it,
-// 0-255), and after the last row "end LANES" gives the end record's lanes ("end none": the file
-// stops without one) and "after HEX..." bytes that follow it.
-bool ParseChartText(const std::string& text, Chart* chart);
-// Reads 24-byte records up to the end record; damaged files become findings. False on any error.
-bool ReadChartRecords(const std::vector<uint8_t>& bytes, Chart* chart);
 // The rows as the game's records, end record included.
 std::vector<uint8_t> ChartRecords(const Chart& chart);
 // The rows in the text syntax, one `@FRAME lanes` line each, with the end record's lines where
 // it is not the default: text that ParseChartText and ChartRecords turn back into the same bytes.
 std::string DumpChart(const Chart& chart);
-// The lane's name in the text syntax: up down left right w s a d, or its number for 8-19.
-std::string LaneName(int lane);
 
 }  // namespace chartfile
