@@ -18,7 +18,6 @@ constexpr int kWheelStep = 75;  // one row's height, as in the built-in wheel
 constexpr int kBlendAlpha = 100;
 constexpr int kTextX = 430;
 constexpr int kTextRoom = 640 - kTextX - 8;
-constexpr int kMarkerRoom = 22;  // the pack rows' "＋ " or "－ " at size 14
 
 // Held Up or Down: a row every 12 frames as in the built-in wheel for 24 frames, then twice as
 // fast every 20 frames, up to 40 rows a frame. From anywhere in 10,000 rows the farthest is
@@ -32,7 +31,6 @@ constexpr int kChartTop = 84, kChartHeight = 56;
 
 int TitleColor() { return ColorFromRgb(15, 15, 15); }
 int PackColor() { return ColorFromRgb(20, 40, 120); }
-int ArtistColor() { return ColorFromRgb(60, 60, 60); }
 
 int32_t WheelSpeed(int32_t heldFrames) {
   if (heldFrames < kRampStart) return kBaseSpeed;
@@ -44,7 +42,7 @@ int32_t WheelSpeed(int32_t heldFrames) {
 
 // Player text converted for the kit, kept while the shelf's list stays as it was: the wheel asks
 // for the same few rows frame after frame.
-enum TextField : uint32_t { kRowTitle, kCentreTitle, kArtist, kPackName, kPackHeading, kDifficulty };
+enum TextField : uint32_t { kRowTitle, kCentreTitle, kArtist, kPackName, kCentrePack, kPackHeading, kDifficulty };
 constexpr size_t kShownBytes = 80;
 struct ShownText {
   bool kept = false;
@@ -104,31 +102,25 @@ void CursorMoved() {
   s.cursorSong = row.kind == WheelRowKind::BuiltIn ? row.index : -1;
 }
 
-// One row's text at y, the panel's top + 23; the centre row at rest is larger.
+// One row's text at y, the panel's top + 23; the centre row at rest is larger. A pack row is
+// marked open or closed.
 void DrawRowText(const WheelRow& row, int y, bool centre) {
-  const int titleSize = centre ? 16 : 14;
-  SetTextSize(titleSize);
+  const int size = centre ? 16 : 14;
+  SetTextSize(size);
   switch (row.kind) {
     case WheelRowKind::BuiltIn:
       DrawTextFormatted(kTextX, y, TitleColor(), "%s", gameState.select.titles[row.index]);
       break;
     case WheelRowKind::Pack:
-      SetTextSize(14);
       DrawTextFormatted(kTextX, y, PackColor(), PackIsOpen(row.index) ? "\x81\x7C" : "\x81\x7B");
-      DrawTextFormatted(kTextX + kMarkerRoom, y, PackColor(), "%s",
-                        Shown(kPackName, row.index, 0, PackName(row.index), kTextRoom - kMarkerRoom, 14));
-      SetTextSize(12);
-      DrawTextFormatted(kTextX + kMarkerRoom, y + 20, ArtistColor(), "%d songs", PackSongCount(row.index));
+      DrawTextFormatted(kTextX + size * 3 / 2, y, PackColor(), "%s",
+                        Shown(centre ? kCentrePack : kPackName, row.index, 0, PackName(row.index),
+                              kTextRoom - size * 3 / 2, size));
       break;
-    case WheelRowKind::Song: {
-      const LibrarySong& song = WheelSong(row.index);
+    case WheelRowKind::Song:
       DrawTextFormatted(kTextX, y, TitleColor(), "%s",
-                        Shown(centre ? kCentreTitle : kRowTitle, row.index, 0, song.title, kTextRoom, titleSize));
-      SetTextSize(12);
-      DrawTextFormatted(kTextX, y + (centre ? 22 : 20), ArtistColor(), "%s",
-                        Shown(kArtist, row.index, 0, song.artist, kTextRoom, 12));
+                        Shown(centre ? kCentreTitle : kRowTitle, row.index, 0, WheelSong(row.index).title, kTextRoom, size));
       break;
-    }
   }
 }
 
@@ -147,7 +139,8 @@ void DrawChartList(int32_t song) {
   const std::vector<ShelfBest>& bests = BestsOf(song);
   const int white = gameState.colorWhite;
   SetTextSize(14);
-  DrawTextFormatted(40, 58, white, "%s", Shown(kPackHeading, song, 0, shown.pack, 250 - 40, 14));
+  DrawTextFormatted(40, 34, white, "%s", Shown(kPackHeading, song, 0, shown.pack, 250 - 40, 14));
+  DrawTextFormatted(40, 54, white, "%s", Shown(kArtist, song, 0, shown.artist, 250 - 40, 14));
   const int32_t count = static_cast<int32_t>(shown.charts.size());
   for (int32_t i = 0; i < kChartsShown && s.chartScroll + i < count; ++i) {
     const int32_t c = s.chartScroll + i;
@@ -185,8 +178,11 @@ void UpdateLibraryInput() {
   UpdateKeyPressState(keys, gameState.settings.menuKeys);
   const uint32_t bits = keys.pressedBits;
   const bool choosing = s.selectState == SelectStepChoosing;
-  // A key not seen up since its last counted press is held now: the update just asked.
-  const int32_t wanted = !choosing ? 0 : keys.armed[0] == 0 ? 1 : keys.armed[1] == 0 ? -1 : 0;
+  // A hold begins with a counted press, so a key held into the select (from a play, say) turns
+  // nothing; it goes on while the key is not seen up (the update just asked).
+  int32_t wanted = 0;
+  if (choosing && ((bits & KeyBitUp) || (s.heldDirection == 1 && keys.armed[0] == 0))) wanted = 1;
+  else if (choosing && ((bits & KeyBitDown) || (s.heldDirection == -1 && keys.armed[1] == 0))) wanted = -1;
   s.heldFrames = wanted != 0 && wanted == s.heldDirection ? s.heldFrames + 1 : 0;
   s.heldDirection = wanted;
   if (s.wheelOffset != 0) {
@@ -232,7 +228,8 @@ void DrawLibraryRecords() {
     SetTextSize(16);
     DrawTextFormatted(40, 95, gameState.colorWhite, "%s", Shown(kPackHeading, row.index, 1, PackName(row.index), 210, 16));
     SetTextSize(14);
-    DrawTextFormatted(40, 120, gameState.colorWhite, "%d songs", PackSongCount(row.index));
+    const int32_t songs = PackSongCount(row.index);
+    DrawTextFormatted(40, 120, gameState.colorWhite, songs == 1 ? "%d song" : "%d songs", songs);
     SetTextSize(16);
   } else {
     DrawChartList(row.index);

@@ -211,6 +211,9 @@ bool FollowLibraryWheel() {
 // A choosing or box frame of the library's wheel, in the built-in frame's order.
 void LibrarySelectFrame() {
   SongSelectState& s = gameState.select;
+  // A box whose song left the list as it changed is closed.
+  if (s.selectState == SelectStepLevelBox && s.cursorSong < 0 && !CursorOnLibrarySong())
+    s.selectState = SelectStepChoosing;
   if (s.selectState == SelectStepChoosing) {
     s.chosenLevel = 0;
     s.chartScroll = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/library_shelf.h"
+#include "library/play_store.h"
 #include "scenes/library_wheel.h"
 #include "scenes_fixture.h"
 #include "song_files.h"
@@ -105,7 +106,10 @@ TEST_F(LibraryWheel, PacksFollowTheBuiltInSongsAndEnterOpensOnePackAtATime) {
   EXPECT_EQ(wheel_[95].cursorRow, 6);
   EXPECT_EQ(wheel_[95].cursorSong, -1);
   EXPECT_TRUE(Drew(run, 95, "Beta"));
-  EXPECT_TRUE(Drew(run, 95, "1 songs") || Drew(run, 95, "1 song"));
+  EXPECT_TRUE(Drew(run, 95, "1 song"));
+  // A tap turns the wheel one row in twelve frames, as the built-in wheel does.
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(wheel_[83 + i].wheelOffset, 3 + 6 * i) << "frame " << 83 + i;
+  EXPECT_EQ(wheel_[95].wheelOffset, 0);
   // Enter opens it in place: its song is the row after, wrapping to song 0 after it.
   EXPECT_EQ(wheel_[96].selectState, SelectStepChoosing);
   EXPECT_EQ(wheel_[96].cursorRow, 6);
@@ -128,6 +132,16 @@ TEST_F(LibraryWheel, PacksFollowTheBuiltInSongsAndEnterOpensOnePackAtATime) {
   EXPECT_EQ(wheel_[144].cursorRow, 8);
   EXPECT_EQ(wheel_[146].cursorRow, 5);
   for (int f = 140; f < 150; ++f) EXPECT_EQ(wheel_[f].wheelOffset, 0) << "frame " << f;
+}
+
+TEST_F(LibraryWheel, AKeyHeldIntoTheSelectTurnsNothingUntilPressedAgain) {
+  AddSong("Alpha", "a1", "Alpha One");
+  Open();
+  const GameRun run = Run("0 +ENTER\n0 +DOWN\n81 -ENTER\n", 150);
+  for (int f = 81; f < 150; ++f) {
+    EXPECT_EQ(wheel_[f].cursorRow, 0) << "frame " << f;
+    EXPECT_EQ(wheel_[f].wheelOffset, 0) << "frame " << f;
+  }
 }
 
 TEST_F(LibraryWheel, ALibrarySongsBoxListsEveryChartAndHandsTheChosenOneOver) {
@@ -172,6 +186,63 @@ TEST_F(LibraryWheel, ALibrarySongsBoxListsEveryChartAndHandsTheChosenOneOver) {
   EXPECT_EQ(wheel_[141].selection.level, 1);
   EXPECT_EQ(wheel_[141].selection.librarySong, 0);
   EXPECT_EQ(wheel_[141].selection.libraryChart, 7);
+}
+
+// The best of each chart comes from the plays database, as the shelf keeps it.
+TEST_F(LibraryWheel, EachChartShowsItsBestPointsAndGrade) {
+  AddSong("Pack", "song", "Two Charts", {Chart("Easy", 2), Chart("Hard", 8)});
+  {
+    LibraryScan scan;
+    std::string error;
+    ASSERT_TRUE(ScanLibrary({Utf8Path(Songs())}, {}, &scan, &error)) << error;
+    ASSERT_EQ(scan.songs.size(), 1u);
+    PlayStore plays;
+    std::string notice;
+    ASSERT_TRUE(plays.Open(dir_.path() / "data" / kLibraryPlaysName, &notice, &error)) << error;
+    PlayRecord record;
+    record.date = "2027-01-03T12:00:00Z";
+    record.chart = scan.songs[0].charts[1].identity;
+    record.difficulty = "Hard";
+    record.points = 12345;
+    record.grade = 7;
+    ASSERT_TRUE(plays.Save(&record, &error)) << error;
+  }
+  Open();
+  const GameRun run = Run(kThroughTitle + Tap(83, "UP") + Tap(96, "ENTER") + Tap(98, "DOWN"), 112);
+  ASSERT_EQ(wheel_[111].kind, WheelRowKind::Song);
+  EXPECT_TRUE(Drew(run, 111, "12345"));
+  std::vector<std::string> icons;
+  for (const LoggedCall& c : run.calls.Named(111, "DrawImage"))
+    if (c.args[2].rfind("img:load/rank.png", 0) == 0) icons.push_back(c.line);
+  // The Hard chart's row only: the Easy chart was never played.
+  EXPECT_EQ(icons, (std::vector<std::string>{"DrawImage 205 146 img:load/rank.png#7 1"}));
+}
+
+// The captured frames: the box's highlight is drawn over the chosen chart's place in the list,
+// and nowhere while the box is closed.
+TEST_F(LibraryWheel, TheCapturedBoxLightsTheChosenChart) {
+  AddSong("Pack", "song", "Three Charts", {Chart("Easy", 2), Chart("Hard", 8), Chart("Challenge", 11)});
+  Open();
+  const TempDir shots;
+  SimOptions options;
+  options.dir = dir_.path().string();
+  options.keysText = kThroughTitle + Tap(83, "UP") + Tap(96, "ENTER") + Tap(98, "DOWN") + Tap(111, "ENTER") +
+                     Tap(113, "DOWN");
+  options.frames = 116;
+  const int closed = 110, first = 112, second = 115;
+  for (int frame : {closed, first, second}) options.captures.push_back({frame, shots / (std::to_string(frame) + ".png")});
+  ASSERT_TRUE(RunSim(options).ok);
+  std::vector<uint32_t> pixels[3];
+  int width = 0, height = 0;
+  for (int k = 0; k < 3; ++k)
+    ASSERT_TRUE(ReadPng(shots / (std::to_string(std::vector<int>{closed, first, second}[k]) + ".png"), width, height,
+                        pixels[k]));
+  // Left of the texts, in the middle of the first and the second chart's place.
+  const auto at = [&](int k, int chart) { return pixels[k][static_cast<size_t>((84 + 56 * chart + 26) * width + 34)]; };
+  EXPECT_NE(at(1, 0), at(0, 0));
+  EXPECT_EQ(at(1, 1), at(0, 1));
+  EXPECT_EQ(at(2, 0), at(0, 0));
+  EXPECT_NE(at(2, 1), at(0, 1));
 }
 
 // Titles, artists and pack names are the player's text: drawn, never read as a format, in
