@@ -24,6 +24,7 @@ constexpr int kTextRoom = 640 - kTextX - 8;
 // reached in under 6 seconds, and a release overshoots by a few rows at most.
 constexpr int32_t kBaseSpeed = 6;
 constexpr int32_t kRampStart = 24, kRampStage = 20, kTopSpeed = 40 * kWheelStep;
+constexpr int32_t kTopSpeedHeld = kRampStart + 9 * kRampStage;  // the hold's frames count no further
 
 // The charts a library song's box lists at once, from y = kChartTop, kChartHeight apart.
 constexpr int kChartsShown = 6;
@@ -183,7 +184,7 @@ void UpdateLibraryInput() {
   int32_t wanted = 0;
   if (choosing && ((bits & KeyBitUp) || (s.heldDirection == 1 && keys.armed[0] == 0))) wanted = 1;
   else if (choosing && ((bits & KeyBitDown) || (s.heldDirection == -1 && keys.armed[1] == 0))) wanted = -1;
-  s.heldFrames = wanted != 0 && wanted == s.heldDirection ? s.heldFrames + 1 : 0;
+  s.heldFrames = wanted != 0 && wanted == s.heldDirection ? std::min(s.heldFrames + 1, kTopSpeedHeld) : 0;
   s.heldDirection = wanted;
   if (s.wheelOffset != 0) {
     const int32_t sign = s.wheelOffset > 0 ? 1 : -1;
