@@ -98,8 +98,9 @@ TEST_F(LibraryWheel, PacksFollowTheBuiltInSongsAndEnterOpensOnePackAtATime) {
   const GameRun run = Run(kThroughTitle + Tap(83, "UP") + Tap(96, "ENTER") +  // Beta, the last row
                               Tap(98, "UP") + Tap(111, "ENTER") +             // Alpha opens, Beta shuts
                               Tap(113, "DOWN") + Tap(126, "DOWN") +           // Alpha's songs
-                              Tap(140, "RIGHT") + Tap(142, "RIGHT") + Tap(144, "LEFT") + Tap(146, "LEFT"),
-                          150);
+                              Tap(140, "RIGHT") + Tap(142, "RIGHT") + Tap(144, "LEFT") + Tap(146, "LEFT") +
+                              Tap(148, "RIGHT") + Tap(150, "ENTER"),  // Beta opens below Alpha, which shuts
+                          154);
   EXPECT_EQ(run.frames[81].cursorSong, 0);
   // Up from built-in song 0 wraps to the last row: the pack Beta, closed.
   EXPECT_EQ(wheel_[95].kind, WheelRowKind::Pack);
@@ -113,7 +114,7 @@ TEST_F(LibraryWheel, PacksFollowTheBuiltInSongsAndEnterOpensOnePackAtATime) {
   // Enter opens it in place: its song is the row after, wrapping to song 0 after it.
   EXPECT_EQ(wheel_[96].selectState, SelectStepChoosing);
   EXPECT_EQ(wheel_[96].cursorRow, 6);
-  EXPECT_EQ(WheelRowCount(), 9);  // as the run left it: Alpha open
+  EXPECT_EQ(WheelRowCount(), 8);  // as the run left it: Beta open
   EXPECT_TRUE(Drew(run, 97, "Beta One"));
   // Up onto Alpha and Enter: Alpha opens and Beta closes, Alpha's row where it was.
   EXPECT_EQ(wheel_[111].cursorRow, 5);
@@ -131,7 +132,11 @@ TEST_F(LibraryWheel, PacksFollowTheBuiltInSongsAndEnterOpensOnePackAtATime) {
   EXPECT_EQ(wheel_[142].cursorRow, 5);
   EXPECT_EQ(wheel_[144].cursorRow, 8);
   EXPECT_EQ(wheel_[146].cursorRow, 5);
-  for (int f = 140; f < 150; ++f) EXPECT_EQ(wheel_[f].wheelOffset, 0) << "frame " << f;
+  EXPECT_EQ(wheel_[148].cursorRow, 8);
+  EXPECT_EQ(wheel_[150].cursorRow, 6);  // Alpha's two songs are gone from above it
+  EXPECT_EQ(wheel_[150].kind, WheelRowKind::Pack);
+  EXPECT_EQ(wheel_[150].index, 1);
+  for (int f = 140; f < 154; ++f) EXPECT_EQ(wheel_[f].wheelOffset, 0) << "frame " << f;
 }
 
 TEST_F(LibraryWheel, AKeyHeldIntoTheSelectTurnsNothingUntilPressedAgain) {
