@@ -88,11 +88,15 @@ const std::vector<ShelfBest>& BestsOf(int32_t song) {
 // A count with its thousands apart: "1,234".
 void FormatCount(size_t count, char (&out)[32]) {
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%zu", count);
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + count % 10);
+    count /= 10;
+  } while (count > 0);
   int o = 0;
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out[o++] = ',';
+  for (int i = n - 1; i >= 0; --i) {
     out[o++] = digits[i];
+    if (i > 0 && i % 3 == 0) out[o++] = ',';
   }
   out[o] = '\0';
 }
