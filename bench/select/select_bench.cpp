@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     const std::vector<double> plain = RunSelect(false);
     builtIn.insert(builtIn.end(), plain.begin(), plain.end());
     OpenShelf({fs::path(folder) / "songs"}, fs::path(folder) / "data");
+    while (UpdateShelf().scanning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     songs = UpdateShelf().songs->size();
     const std::vector<double> shelved = RunSelect(true);
     library.insert(library.end(), shelved.begin(), shelved.end());

@@ -2,9 +2,11 @@
 // box of charts, the text drawn, the cursor kept when the list changes, and the reach of held
 // keys in large libraries. With an empty library the select is the built-in one, call for call.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/library_shelf.h"
@@ -42,7 +44,15 @@ class LibraryWheel : public GameFolder {
                const std::vector<StepChartText>& charts = {Chart("Hard", 9)}) {
     WriteSong(Songs(), pack, folder, "song.sm", StepFileText(false, title, "music.ogg", charts), "music.ogg");
   }
-  void Open() { OpenShelf({Utf8Path(Songs())}, dir_.path() / "data"); }
+  // The shelf opened on the songs folder, its scan let finish before the run.
+  void Open() {
+    OpenShelf({Utf8Path(Songs())}, dir_.path() / "data");
+    // A scan of 10,000 songs under the sanitizers takes longer than WaitUntil waits.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (UpdateShelf().scanning && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(UpdateShelf().scanning);
+  }
 
   GameRun Run(const std::string& keys, int frames, const std::function<void(int)>& onFrame = nullptr) {
     wheel_.clear();
@@ -267,14 +277,14 @@ TEST_F(LibraryWheel, PlayersTextIsDrawnAsTextConvertedAndCut) {
 }
 
 TEST_F(LibraryWheel, TheCursorStaysOnItsRowWhenTheListChanges) {
-  AddSong("Middle", "m1", "Middle One");
-  AddSong("Middle", "m3", "Middle Three");
+  AddSong("Middle", "m1", "Middle 1");
+  AddSong("Middle", "m3", "Middle 3");
   Open();
   // After frame 130 the list grows before the cursor's song and its pack, and after them.
   const GameRun run = Run(kThroughTitle + Tap(83, "UP") + Tap(96, "ENTER") + Tap(98, "DOWN") + Tap(111, "DOWN"),
                           140, [this](int frame) {
                             if (frame != 130) return;
-                            AddSong("Middle", "m2", "Middle Two");
+                            AddSong("Middle", "m2", "Middle 2");
                             AddSong("First", "f1", "First One");
                             AddSong("Zeta", "z1", "Zeta One");
                             CloseShelf();
@@ -282,11 +292,11 @@ TEST_F(LibraryWheel, TheCursorStaysOnItsRowWhenTheListChanges) {
                           });
   EXPECT_EQ(wheel_[130].kind, WheelRowKind::Song);
   EXPECT_EQ(wheel_[130].cursorRow, 7);  // built-ins, Middle, m1, m3
-  EXPECT_TRUE(Drew(run, 130, "Middle Three"));
-  // Now built-ins, First, Middle, m1, m2, m3, Zeta: the cursor is still on Middle Three.
+  EXPECT_TRUE(Drew(run, 130, "Middle 3"));
+  // Now built-ins, First, Middle, m1, m2, m3, Zeta: the cursor is still on Middle 3.
   EXPECT_EQ(wheel_[131].cursorRow, 9);
   EXPECT_EQ(wheel_[131].kind, WheelRowKind::Song);
-  EXPECT_TRUE(Drew(run, 131, "Middle Three"));
+  EXPECT_TRUE(Drew(run, 131, "Middle 3"));
   EXPECT_EQ(WheelRowCount(), 11);
 }
 
