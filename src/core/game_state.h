@@ -78,6 +78,15 @@ struct SongSelectState {
   // The wheel's titles, Shift-JIS: the built-in ones, or those of the content's titles.txt.
   const char* titles[kSongCount];
   char packTitles[kSongCount][40];
+  // While the player's library has songs the wheel is its rows (scenes/library_wheel.h):
+  // cursorSong is then the built-in song of the cursor's row, -1 on a pack or a library song,
+  // and in a library song's box chosenLevel is the chart, from 1.
+  int32_t cursorRow;
+  int32_t heldDirection;  // 1 while Up turns the wheel, -1 Down, 0 neither
+  int32_t heldFrames;     // frames that key has been held
+  int32_t wheelSpeed;     // pixels a frame of the step under way
+  int32_t chartScroll;    // the first chart the box lists
+  int32_t playingPreview; // the built-in song whose preview was started, -1 for none
 };
 
 // One row per chart record, the end record included; fields in parallel tables.

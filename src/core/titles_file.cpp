@@ -2,21 +2,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "core/shift_jis_text.h"
 #include "os/utf.h"
 
 namespace {
-
-// Length of the UTF-8 sequence starting at text[at], 0 when it is not one.
-size_t SequenceLength(const std::string& text, size_t at) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k)
-    if ((static_cast<uint8_t>(text[at + k]) >> 6) != 2) return 0;
-  return length;
-}
 
 void Add(TitlesFile* file, int line, bool error, const std::string& what) {
   file->findings.push_back(TitleFinding{line, error, what});
@@ -46,53 +36,25 @@ std::string WhyUnshown(const std::string& text, size_t at, size_t length) {
 
 // One line into a title slot.
 void ReadTitle(const std::string& line, int number, char* slot, TitlesFile* file) {
-  size_t used = 0;
-  int pixels = 0;
-  int replaced = 0;
-  std::string firstReplaced;
-  std::string shown;  // the title as it shows, in UTF-8
-  bool cut = false;
-  for (size_t at = 0; at < line.size();) {
-    const size_t length = SequenceLength(line, at);
-    char converted[8];
-    long bytes = -1;
-    const auto lead = static_cast<uint8_t>(line[at]);
-    // Control characters have no glyph: they are shown as '?' like characters the set lacks.
-    if (length > 0 && lead >= 0x20 && lead != 0x7F)
-      bytes = ConvertCharset("UTF-8", "CP932", line.data() + at, length, converted, sizeof converted);
-    const size_t next = at + (length > 0 ? length : 1);
-    const bool lacking = bytes <= 0 || bytes > 2;
-    if (lacking) {
-      converted[0] = '?';
-      bytes = 1;
-    }
-    const int width = static_cast<int>(bytes) * kTitleTextSize / 2;
-    if (used + static_cast<size_t>(bytes) > kTitleBytes - 1 || pixels + width > kTitleRoomPixels) {
-      cut = true;
-      break;
-    }
-    if (lacking && replaced++ == 0) firstReplaced = WhyUnshown(line, at, length);
-    shown += lacking ? std::string("?") : line.substr(at, next - at);
-    std::memcpy(slot + used, converted, static_cast<size_t>(bytes));
-    used += static_cast<size_t>(bytes);
-    pixels += width;
-    at = next;
-  }
-  slot[used] = '\0';
-  if (replaced > 0) {
+  const FittedText fitted = FitShiftJis(line.data(), line.size(), kTitleRoomPixels, kTitleTextSize, slot, kTitleBytes);
+  if (fitted.replaced > 0) {
+    const int more = fitted.replaced - 1;
     Add(file, number, true,
-        firstReplaced + " and shows as '?'" +
-            (replaced == 2 ? ", as does one more character of the line"
-             : replaced > 2 ? ", as do " + std::to_string(replaced - 1) + " more characters of the line"
-                            : ""));
+        WhyUnshown(line, fitted.firstReplacedAt, fitted.firstReplacedLength) + " and shows as '?'" +
+            (more == 1 ? ", as does one more character of the line"
+             : more > 1 ? ", as do " + std::to_string(more) + " more characters of the line"
+                        : ""));
   }
   // The slot's byte limit is never reached before the panel's room, so the room is what is told.
-  if (cut)
+  if (fitted.cut) {
+    char shown[kTitleBytes * 4];  // what shows, in UTF-8: a '?' where the set lacks the character
+    const long got = ConvertCharset("CP932", "UTF-8", slot, fitted.bytes, shown, sizeof shown);
     Add(file, number, true,
-        "the title is cut after '" + shown + "': the panel has room for " +
-            std::to_string(kTitleRoomPixels / kTitleTextSize) + " full-width or " +
+        "the title is cut after '" + std::string(shown, got > 0 ? static_cast<size_t>(got) : 0) +
+            "': the panel has room for " + std::to_string(kTitleRoomPixels / kTitleTextSize) + " full-width or " +
             std::to_string(kTitleRoomPixels * 2 / kTitleTextSize) + " half-width characters");
-  if (used == 0 && replaced == 0) Add(file, number, false, "an empty title");
+  }
+  if (fitted.bytes == 0 && fitted.replaced == 0) Add(file, number, false, "an empty title");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "core/titles_file.h"
 #include "os/log.h"
 #include "platform/kit.h"
+#include "scenes/library_select.h"
+#include "scenes/library_wheel.h"
 
 namespace {
 constexpr int kWheelStep = 75;  // one song's height on the wheel
@@ -147,6 +149,20 @@ void UpdatePreview() {
   DrawSongWheel();
 }
 
+// With a library: the preview of a built-in song at rest starts, the one left stops; a library
+// song's stays silent.
+void UpdateLibraryPreview() {
+  SongSelectState& s = gameState.select;
+  const int32_t wanted = s.wheelOffset == 0 ? s.cursorSong : -1;
+  if (s.playingPreview != wanted && s.playingPreview >= 0) StopSound(s.previewMusic[s.playingPreview]);
+  s.playingPreview = wanted;
+  if (wanted >= 0 && IsSoundPlaying(s.previewMusic[wanted]) == 0) {
+    SetSoundVolume(ScaledVolume(kPreviewVolume, gameState.settings.musicVolume), s.previewMusic[wanted]);
+    StartSound(s.previewMusic[wanted], kSoundLoop, 1);
+  }
+  DrawLibraryWheel();
+}
+
 void DrawLevelBox() {
   SongSelectState& s = gameState.select;
   SetBlend(1, kBlendAlpha);
@@ -172,6 +188,57 @@ void DrawScoreStatus() {
   DrawTextFormatted(16, 458, gameState.colorWhite, "%s", line);
   SetTextSize(16);
 }
+
+// Whether this frame's wheel is the library's: the shelf holds songs. The cursor's row follows
+// the list as it changes; a wheel left for the built-in one rests on a built-in song.
+bool FollowLibraryWheel() {
+  SongSelectState& s = gameState.select;
+  const bool had = WheelRowCount() > 0;
+  if (!had) s.cursorRow = s.cursorSong;
+  if (FollowLibrary(&s.cursorRow)) {
+    const WheelRow row = WheelRowAt(s.cursorRow);
+    s.cursorSong = row.kind == WheelRowKind::BuiltIn ? row.index : -1;
+    return true;
+  }
+  if (s.cursorSong < 0) {
+    s.cursorSong = 0;
+    s.wheelOffset = 0;
+    s.selectState = SelectStepChoosing;
+  }
+  return false;
+}
+
+// A choosing or box frame of the library's wheel, in the built-in frame's order.
+void LibrarySelectFrame() {
+  SongSelectState& s = gameState.select;
+  // A box whose song left the list as it changed is closed.
+  if (s.selectState == SelectStepLevelBox && s.cursorSong < 0 && !CursorOnLibrarySong())
+    s.selectState = SelectStepChoosing;
+  if (s.selectState == SelectStepChoosing) {
+    s.chosenLevel = 0;
+    s.chartScroll = 0;
+    UpdateLibraryInput();
+    DrawLibraryRecords();
+    UpdateLibraryPreview();
+    DrawScoreStatus();
+  }
+  // Also in the frame Enter opened the box: the second key update swallows that same Enter.
+  if (s.selectState == SelectStepLevelBox) {
+    if (s.cursorSong >= 0) {
+      char musicPath[32];
+      FormatSongMusicPath(s.cursorSong, musicPath);
+      PrepareSound(musicPath);
+    }
+    UpdateLibraryInput();
+    UpdateLibraryPreview();
+    if (s.cursorSong >= 0) DrawLevelBox();
+    else DrawChartBox();
+    DrawLibraryRecords();
+    DrawScoreStatus();
+  }
+  DrawScanProgress();
+  KeepCursorNames(s.cursorRow);
+}
 }  // namespace
 
 void ResetSongSelectScene() {
@@ -186,14 +253,29 @@ void ResetSongSelectScene() {
   for (int32_t& handle : s.rankIcons) handle = -1;
   for (int32_t& handle : s.levelImages) handle = -1;
   for (int song = 0; song < kSongCount; ++song) s.titles[song] = songTitles[song];
+  s.cursorRow = 0;
+  s.heldDirection = 0;
+  s.heldFrames = 0;
+  s.wheelSpeed = 0;
+  s.chartScroll = 0;
+  s.playingPreview = -1;
+  ResetLibraryWheel();
+  ResetLibrarySelect();
 }
 
 GameScene SongSelectScene() {
   SongSelectState& s = gameState.select;
   if (s.selectState == SelectStepConfirmed) {
-    // The confirming Enter is still in selectKeys; this frame only hands the choice over.
-    gameState.songSelection.level = s.chosenLevel;
-    gameState.songSelection.songIndex = s.cursorSong;
+    // The confirming Enter is still in selectKeys; this frame only hands the choice over. The
+    // shelf is not asked before it, so the cursor's row still names a song of its list.
+    if (s.cursorSong < 0 && CursorOnLibrarySong()) {
+      gameState.songSelection = LibraryChoice();
+    } else {
+      gameState.songSelection.level = s.chosenLevel;
+      gameState.songSelection.songIndex = s.cursorSong;
+      gameState.songSelection.librarySong = -1;
+      gameState.songSelection.libraryChart = -1;
+    }
     s.selectState = SelectStepEntry;
     LoadSongMusic();
     return ScenePlay;
@@ -207,7 +289,14 @@ GameScene SongSelectScene() {
   }
   if (s.selectState == SelectStepEntry) {
     gameState.songSelection.songIndex = -1;
+    gameState.songSelection.librarySong = -1;
+    gameState.songSelection.libraryChart = -1;
+    ForgetChartBests();
     s.selectState = SelectStepChoosing;
+  }
+  if (FollowLibraryWheel()) {
+    LibrarySelectFrame();
+    return SceneSelect;
   }
   if (s.selectState == SelectStepChoosing) {
     s.chosenLevel = 0;
@@ -228,6 +317,7 @@ GameScene SongSelectScene() {
     DrawBestRecords();
     DrawScoreStatus();
   }
+  DrawScanProgress();
   return SceneSelect;
 }
 

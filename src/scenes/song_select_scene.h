@@ -1,5 +1,7 @@
 // The song select scene: the wheel of titles, previews, best records and the level box; it hands
-// the choice over to the play. Its values are gameState.select and gameState.selectKeys.
+// the choice over to the play. Its values are gameState.select and gameState.selectKeys. While
+// the player's library has songs, the wheel goes on with them (scenes/library_select.h); with
+// none the scene is the built-in one, call for call.
 #pragma once
 
 #include "core/game_state.h"
