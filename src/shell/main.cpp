@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/game_state.h"
@@ -104,6 +105,13 @@ void OpenSongs(const Settings& settings, const GameFolders& folders, const std::
   std::vector<std::filesystem::path> songs = {std::filesystem::u8path(folders.songs)};
   for (const std::string& folder : SongsFolderList(settings.songs))
     songs.push_back(std::filesystem::u8path(givenIn.empty() ? folder : PathGivenIn(givenIn, folder)));
+  // The databases go in the data folder, which a portable copy makes only when it saves.
+  std::error_code error;
+  for (const std::filesystem::path& folder : songs)
+    if (std::filesystem::is_directory(folder, error)) {
+      MakeFolderPath(folders.log);
+      break;
+    }
   OpenShelf(songs, std::filesystem::u8path(folders.log));
 }
 
