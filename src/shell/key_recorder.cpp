@@ -131,10 +131,10 @@ class KeyRecorder final : public Host {
         chosen.libraryChart < 0 || static_cast<size_t>(chosen.libraryChart) >= song->charts.size())
       return;
     playStart_ = presented_;
-    const std::string key = ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity);
+    const std::string chartKey = ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity);
     playLog_ = "# lumaroc key log of one library play: lumaroc-sim --songs DIR --keys replays it\n# rules: " +
                std::to_string(kRulesVersion) + "\n" + kReplaySettingsMark + " " + settingsWords_ + "\n" +
-               CarriedStateLines(CarriedStateNow(key, inner_.NowMilliseconds()));
+               CarriedStateLines(CarriedStateNow(chartKey, inner_.NowMilliseconds()));
     // The keys held into the play, as its first frame finds them.
     for (const KeyInfo& key : kKeyTable)
       if (held_.test(key.scanCode)) playLog_ += std::string("0 +") + key.name + "\n";
