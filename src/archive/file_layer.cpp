@@ -44,8 +44,9 @@ OpenFileRecord* RecordOf(StreamHandle stream) {
 }
 
 // Opens a record in the lowest empty slot: from an archive standing in for a folder on the
-// path when archiveFirst says to look, else from the plain file.
-StreamHandle OpenRecord(const char16_t* path, bool archiveFirst) {
+// path when archiveFirst says to look, else from the plain file; a native path (not null) is
+// opened as it is, never in an archive.
+StreamHandle OpenRecord(const char16_t* path, bool archiveFirst, const std::filesystem::path* native = nullptr) {
   layer.layerLock.Enter();
   if (layer.openCount >= kMaxOpenFiles) {
     layer.layerLock.Leave();
@@ -61,10 +62,12 @@ StreamHandle OpenRecord(const char16_t* path, bool archiveFirst) {
     return 0;
   }
   ArchiveOpenResult found = ArchiveOpenResult::NoArchive;
-  if (archiveFirst) found = ArchiveFirstOpen(path, record->archiveSlot, record->archiveFile);
+  if (archiveFirst && native == nullptr) found = ArchiveFirstOpen(path, record->archiveSlot, record->archiveFile);
   record->inArchive = found == ArchiveOpenResult::Opened;
-  if (found == ArchiveOpenResult::Missing ||
-      (found == ArchiveOpenResult::NoArchive && PlainStreamOpen(record->plain, path) != 0)) {
+  const auto openPlain = [&] {
+    return native != nullptr ? PlainStreamOpenNative(record->plain, *native) : PlainStreamOpen(record->plain, path);
+  };
+  if (found == ArchiveOpenResult::Missing || (found == ArchiveOpenResult::NoArchive && openPlain() != 0)) {
     delete record;
     layer.layerLock.Leave();
     return 0;
@@ -226,3 +229,5 @@ void EndFileLayer() {
   SweepArchiveCache();
   layer.layerLock.Leave();
 }
+
+StreamHandle OpenNativeStream(const std::filesystem::path& path) { return OpenRecord(nullptr, false, &path); }

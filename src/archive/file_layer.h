@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 using StreamHandle = uint32_t;  // slot index | 0xF0000000; 0 means no stream
 
@@ -28,6 +29,10 @@ int StreamSeek(StreamHandle stream, int64_t offset, int origin);  // 0 or -1
 int64_t StreamRead(void* destination, size_t itemSize, size_t itemCount,
                    StreamHandle stream);                // whole items read, -1 for an empty slot
 int StreamAtEnd(StreamHandle stream);                   // -1 when at the end, else 0
+
+// A file outside the game's content (a song of the player's) by its path as the system names it:
+// a plain stream of the table, opened past the stream set, the archives and the code page.
+StreamHandle OpenNativeStream(const std::filesystem::path& path);  // 0 when it cannot be opened
 
 // The game's read operations; paths are Shift-JIS narrow text.
 int OpenReadFile(const char* path, int flags);          // File handle; 0 not found; -1 no handle

@@ -1,7 +1,8 @@
 #include "archive/plain_stream.h"
 
-int PlainStreamOpen(PlainStream& stream, const char16_t* path) {
-  OsFile file = OsCreateFileForRead(path);
+namespace {
+
+int PlainStreamTake(PlainStream& stream, OsFile file) {
   if (file == nullptr) return -1;
   const int64_t size = OsGetFileSize(file);
   if (size < 0) {
@@ -10,6 +11,16 @@ int PlainStreamOpen(PlainStream& stream, const char16_t* path) {
   }
   stream = PlainStream{file, size, 0, false};
   return 0;
+}
+
+}  // namespace
+
+int PlainStreamOpen(PlainStream& stream, const char16_t* path) {
+  return PlainStreamTake(stream, OsCreateFileForRead(path));
+}
+
+int PlainStreamOpenNative(PlainStream& stream, const std::filesystem::path& path) {
+  return PlainStreamTake(stream, OsOpenNativeFileForRead(path));
 }
 
 int PlainStreamShare(PlainStream& stream, const PlainStream& from) {

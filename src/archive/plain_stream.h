@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 #include "os/os_file.h"
 
@@ -15,6 +16,7 @@ struct PlainStream {
 };
 
 int PlainStreamOpen(PlainStream& stream, const char16_t* path);  // 0, or -1 when it cannot open
+int PlainStreamOpenNative(PlainStream& stream, const std::filesystem::path& path);  // the same
 // Opens stream on the file another open stream reads, from its start, without going back to the path.
 int PlainStreamShare(PlainStream& stream, const PlainStream& from);  // 0, or -1
 void PlainStreamClose(PlainStream& stream);                       // closing a closed stream is harmless

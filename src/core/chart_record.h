@@ -13,8 +13,10 @@ constexpr int32_t kClockAtRest = -600;  // the play clock while no play runs
 constexpr int32_t kSpawnLead = 190;     // frames from a row's spawn to its time
 
 constexpr int kChartRecordSize = 4 + kLaneCount;
-// The chart table holds kChartRows records, the end record included.
+// The built-in chart table holds kChartRows records, the end record included; a library chart
+// holds up to kMaxLibraryNoteRows note rows.
 constexpr int kMaxNoteRows = kChartRows - 1;
+constexpr int kMaxLibraryNoteRows = kLibraryChartRows - 1;
 // The earliest time a chart's first row may have: rows spawn kSpawnLead frames before their
 // time, and the play clock starts at kClockAtRest.
 constexpr int32_t kEarliestRowTime = kClockAtRest + kSpawnLead;

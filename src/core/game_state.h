@@ -15,7 +15,10 @@ constexpr GameScene ScenePlay = 2;
 constexpr GameScene SceneResult = 3;
 
 constexpr int kSongCount = 5;
-constexpr int kChartRows = 1000;
+constexpr int kChartRows = 1000;  // the built-in chart table's records, the end record included
+// A chart of the player's library holds up to 20,000 note rows and its end record: the tables
+// below have room for that many, while a built-in chart fills no more than kChartRows of them.
+constexpr int kLibraryChartRows = 20001;
 constexpr int kLaneCount = 20;
 
 using RankGrade = int32_t;  // 0-9, also the cell of the grade pictures
@@ -91,12 +94,12 @@ struct SongSelectState {
 
 // One row per chart record, the end record included; fields in parallel tables.
 struct ChartTable {
-  int32_t rowTime[kChartRows];
-  uint8_t laneFlags[kChartRows][kLaneCount];
-  int32_t laneCodes[kChartRows][2];    // the two lowest set lanes, -1 for none
-  int32_t flightCodes[kChartRows][2];  // copied at spawn; -1 once the row left the field
-  int32_t posX[kChartRows];
-  int32_t posY[kChartRows];
+  int32_t rowTime[kLibraryChartRows];
+  uint8_t laneFlags[kLibraryChartRows][kLaneCount];
+  int32_t laneCodes[kLibraryChartRows][2];    // the two lowest set lanes, -1 for none
+  int32_t flightCodes[kLibraryChartRows][2];  // copied at spawn; -1 once the row left the field
+  int32_t posX[kLibraryChartRows];
+  int32_t posY[kLibraryChartRows];
 };
 
 // How early or late one judged row was hit, kept beside the judgement and changing none of it.
@@ -114,7 +117,7 @@ struct HitTiming {
 
 // Every row judged in the play, in the order judged; kept until the next play starts.
 struct PlayTiming {
-  HitTiming hits[kChartRows];
+  HitTiming hits[kLibraryChartRows];
   int32_t count;
   bool wholeFrames;  // some press had no time of its own: its milliseconds are whole frames
   int32_t offsetMs;  // the audio offset the play was made with
@@ -124,6 +127,7 @@ struct PlayTiming {
 
 struct PlayState {
   ChartTable chartTable;
+  int32_t chartRows;         // the table's rows in use: kChartRows for a built-in chart
   PlayTiming timing;
   int32_t playClock;         // -600 while no play runs
   int32_t spawnCursor;       // next row to spawn
@@ -160,6 +164,7 @@ struct ResultSceneState {
   RankGrade playGrade;     // written by GradePlay
   int32_t shownScore;      // the points the screen shows; 0 for a play graded 0
   int32_t bestDigits[10];  // kDigitPicture's, loaded with the records at start-up
+  int32_t libraryBest;     // a library chart's best points from before this play
 };
 
 struct GameState {

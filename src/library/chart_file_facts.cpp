@@ -96,6 +96,7 @@ ChartFileFacts ReadChartFileFacts(const std::string& bytes, bool ssc) {
     kept.meter = ParseWholeNumber(stepchart::OneLine(chart.meter), 0L, 1000000L, meter) ? static_cast<int>(meter) : 0;
     stepchart::ImportOptions options;
     options.chart = static_cast<int>(i) + 1;
+    options.mostRows = kMaxLibraryNoteRows;  // as the play reads it
     stepchart::StepRows rows;
     if (!stepchart::ReadChartRows(file, options, &rows, &error)) {
       facts.problems.push_back(ReaderProblem(error, chart.line, "; the chart is left out"));

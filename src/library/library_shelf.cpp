@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "library/play_saver.h"
 #include "library/play_store.h"
 #include "library/song_order.h"
 #include "os/log.h"
@@ -47,6 +48,18 @@ struct Shelf {
   uint64_t version = 0;
   PlayStore plays;
   bool playsOpen = false;
+  std::mutex playsLock;  // the saves' thread and the game's share the plays
+  // Declared after the plays: its end, which saves what still waits, comes before theirs.
+  PlaySaver saver{[this](PlayRecord& record) { SavePlayNow(record); }};
+  std::string keptKeyLog;
+
+  void SavePlayNow(PlayRecord& record) {
+    std::string error;
+    std::lock_guard<std::mutex> hold(playsLock);
+    if (!playsOpen) error = "the plays database is not open";
+    if (error.empty() && plays.Save(&record, &error)) return;
+    ReportProblem("a play of %s could not be saved: %s", ChartKey(record.chart).c_str(), error.c_str());
+  }
 };
 std::unique_ptr<Shelf> shelf;
 const std::vector<LibrarySong> noSongs;
@@ -161,6 +174,44 @@ ShelfView UpdateShelf() {
 ShelfBest ShelfBestOf(const ChartIdentity& chart) {
   ShelfBest best;
   PlayRecord record;
-  if (shelf && shelf->playsOpen && shelf->plays.Best(chart, &record)) best = {true, record.points, record.grade};
+  if (!shelf) return best;
+  std::lock_guard<std::mutex> hold(shelf->playsLock);
+  if (shelf->playsOpen && shelf->plays.Best(chart, &record)) best = {true, record.points, record.grade};
   return best;
+}
+
+const LibrarySong* ShelfSongAt(int song) {
+  if (!shelf || song < 0 || static_cast<size_t>(song) >= shelf->songs.size()) return nullptr;
+  return &shelf->songs[static_cast<size_t>(song)];
+}
+
+bool FindShelfChart(const std::string& chartKey, int* song, int* chart) {
+  if (!shelf) return false;
+  const std::vector<LibrarySong>& songs = shelf->songs;
+  for (size_t s = 0; s < songs.size(); ++s)
+    for (size_t c = 0; c < songs[s].charts.size(); ++c)
+      if (ChartKey(songs[s].charts[c].identity) == chartKey) {
+        *song = static_cast<int>(s);
+        *chart = static_cast<int>(c);
+        return true;
+      }
+  return false;
+}
+
+void KeepShelfKeyLog(std::string keyLog) {
+  if (shelf) shelf->keptKeyLog = std::move(keyLog);
+}
+
+std::string TakeShelfKeyLog() {
+  std::string log;
+  if (shelf) log.swap(shelf->keptKeyLog);
+  return log;
+}
+
+void ShelfSavePlay(PlayRecord record) {
+  if (shelf) shelf->saver.Save(std::move(record));
+}
+
+void WaitForShelfSaves() {
+  if (shelf) shelf->saver.Wait();
 }

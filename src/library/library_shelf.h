@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/play_store.h"
 #include "library/song_library.h"
 
 // Starts the library of these songs folders, its index, plays and report in dataFolder. The
@@ -43,3 +44,20 @@ struct ShelfBest {
 };
 // The best play of a chart, as the plays database holds it.
 ShelfBest ShelfBestOf(const ChartIdentity& chart);
+
+// The song at this index of the list UpdateShelf last gave, without updating it; nullptr for an
+// index it does not have (and while the shelf is closed).
+const LibrarySong* ShelfSongAt(int song);
+// The song and chart of that list whose identity has this ChartKey; false when none has.
+bool FindShelfChart(const std::string& chartKey, int* song, int* chart);
+
+// A library play's own key log, kept by the key recorder when the play ends, until the save of
+// the play takes it; empty when none was kept.
+void KeepShelfKeyLog(std::string keyLog);
+std::string TakeShelfKeyLog();
+// Saves a finished play (its id left for the save to give) on the kit's background work, inline
+// with the inline switch; a save that fails is reported. The saves are done in the order given,
+// and CloseShelf waits for them.
+void ShelfSavePlay(PlayRecord record);
+// Returns once every play given to ShelfSavePlay so far is saved.
+void WaitForShelfSaves();

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/chart_record.h"
+
 namespace stepchart {
 
 // What makes beats into seconds: #OFFSET, #BPMS, #STOPS, #DELAYS, #WARPS and #FAKES, each as
@@ -47,6 +49,7 @@ struct ImportOptions {
   int chart = 0;           // from 1; 0: chosen by difficulty, or the only single chart
   std::string difficulty;  // matched without regard to case
   bool keys = false;       // the second key set (w s a d) instead of the four arrows
+  int mostRows = kMaxNoteRows;  // rows past these many are left out: the built-in table's
 };
 
 // One row the game can hold: its frame, its lanes among the game's, and where it is in the file

@@ -135,7 +135,7 @@ struct Counts {
 class RowReader {
  public:
   RowReader(const StepChart& chart, const ImportOptions& options, StepRows* out)
-      : timing_(chart.timing), laneBase_(options.keys ? 4 : 0), out_(out) {}
+      : timing_(chart.timing), laneBase_(options.keys ? 4 : 0), mostRows_(options.mostRows), out_(out) {}
 
   // The note data, measure by measure; false with *error when it is no single chart's.
   bool Read(const std::string& notes, std::string* error);
@@ -150,6 +150,7 @@ class RowReader {
 
   StepTiming timing_;
   int laneBase_;
+  int mostRows_;
   StepRows* out_;
   chartfile::Chart kept_;
   Counts counts_;
@@ -250,8 +251,8 @@ bool RowReader::Row(int64_t row, size_t measure, const char columns[4], std::str
     Say(where + ": " + std::to_string(lanes.size()) + " notes in one row, the game holds two; left out");
     return true;
   }
-  if (kept_.rows.size() == static_cast<size_t>(kMaxNoteRows)) {
-    Say(where + ": past the " + std::to_string(kMaxNoteRows) + " rows a chart holds; this and later rows left out");
+  if (kept_.rows.size() == static_cast<size_t>(mostRows_)) {
+    Say(where + ": past the " + std::to_string(mostRows_) + " rows a chart holds; this and later rows left out");
     full_ = true;
     return true;
   }

@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 struct OsFileRecord;
 using OsFile = OsFileRecord*;  // nullptr: no file
 
 OsFile OsCreateFileForRead(const char16_t* path);  // existing file, read only; nullptr on failure
+// The same for a path exactly as the system names it (POSIX: its bytes; Windows: its UTF-16),
+// with no resolution of letter case: a file of the player's found by a listing.
+OsFile OsOpenNativeFileForRead(const std::filesystem::path& path);
 // Another handle to an open file, with its own file pointer at 0; nullptr on failure.
 OsFile OsDuplicateHandle(OsFile file);
 int64_t OsGetFileSize(OsFile file);                // size in bytes, -1 on failure

@@ -4,6 +4,8 @@
 // Game code includes this header and nothing of the host underneath.
 #pragma once
 
+#include <filesystem>
+
 #include "archive/file_layer.h"  // OpenReadFile, ReadFileBytes, CloseReadFile, SetArchiveUse, ...
 
 // Window and frame.
@@ -51,6 +53,9 @@ void PrepareImage(const char* path);
 constexpr int kSoundOnce = 1;                 // StartSound's modes; both play in the background
 constexpr int kSoundLoop = 3;
 int LoadSound(const char* path, int buffers, int sharedHandle);  // a handle, -1 on failure
+// A file of the player's (an Ogg or MP3 song of the library) by its path as the system names it,
+// past the archives and the kit's code page; logged as LoadSoundFromPath with the UTF-8 path.
+int LoadSoundFromPath(const std::filesystem::path& path, int buffers);  // a handle, -1 on failure
 int StartSound(int sound, int mode, int fromStart);  // mode kSoundOnce or kSoundLoop
 int StopSound(int sound);
 int IsSoundPlaying(int sound);                // 1 playing, 0 stopped, -1 invalid handle

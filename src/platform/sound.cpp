@@ -141,15 +141,10 @@ std::string SoundLogName(int sound) {
   return found ? "snd:" + found->path : "-1";
 }
 
-int LoadSound(const char* path, int buffers, int sharedHandle) {
-  if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
-  if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
-  Sound sound;
-  sound.samples = LoadSamples(path);
-  if (!sound.samples) return -1;
-  sound.source = path;
-  sound.live = true;
-  sound.path = NarrowToUtf8(path);
+namespace {
+
+// The sound takes a slot of the table: its handle.
+int TakeSlot(Sound sound) {
   std::lock_guard<std::mutex> hold(soundTable.lock);
   size_t slot = 0;
   while (slot < soundTable.sounds.size() && soundTable.sounds[slot].live) ++slot;
@@ -165,11 +160,39 @@ int LoadSound(const char* path, int buffers, int sharedHandle) {
   return taken.handle;
 }
 
+}  // namespace
+
+int LoadSound(const char* path, int buffers, int sharedHandle) {
+  if (CallLogEnabled()) CallLine("LoadSound").Text(NarrowToUtf8(path)).Int(buffers).Int(sharedHandle);
+  if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
+  Sound sound;
+  sound.samples = LoadSamples(path);
+  if (!sound.samples) return -1;
+  sound.source = path;
+  sound.live = true;
+  sound.path = NarrowToUtf8(path);
+  return TakeSlot(std::move(sound));
+}
+
+int LoadSoundFromPath(const std::filesystem::path& path, int buffers) {
+  const std::string shown = path.u8string();
+  if (CallLogEnabled()) CallLine("LoadSoundFromPath").Text(shown).Int(buffers);
+  if (buffers < 1 || buffers > kMaxPlayBuffers) return -1;
+  Sound sound;
+  sound.samples = LoadSamplesAt(path);
+  if (!sound.samples) return -1;
+  sound.nativeSource = path;
+  sound.live = true;
+  sound.path = shown;
+  return TakeSlot(std::move(sound));
+}
+
 int StartSound(int sound, int mode, int fromStart) {
   if (CallLogEnabled()) CallLine("StartSound").Word(SoundLogName(sound)).Int(mode).Int(fromStart);
   const bool looping = mode == kSoundLoop;
   int64_t from = 0;
   std::string source;
+  std::filesystem::path nativeSource;
   {
     std::lock_guard<std::mutex> hold(soundTable.lock);
     Sound* found = Find(sound);
@@ -177,12 +200,17 @@ int StartSound(int sound, int mode, int fromStart) {
     from = fromStart ? 0 : Position(*found);
     if (found->looping) from %= found->samples->frames;
     if (from >= found->samples->frames) from = 0;  // a finished sound starts over
-    if (found->samples->Lost(from, looping)) source = found->source;
+    if (found->samples->Lost(from, looping)) {
+      source = found->source;
+      nativeSource = found->nativeSource;
+    }
   }
   // Played once, a long sound freed what it had played: it is decoded again from its start,
   // and what the decoder has not reached yet sounds as silence, as at its load. The file is
   // opened outside the lock, which the mixer waits on.
-  std::unique_ptr<Samples> again = source.empty() ? nullptr : LoadSamples(source.c_str());
+  std::unique_ptr<Samples> again = !nativeSource.empty() ? LoadSamplesAt(nativeSource)
+                                   : source.empty()        ? nullptr
+                                                           : LoadSamples(source.c_str());
   std::lock_guard<std::mutex> hold(soundTable.lock);
   Sound* found = Find(sound);  // only the game's thread loads and releases: still there
   if (found == nullptr) return -1;

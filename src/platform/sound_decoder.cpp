@@ -142,11 +142,25 @@ void DecodeBlockHere(Samples& samples) {
 
 void SetLongSoundsDecoded(bool on) { longSoundsDecoded.store(on, std::memory_order_relaxed); }
 
-OpenedSound OpenSound(const char* path) {
-  const char* failure = nullptr;
-  std::unique_ptr<SoundSource> file = OpenSoundSource(path, failure);
+namespace {
+
+OpenedSound Decode(std::unique_ptr<SoundSource> file, const char* failure) {
   if (!file) return {nullptr, failure};
   std::unique_ptr<Samples> samples = DecodeSound(std::move(file), failure);
   if (!samples) return {nullptr, failure};
   return {std::move(samples), nullptr};
+}
+
+}  // namespace
+
+OpenedSound OpenSoundAt(const std::filesystem::path& path) {
+  const char* failure = nullptr;
+  std::unique_ptr<SoundSource> file = OpenSoundSource(path, failure);
+  return Decode(std::move(file), failure);
+}
+
+OpenedSound OpenSound(const char* path) {
+  const char* failure = nullptr;
+  std::unique_ptr<SoundSource> file = OpenSoundSource(path, failure);
+  return Decode(std::move(file), failure);
 }

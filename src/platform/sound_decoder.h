@@ -2,6 +2,7 @@
 // the rest decoded on a thread of its own as playback leaves room.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/sound_samples.h"
@@ -13,6 +14,8 @@ struct OpenedSound {
   const char* failure = nullptr;
 };
 OpenedSound OpenSound(const char* path);
+// The same for a file of the player's by its path as the system names it.
+OpenedSound OpenSoundAt(const std::filesystem::path& path);
 // Off, a long sound opened from now on is its length alone, never decoded: for a run on a host
 // with no audio device whose sounds nobody hears (a replay of the game's state). On at start.
 void SetLongSoundsDecoded(bool on);

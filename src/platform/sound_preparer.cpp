@@ -6,6 +6,7 @@
 #include "platform/content_stream.h"
 #include "platform/kit.h"
 #include "platform/sound_decoder.h"
+#include "os/log.h"
 
 namespace {
 
@@ -19,6 +20,17 @@ std::unique_ptr<Samples> LoadSamples(const char* path) {
   if (!preparer.Take(path, opened)) opened = OpenSound(path);
   if (!opened.samples) {
     ReportLoadFailure(path, opened.failure);
+    return nullptr;
+  }
+  StartDecoder(*opened.samples);
+  return std::move(opened.samples);
+}
+
+std::unique_ptr<Samples> LoadSamplesAt(const std::filesystem::path& path) {
+  OpenedSound opened = OpenSoundAt(path);
+  if (!opened.samples) {
+    const std::string name = path.u8string();
+    ReportProblemOnce(name.c_str(), "cannot load %s: %s", name.c_str(), opened.failure);
     return nullptr;
   }
   StartDecoder(*opened.samples);

@@ -23,17 +23,15 @@ bool NamesMp3(const char* path) {
          std::tolower(static_cast<unsigned char>(end[2])) == 'p' && end[3] == '3';
 }
 
-}  // namespace
-
-std::unique_ptr<SoundSource> OpenSoundSource(const char* path, const char*& failure) {
+// The decoder of the file's kind on the stream, which it takes over; brought to the mixer's rate.
+std::unique_ptr<SoundSource> OpenStreamSource(StreamHandle stream, bool mp3, const char*& failure) {
   failure = nullptr;
-  const StreamHandle stream = OpenContentStream(path);
   if (stream == 0) {
     failure = "no such file";
     return nullptr;
   }
   std::unique_ptr<SoundSource> source;
-  if (NamesMp3(path)) {
+  if (mp3) {
     auto mp3 = std::make_unique<Mp3File>();
     failure = mp3->Open(stream);
     if (failure == nullptr) source = std::move(mp3);
@@ -45,6 +43,22 @@ std::unique_ptr<SoundSource> OpenSoundSource(const char* path, const char*& fail
   // A sound at the mixer's rate is taken as it is decoded, sample for sample.
   if (source && source->Rate() != kMixRate) source = std::make_unique<Resampler>(std::move(source));
   return source;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundSource> OpenSoundSource(const char* path, const char*& failure) {
+  const StreamHandle stream = OpenContentStream(path);  // 0 for no path at all
+  return OpenStreamSource(stream, stream != 0 && NamesMp3(path), failure);
+}
+
+std::unique_ptr<SoundSource> OpenSoundSource(const std::filesystem::path& path, const char*& failure) {
+  // The extension's bytes as the system names them: ".mp3" in any case is MP3.
+  const auto extension = path.extension().native();
+  bool mp3 = extension.size() == 4;
+  for (size_t i = 0; mp3 && i < 4; ++i)
+    mp3 = extension[i] == ".mp3"[i] || extension[i] == ".MP3"[i];
+  return OpenStreamSource(OpenNativeStream(path), mp3, failure);
 }
 
 bool DecodeWhole(SoundSource& source, int64_t most, std::vector<int16_t>& frames) {

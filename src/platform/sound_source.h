@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ class SoundSource {
 // The sound file at the kit's narrow path, opened by its kind (an .mp3 name is MP3, any other
 // Ogg Vorbis) and brought to the mixer's rate; null, and the reason, when it cannot be.
 std::unique_ptr<SoundSource> OpenSoundSource(const char* path, const char*& failure);
+// The same for a file of the player's by its path as the system names it, never through the
+// archives or the kit's code page.
+std::unique_ptr<SoundSource> OpenSoundSource(const std::filesystem::path& path, const char*& failure);
 // Decodes the rest of a source onto frames, up to `most` frames in all; false for a broken
 // stream.
 bool DecodeWhole(SoundSource& source, int64_t most, std::vector<int16_t>& frames);

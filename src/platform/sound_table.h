@@ -2,6 +2,7 @@
 // thread and the mixer on the audio thread: every access holds the table's lock, briefly.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@ struct Sound {
   int handle = -1;  // the handle of the slot's latest sound, live or released
   std::string path;  // the load's path in UTF-8, for the call log
   std::string source;  // the load's path as given, to decode the file again from its start
+  std::filesystem::path nativeSource;  // or the system's path of a file of the player's
   std::unique_ptr<Samples> samples;
   bool playing = false;
   bool looping = false;

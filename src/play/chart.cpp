@@ -1,10 +1,15 @@
 #include "play/chart.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/content_manifest.h"
+#include "library/library_chart.h"
+#include "library/library_shelf.h"
 #include "os/log.h"
 #include "platform/kit.h"
 #include "core/chart_record.h"
@@ -23,8 +28,10 @@ void ResetRow(int row) {
   chart.posY[row] = kOffField;
 }
 
+// Every row the table has room for, a library chart's too; the rows in use are a built-in chart's.
 void ResetAllRows() {
-  for (int row = 0; row < kChartRows; ++row) ResetRow(row);
+  for (int row = 0; row < kLibraryChartRows; ++row) ResetRow(row);
+  gameState.play.chartRows = kChartRows;
 }
 
 // The sheets stay loaded from play to play: each play reuses the handles of the first one that
@@ -65,6 +72,32 @@ void FindLaneCodes(int rowCount) {
   }
 }
 
+// The chosen library chart's rows, read by the step reader, then its end record: the table's
+// rows in use. 0, or -1 (reported) when the chart cannot be read.
+int32_t LoadLibraryChart() {
+  PlayState& p = gameState.play;
+  const LibrarySong* song = ShelfSongAt(gameState.songSelection.librarySong);
+  const int chart = gameState.songSelection.libraryChart;
+  if (song == nullptr || chart < 0 || static_cast<size_t>(chart) >= song->charts.size()) return -1;
+  std::vector<stepchart::StepRow> rows;
+  std::string error;
+  if (!ReadLibraryChartRows(*song, song->charts[static_cast<size_t>(chart)], &rows, &error)) {
+    const std::string shown = song->chartFile.u8string();
+    ReportProblemOnce(shown.c_str(), "cannot play %s: %s", shown.c_str(), error.c_str());
+    return -1;
+  }
+  ChartTable& table = p.chartTable;
+  const int count = static_cast<int>(std::min<size_t>(rows.size(), kMaxLibraryNoteRows));
+  for (int row = 0; row < count; ++row) {
+    table.rowTime[row] = rows[static_cast<size_t>(row)].frame;
+    for (const int lane : rows[static_cast<size_t>(row)].lanes)
+      if (lane >= 0 && lane < kLaneCount) table.laneFlags[row][lane] = 1;
+  }
+  p.chartRows = count + 1;  // the end record, a reset row, is the last in use
+  FindLaneCodes(count);
+  return 0;
+}
+
 }  // namespace
 
 void ResetChartTable() {
@@ -89,6 +122,7 @@ int32_t LoadChart() {
   p.playClock = kClockAtRest;
   p.spawnCursor = 0;
   ResetAllRows();
+  if (!songKnown && gameState.songSelection.librarySong >= 0) return LoadLibraryChart();
   if (!songKnown) return -1;
 
   // 0 is a file that cannot be opened, -1 a file layer out of handles: neither can be read.

@@ -53,9 +53,9 @@ int NoteCell(int code) {
 void SpawnDueRow() {
   PlayState& p = gameState.play;
   ChartTable& chart = p.chartTable;
-  // Spawning ends with the table: a cursor at kChartRows has spawned every row.
+  // Spawning ends with the table: a cursor at the rows in use has spawned every row.
   const int row = p.spawnCursor;
-  if (row >= kChartRows) return;
+  if (row >= p.chartRows) return;
   if (int64_t{p.playClock} + kSpawnLead != chart.rowTime[row]) return;
   int slot = 0;
   for (int lane = 0; lane < kLaneCount && slot < 2; ++lane)

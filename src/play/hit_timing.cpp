@@ -18,7 +18,7 @@ double ClockDifference(double a, double b) {
 
 HitTiming* NextHit(int row) {
   PlayTiming& t = gameState.play.timing;
-  if (t.count >= kChartRows) return nullptr;  // a row judged twice could not fill it, but stay inside
+  if (t.count >= kLibraryChartRows) return nullptr;  // a row judged twice could not fill it, but stay inside
   HitTiming& hit = t.hits[t.count++];
   hit = {};
   hit.row = row;

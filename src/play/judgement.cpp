@@ -21,7 +21,7 @@ struct Point {
 // Targets by direction modulo 4: up, down, left, right.
 constexpr Point kTargets[4] = {{240, 50}, {240, 430}, {50, 240}, {430, 240}};
 
-bool InTable(int row) { return row >= 0 && row < kChartRows; }
+bool InTable(int row) { return row >= 0 && row < gameState.play.chartRows; }
 
 int Abs(int value) { return value < 0 ? -value : value; }
 

@@ -5,6 +5,7 @@
 #include "core/player_settings.h"
 #include "platform/kit.h"
 #include "results/grading.h"
+#include "results/library_result.h"
 #include "results/record_file.h"
 #include "results/timing_panel.h"
 
@@ -21,7 +22,12 @@ void DrawDigitRow(int32_t value, int y, const int32_t (&digits)[10], int shownPl
 }
 
 // The best of the song and level from before this play: the record is updated only on leaving.
+// A library chart's is the one its plays held before this one was saved.
 void DrawResultBestScore() {
+  if (LibraryPlayShown()) {
+    DrawDigitRow(gameState.result.libraryBest, 50, gameState.result.bestDigits, kDigitRowLength);
+    return;
+  }
   const int32_t song = gameState.songSelection.songIndex;
   const int32_t level = gameState.songSelection.level;
   if (song < 0 || song >= kSongCount || level < 1 || level > 2) return;
@@ -57,10 +63,13 @@ void ResetResultScene() {
   s.playGrade = 0;
   s.shownScore = 0;
   for (int32_t& handle : s.bestDigits) handle = -1;
+  s.libraryBest = 0;
 }
 
 GameScene ResultScene() {
   ResultSceneState& s = gameState.result;
+  const bool arriving = s.resultState == ResultStepFirstVisit || s.resultState == ResultStepNextVisit;
+  if (arriving) s.libraryBest = LibraryBestBeforePlay();
   DrawResultBestScore();
   if (s.resultState == ResultStepFirstVisit) {
     LoadResultImages();
@@ -70,6 +79,7 @@ GameScene ResultScene() {
     GradePlay();
     s.resultState = ResultStepRevealing;
   }
+  if (arriving) SaveLibraryPlay();  // from the result's first frame, off the game's thread
   if (s.resultState == ResultStepRevealing && s.resultFrame > kRevealFrame)
     s.resultState = ResultStepGraded;
   DrawResultBody();

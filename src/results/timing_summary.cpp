@@ -9,7 +9,7 @@
 TimingSummary SummarizeTiming(const PlayTiming& timing) {
   TimingSummary s{};
   std::vector<double> ms;
-  const int count = std::clamp(timing.count, 0, kChartRows);
+  const int count = std::clamp(timing.count, 0, kLibraryChartRows);
   for (int i = 0; i < count; ++i) {
     const HitTiming& hit = timing.hits[i];
     if (hit.judgement == JudgementMiss) {

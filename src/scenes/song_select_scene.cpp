@@ -10,6 +10,7 @@
 #include "core/player_settings.h"
 #include "core/score_status.h"
 #include "core/titles_file.h"
+#include "library/library_shelf.h"
 #include "os/log.h"
 #include "platform/kit.h"
 #include "scenes/library_select.h"
@@ -330,10 +331,17 @@ void PrepareSelectScene() {
 
 void LoadSongMusic() {
   const int song = gameState.songSelection.songIndex;
-  if (song < 0) return;
+  const LibrarySong* librarySong = ShelfSongAt(gameState.songSelection.librarySong);
+  if (song < 0 && librarySong == nullptr) return;
   PlayState& p = gameState.play;
   // The music of the previous play has ended by now; its handle goes before the next one comes.
   if (p.loadedMusic != -1) ReleaseSound(p.loadedMusic);
+  if (song < 0) {
+    // A library song's music is the player's own file, by its path as the system names it.
+    p.musicHandle = LoadSoundFromPath(librarySong->music, 3);
+    p.loadedMusic = p.musicHandle;
+    return;
+  }
   char path[32];
   FormatSongMusicPath(song, path);
   p.musicHandle = LoadSound(path, 3, -1);

@@ -52,6 +52,7 @@ void FindFolders(bool installedLayout, GameFolders& folders) {
   folders.records = "data";
   folders.log = "data";
   folders.settings = kSettingsFileName;
+  folders.songs = "songs";
   if (!folders.installed) return;
   const std::string data = PlayerFolder(PlayerFolder::kData);
   const std::string settings = PlayerFolder(PlayerFolder::kSettings);
@@ -64,6 +65,7 @@ void FindFolders(bool installedLayout, GameFolders& folders) {
   folders.records = data + "/data";
   folders.log = folders.records;
   folders.settings = settings + "/" + kSettingsFileName;
+  folders.songs = data + "/songs";
 }
 
 // The executable's copy is installed: its content in the installed layout, or marked.

@@ -18,6 +18,9 @@ struct GameFolders {
   std::string log;       // the log; the records folder but for a pack
   std::string settings;  // the settings file ("lumaroc.ini" in the game folder when portable)
   std::string packSettings;  // the pack's own settings file, read after settings; empty: none
+  // The player's songs folder ("songs" in the game folder when portable, beside the player's
+  // data folder when installed); the song library keeps its databases in log's folder.
+  std::string songs;
 };
 
 // Enters dir when one is given (UTF-8). Otherwise the game stays in the working folder when that

@@ -7,6 +7,8 @@
 #include "core/game_keys.h"
 #include "core/game_state.h"
 #include "core/rules_version.h"
+#include "library/library_shelf.h"
+#include "shell/play_log_header.h"
 #include "shell/settings.h"
 
 #include <cstdio>
@@ -15,8 +17,8 @@ namespace {
 
 class KeyRecorder final : public Host {
  public:
-  KeyRecorder(Host& inner, std::FILE* file, PlayLeftHandler onPlayLeft)
-      : inner_(inner), file_(file), onPlayLeft_(std::move(onPlayLeft)) {
+  KeyRecorder(Host& inner, std::FILE* file, std::string settingsWords, PlayLeftHandler onPlayLeft)
+      : inner_(inner), file_(file), settingsWords_(std::move(settingsWords)), onPlayLeft_(std::move(onPlayLeft)) {
     if (onPlayLeft_) kept_.reserve(kKeptLogReserve);
   }
   ~KeyRecorder() override {
@@ -37,6 +39,15 @@ class KeyRecorder final : public Host {
     if (file_ != nullptr) std::fwrite(text, 1, size, file_);
     if (onPlayLeft_) kept_.append(text, size);
   }
+  // A key or song end event of the session's frame: in the session's log, and while a library
+  // play runs, in the play's own log at the frame counted from the play's first.
+  void Event(int frame, const char* what) {
+    Write("%d %s\n", frame, what);
+    if (playStart_ < 0 || frame < playStart_) return;
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%d %s\n", frame - playStart_, what);
+    if (length > 0) playLog_.append(line, std::min(static_cast<size_t>(length), sizeof line - 1));
+  }
 
   int Init(const HostSettings& settings) override { return inner_.Init(settings); }
   void End() override {
@@ -54,12 +65,14 @@ class KeyRecorder final : public Host {
     if (end != 0) return end;
     NoteSongEnd();
     NoteHitTimes();
+    NoteLibraryPlay();
     for (const KeyInfo& key : kKeyTable) {
       const int code = key.scanCode;
       const bool down = inner_.IsKeyDown(code);
       if (down == held_.test(code)) continue;
       held_.set(code, down);
-      Write("%d %c%s\n", presented_, down ? '+' : '-', key.name);
+      const std::string what = std::string(down ? "+" : "-") + key.name;
+      Event(presented_, what.c_str());
     }
     NotePlayLeft();
     return 0;
@@ -80,8 +93,7 @@ class KeyRecorder final : public Host {
   void NoteSongEnd() {
     const PlayState& p = gameState.play;
     const bool musicOn = p.musicHandle != -1;
-    if (musicOn_ && !musicOn && gameState.currentScene == ScenePlay)
-      Write("%d SONGEND\n", presented_ - 1);
+    if (musicOn_ && !musicOn && gameState.currentScene == ScenePlay) Event(presented_ - 1, "SONGEND");
     musicOn_ = musicOn;
   }
 
@@ -102,6 +114,32 @@ class KeyRecorder final : public Host {
     }
   }
 
+  // A library play keeps a log of its own from its first frame (the next one, when the song
+  // select has just handed it over), headed by its chart and the state carried into it; the
+  // log goes to the shelf when the play reaches its result, for the save there. A play left
+  // with Escape keeps none.
+  void NoteLibraryPlay() {
+    const GameScene now = gameState.currentScene;
+    if (playStart_ >= 0 && now != ScenePlay) {
+      if (now == SceneResult) KeepShelfKeyLog(std::move(playLog_));
+      playLog_.clear();
+      playStart_ = -1;
+    }
+    const SongSelection& chosen = gameState.songSelection;
+    const LibrarySong* song = ShelfSongAt(chosen.librarySong);
+    if (playStart_ >= 0 || now != ScenePlay || scene_ == ScenePlay || chosen.songIndex >= 0 || song == nullptr ||
+        chosen.libraryChart < 0 || static_cast<size_t>(chosen.libraryChart) >= song->charts.size())
+      return;
+    playStart_ = presented_;
+    const std::string chartKey = ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity);
+    playLog_ = "# lumaroc key log of one library play: lumaroc-sim --songs DIR --keys replays it\n# rules: " +
+               std::to_string(kRulesVersion) + "\n" + kReplaySettingsMark + " " + settingsWords_ + "\n" +
+               CarriedStateLines(CarriedStateNow(chartKey, inner_.NowMilliseconds()));
+    // The keys held into the play, as its first frame finds them.
+    for (const KeyInfo& key : kKeyTable)
+      if (held_.test(key.scanCode)) playLog_ += std::string("0 +") + key.name + "\n";
+  }
+
   // A play counts once it reaches its result, as a replay counts them; it is handed over on the
   // frame its result screen is left, with the keys up to that frame (the Enter that left it).
   void NotePlayLeft() {
@@ -115,6 +153,7 @@ class KeyRecorder final : public Host {
 
   Host& inner_;
   std::FILE* file_;  // nullptr: the log is kept in memory only
+  std::string settingsWords_;
   PlayLeftHandler onPlayLeft_;
   std::string kept_;
   GameScene scene_ = SceneTitle;
@@ -123,6 +162,8 @@ class KeyRecorder final : public Host {
   int presented_ = 0;
   bool musicOn_ = false;
   int hitsWritten_ = 0;
+  int playStart_ = -1;  // the session's frame a library play started on; -1: none runs
+  std::string playLog_;
 };
 
 }  // namespace
@@ -135,7 +176,7 @@ std::unique_ptr<Host> StartSessionRecorder(Host& inner, const std::string& path,
     error = path + ": cannot write the key log";
     return nullptr;
   }
-  auto recorder = std::make_unique<KeyRecorder>(inner, file, std::move(onPlayLeft));
+  auto recorder = std::make_unique<KeyRecorder>(inner, file, settingsWords, std::move(onPlayLeft));
   // The rules version says which rules the presses were played under, for a score server.
   recorder->Write("# lumaroc key log: lumaroc-sim --keys replays it\n# rules: %d\n%s ",
                   kRulesVersion, kReplaySettingsMark);

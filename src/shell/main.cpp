@@ -1,10 +1,13 @@
 // The game binary: the SDL host under the game, in the game folder, with the player's settings.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/game_state.h"
+#include "library/library_shelf.h"
 #include "os/log.h"
 #include "os/os_console.h"
 #include "os/os_stop.h"
@@ -95,12 +98,30 @@ bool StartSending(const Settings& settings, const GameFolders& folders) {
   return false;
 }
 
+// The songs folder of the game's and those of the songs setting (a relative one is the game
+// folder's, or the command's folder's when given on the command line); the shelf stays closed,
+// and the game the built-in one, when none of them is there.
+void OpenSongs(const Settings& settings, const GameFolders& folders, const std::string& givenIn) {
+  std::vector<std::filesystem::path> songs = {std::filesystem::u8path(folders.songs)};
+  for (const std::string& folder : SongsFolderList(settings.songs))
+    songs.push_back(std::filesystem::u8path(givenIn.empty() ? folder : PathGivenIn(givenIn, folder)));
+  // The databases go in the data folder, which a portable copy makes only when it saves.
+  std::error_code error;
+  for (const std::filesystem::path& folder : songs)
+    if (std::filesystem::is_directory(folder, error)) {
+      MakeFolderPath(folders.log);
+      break;
+    }
+  OpenShelf(songs, std::filesystem::u8path(folders.log));
+}
+
 int Play(const Settings& settings, const GameFolders& folders) {
   if (settings.calibrate) return Calibrate(folders.settings);
   if (settings.mapPad) return MapPad(folders.settings);
-  // Every play kept for sending is the session's key log: the recorder runs for either.
+  // Every play kept for sending is the session's key log, and so is every library play's: the
+  // recorder runs for any of them.
   const bool sending = StartSending(settings, folders);
-  if (settings.record.empty() && !sending) return RunGame();
+  if (settings.record.empty() && !sending && !ShelfInUse()) return RunGame();
   std::string error;
   const std::unique_ptr<Host> recorder =
       StartSessionRecorder(SdlHost(), settings.record, PlaySettingsWords(settings),
@@ -187,5 +208,8 @@ int main(int argc, char** argv) {
   // the result screen is still recorded.
   OsWatchStopRequests();
   SelectHost(&SdlHost());
-  return Finish(Play(settings, folders));
+  OpenSongs(settings, folders, line.songs.empty() ? std::string() : commandFolder);
+  const int status = Play(settings, folders);
+  CloseShelf();
+  return Finish(status);
 }

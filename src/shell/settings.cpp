@@ -165,6 +165,10 @@ constexpr Setting kSettings[] = {
     Text("score_ca_file", "FILE", kFileAndLine,
          "a CA certificate file (PEM) trusted beside the system's, for a private score server",
          [](Settings& s) -> std::string& { return s.scoreCaFile; }),
+    Text("songs", "DIR; DIR2", kFileAndLine,
+         "plays your StepMania songs from these folders (packs of song folders), beside the "
+         "songs folder of the game's; nothing in them is ever written",
+         [](Settings& s) -> std::string& { return s.songs; }, &ControlByteProblem),
     Pad("pad.up", "controller: play up (button N, hat up, axis N+ ...; see docs)", 0),
     Pad("pad.down", "controller: play down", 1),
     Pad("pad.left", "controller: play left", 2),
@@ -504,3 +508,15 @@ std::string SettingHelp(const Setting& setting) {
 }
 
 const char* GameVersion() { return LUMAROC_VERSION; }
+
+std::vector<std::string> SongsFolderList(const std::string& songs) {
+  std::vector<std::string> folders;
+  for (size_t at = 0; at <= songs.size();) {
+    size_t end = songs.find(';', at);
+    if (end == std::string::npos) end = songs.size();
+    const std::string folder = Trim(songs.substr(at, end - at));
+    if (!folder.empty()) folders.push_back(folder);
+    at = end + 1;
+  }
+  return folders;
+}

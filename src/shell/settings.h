@@ -18,6 +18,7 @@ struct Settings {
   std::string scoreServer; // the score server each play is sent to; empty: nothing is sent
   std::string playerName;  // the name a score server's boards show the plays under
   std::string scoreCaFile; // a CA file trusted beside the system's for the score server
+  std::string songs;       // the player's StepMania folders, ';' between them; empty: none
   PadBindings pads;        // controller inputs by action, and pad.debounce
   bool calibrate = false;  // the tap-along calibration instead of the game
   bool mapPad = false;     // asks for a controller input for each action and prints the lines
@@ -125,3 +126,7 @@ std::string PlaySettingsWords(const Settings& settings);
 bool ApplyPlaySettingsWords(const std::string& words, Settings& settings, std::string& error);
 
 const char* GameVersion();
+
+// The folders of a `songs` value, in its order: the texts between the ';', trimmed, the empty
+// ones left out.
+std::vector<std::string> SongsFolderList(const std::string& songs);

@@ -64,4 +64,35 @@ for shot in title select play; do
   [ "$(compare -metric AE "$work/linux-$shot.png" "$work/windows-$shot.png" null: 2>&1)" = "0" ] ||
     fail "the $shot frame differs"
 done
-echo "windows tools passed: the same archive, charts, trace and frames as on Linux"
+
+# A library of an Ogg song and an MP3 song (made by sox and lame), each chart played headless to
+# its result by the autoplay: the same counts and points as on Linux, all Great, and the play
+# saved in the game folder's plays database, not in the songs folder.
+songs="$work/songs"
+mkdir -p "$songs/Pack/Ogg" "$songs/Pack/Mp3"
+sox -q -r 44100 -c 2 -n "$songs/Pack/Ogg/music.ogg" synth 8 sine 440 vol 0.5
+sox -q -r 44100 -c 2 -n -b 16 "$work/music.wav" synth 8 sine 550 vol 0.5
+lame --quiet -b 128 "$work/music.wav" "$songs/Pack/Mp3/music.mp3"
+step_file() {  # MUSIC
+  printf '#TITLE:Song;\n#MUSIC:%s;\n#OFFSET:-1;\n#BPMS:0=120,4=150;\n#STOPS:2=0.5;\n#NOTES:\n dance-single:\n :\n Hard:\n 5:\n 0,0,0,0,0:\n1000\n0100\n0010\n0001\n,\n1100\n0000\n0011\n0000\n;\n' "$1"
+}
+step_file music.ogg >"$songs/Pack/Ogg/ogg.sm"
+step_file music.mp3 >"$songs/Pack/Mp3/mp3.sm"
+for song in Ogg/ogg.sm Mp3/mp3.sm; do
+  printf '# chart: %s/1/0/0\n' "$(sha256sum "$songs/Pack/$song" | cut -d' ' -f1)" >"$work/chart.keys"
+  for system in linux windows; do
+    rm -rf "$work/library-$system" && mkdir -p "$work/library-$system"
+    cp "$linux/game/load.fds" "$work/library-$system/"
+  done
+  "$linux/tools/lumaroc-sim/lumaroc-sim" --dir "$work/library-linux" --songs "$songs" --keys "$work/chart.keys" \
+    --autoplay >"$work/library-linux.json"
+  (cd "$work" && $wine "$windows/lumaroc-sim.exe" --dir library-windows --songs songs --keys chart.keys --autoplay) |
+    tr -d '\r' >"$work/library-windows.json" || fail "lumaroc-sim.exe --songs failed on $song"
+  played=$(grep -o '"libraryPlays":\[[^]]*\]' "$work/library-linux.json") || fail "no library play on Linux"
+  [ "${played#*\"greats\":6,\"goods\":0,\"misses\":0}" != "$played" ] || fail "$song on Linux: $played"
+  [ "$(grep -o '"libraryPlays":\[[^]]*\]' "$work/library-windows.json")" = "$played" ] ||
+    fail "$song plays otherwise under Wine: $(cat "$work/library-windows.json")"
+  [ -s "$work/library-windows/data/library-plays.db" ] || fail "$song: no plays database under Wine"
+done
+[ -z "$(find "$songs" -newer "$work/chart.keys" -o -name '*.db')" ] || fail "the songs folder was written"
+echo "windows tools passed: the same archive, charts, trace, frames and library plays as on Linux"

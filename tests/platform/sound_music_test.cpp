@@ -17,7 +17,9 @@
 #include "platform/resampler.h"
 #include "platform/sound_samples.h"
 #include "platform/sound_source.h"
+#include "call_log_reader.h"
 #include "sound_fixture.h"
+#include "test_support.h"
 
 namespace {
 
@@ -313,6 +315,43 @@ TEST_F(SoundTest, Mp3LoadsFromAnArchive) {
   EXPECT_EQ(IsSoundPlaying(sound), 1);
   AdvanceHeadlessClock(1);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the player's is loaded by its path as the system names it, past the archives and
+// the kit's Shift-JIS paths: names no code page 932 can spell load too, an MP3 by its extension
+// in any case, and the call log names the path in UTF-8.
+TEST_F(SoundTest, APlayersFileLoadsByItsSystemPath) {
+  struct Case {
+    std::string name, music;
+    int playingAt, endedAt;  // ms after the start: its length lies between
+  } cases[] = {
+      {"\xE6\x9B\xB2/\xE9\x9F\xB3\xE6\xA5\xBD.MP3", "stereo_44100.mp3", 2200, 2300},  // 曲/音楽.MP3, 100,000 frames
+      {"\xC3\xBC \xE2\x99\xAA/m\xC3\xBAsica.ogg", "sine_48000.ogg", 2950, 3050},      // ü ♪/música.ogg, 3 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = Utf8Path(dir / c.name);
+    std::filesystem::create_directories(path.parent_path());
+    std::filesystem::copy_file(Utf8Path(Music(c.music)), path);
+    CallCapture calls;
+    const int sound = LoadSoundFromPath(path, 3);
+    ASSERT_GE(sound, 0);
+    EXPECT_EQ(calls.Log().LinesNamed("LoadSoundFromPath"),
+              std::vector<std::string>{"LoadSoundFromPath \"" + path.u8string() + "\" 3"});
+    EXPECT_EQ(SoundLogName(sound), "snd:" + path.u8string());
+    ASSERT_EQ(StartSound(sound, kSoundOnce, 1), 0);
+    AdvanceHeadlessClock(c.playingAt);
+    EXPECT_EQ(IsSoundPlaying(sound), 1);
+    AdvanceHeadlessClock(c.endedAt - c.playingAt);
+    EXPECT_EQ(IsSoundPlaying(sound), 0);
+    EXPECT_EQ(ReleaseSound(sound), 0);
+  }
+  EXPECT_EQ(LoadSoundFromPath(Utf8Path(dir / "none.ogg"), 3), -1);
+  EXPECT_EQ(LoadSoundFromPath(Utf8Path(dir / cases[1].name), 0), -1) << "buffers as LoadSound takes them";
 }
 
 }  // namespace

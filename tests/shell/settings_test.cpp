@@ -294,3 +294,31 @@ TEST(SettingsTest, VolumesScaleTheGamesOwnLoudness) {
 }
 
 }  // namespace
+
+namespace {
+
+// The songs setting: folders between ';', trimmed, empty ones left out; a song pack's own file
+// may not point the game at folders.
+TEST(SettingsTest, TheSongsSettingNamesFoldersBetweenSemicolons) {
+  Settings settings;
+  std::vector<std::string> problems;
+  ReadSettingsText("songs = /home/me/StepMania 5/Songs ; D:\\Songs;;  relative/dir ;\n", "t.ini", settings,
+                   problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(SongsFolderList(settings.songs),
+            (std::vector<std::string>{"/home/me/StepMania 5/Songs", "D:\\Songs", "relative/dir"}));
+  struct Case {
+    std::string value;
+    std::vector<std::string> folders;
+  } cases[] = {
+      {"", {}}, {";", {}}, {" ; ; ", {}}, {"a", {"a"}}, {"a;b", {"a", "b"}}, {"曲/歌;x", {"曲/歌", "x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SongsFolderList(c.value), c.folders) << c.value;
+  EXPECT_NE(ApplySetting(settings, "songs", std::string("a\x01") + "b"), "");
+  Settings pack;
+  ReadSettingsText("songs = x\n", "pack.ini", pack, problems, SettingsSource::kPack);
+  EXPECT_EQ(pack.songs, "");
+  EXPECT_EQ(problems.size(), 1u);
+}
+
+}  // namespace

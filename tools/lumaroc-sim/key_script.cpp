@@ -77,3 +77,16 @@ bool ReadKeyScriptSettings(const std::string& text, PlayerSettings& player, std:
   player = settings.player;
   return true;
 }
+
+std::string KeyScriptSettingsWords(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line, words;
+  while (std::getline(lines, line)) {
+    if (line.rfind(kReplaySettingsMark, 0) != 0) continue;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    words = line.substr(sizeof kReplaySettingsMark - 1);
+    const size_t start = words.find_first_not_of(' ');
+    words = start == std::string::npos ? std::string() : words.substr(start);
+  }
+  return words;
+}

@@ -22,3 +22,5 @@ struct PlayerSettings;
 // The play settings of a replay's header line (see shell/settings.h) into player; the defaults
 // when the script has none. False with an error naming the line when the header is wrong.
 bool ReadKeyScriptSettings(const std::string& text, PlayerSettings& player, std::string& error);
+// The words of that header line as written (the last, where there are several); empty for none.
+std::string KeyScriptSettingsWords(const std::string& text);

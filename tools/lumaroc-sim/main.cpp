@@ -16,6 +16,8 @@
 #include "made_files.h"
 #include "os/log.h"
 #include "os/number_text.h"
+#include "shell/play_log_header.h"
+#include "shell/settings.h"
 #include "sim.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +30,7 @@ void PrintUsage() {
   std::fputs(
       "usage: lumaroc-sim [--dir DIR] [--keys FILE] [--autoplay] [--frames N]\n"
       "                   [--trace FILE] [--calls FILE] [--capture FRAME:FILE.png]... [--log]\n"
-      "                   [--timing FILE.png|FILE.csv]\n"
+      "                   [--timing FILE.png|FILE.csv] [--songs DIR[;DIR2...]]...\n"
       "Runs the game headless in DIR (by default the working folder), which holds load.fds or\n"
       "load/. Like the game, it reads the best records from DIR's data/record.rec and saves\n"
       "there what its plays beat (a replay of a key log ends with the records the session left):\n"
@@ -50,6 +52,12 @@ void PrintUsage() {
       "                   graph, or the rows (song, level, row, row time, press frame, error\n"
       "                   in frames and in ms, judgement)\n"
       "  --log            the kit's log on stderr\n"
+      "  --songs DIR      a songs folder of StepMania packs (repeat it, or join folders with\n"
+      "                   ';'), read only: the run's library, its index and plays kept in DIR's\n"
+      "                   data/ (--dir's), never in the player's. The folders are scanned\n"
+      "                   whole before the first frame. A key script with a line\n"
+      "                   '# chart: KEY' (as the key log of a library play, saved with the play,\n"
+      "                   begins) starts at that chart's play and ends at its result\n"
       "Every FILE is relative to the working folder, not to DIR. At the end one JSON line on\n"
       "stdout gives the frames run, the final scene, the records and the game's exit code.\n",
       stdout);
@@ -73,6 +81,13 @@ bool Parse(int argc, char** argv, SimOptions* options, std::string* timingFile, 
       .Value("--keys", "a value", &options->keysFile)
       .Value("--trace", "a value", &options->traceFile)
       .Value("--calls", "a value", &options->callsFile)
+      .Value("--songs", "a value",
+             [&](const std::string& value) {
+               const std::vector<std::string> folders = SongsFolderList(value);
+               if (folders.empty()) return "--songs takes a folder, not '" + Printable(value) + "'";
+               options->songs.insert(options->songs.end(), folders.begin(), folders.end());
+               return std::string();
+             })
       .Value("--timing", "a value",
              [&](const std::string& value) {
                std::string error;
@@ -107,7 +122,7 @@ bool Parse(int argc, char** argv, SimOptions* options, std::string* timingFile, 
 }
 
 // Reads and checks the key script into options->keysText; false after the message.
-bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events, int* enterCode) {
+bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events, int* enterCode, bool* namesChart) {
   if (options->keysFile.empty()) return true;
   std::string error;
   if (!ReadInputFile(options->keysFile, &options->keysText, &error)) {
@@ -115,8 +130,10 @@ bool LoadKeyScript(SimOptions* options, std::vector<KeyEvent>* events, int* ente
     return false;
   }
   PlayerSettings player = kDefaultPlayerSettings;
+  CarriedState carried;
   if (!ParseKeyScript(options->keysText, *events, error) ||
-      !ReadKeyScriptSettings(options->keysText, player, error)) {
+      !ReadKeyScriptSettings(options->keysText, player, error) ||
+      !ReadCarriedState(options->keysText, &carried, namesChart, &error)) {
     Failure(kTool, Printable(options->keysFile, options->keysFile.size()) + ": " + error);
     return false;
   }
@@ -165,8 +182,9 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, &options, &timingFile, &timingGraph, &status)) return status;
   std::vector<KeyEvent> events;
   int enterCode = kDefaultPlayerSettings.menuKeys[kEnterKey];
-  if (!LoadKeyScript(&options, &events, &enterCode)) return 1;
-  if (options.frames < 0 && !PressesEnter(events, enterCode)) {
+  bool namesChart = false;
+  if (!LoadKeyScript(&options, &events, &enterCode, &namesChart)) return 1;
+  if (options.frames < 0 && !namesChart && !PressesEnter(events, enterCode)) {
     // Without a frame limit the run ends at a song select, and only ENTER leaves the title.
     return UsageError(kTool, "the run could never end: give --frames N, or --keys with ENTER pressed");
   }

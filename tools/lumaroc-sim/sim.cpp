@@ -8,18 +8,24 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "autoplay.h"
 #include "core/game_state.h"
 #include "core/player_settings.h"
 #include "input_file.h"
 #include "key_script.h"
+#include "library/library_shelf.h"
 #include "os/log.h"
 #include "platform/call_log.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
 #include "png_file.h"
+#include "scenes/song_select_scene.h"
 #include "shell/game.h"
+#include "shell/key_recorder.h"
+#include "shell/play_log_header.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -75,6 +81,59 @@ void ForEachTracedValue(const GameState& g, Visit visit) {
   visit("resultFrame", g.result.resultFrame);
 }
 
+// The library of a run: the shelf opened on the songs folders with its databases in the run's
+// data/, its scan finished before the first frame (every run the same), closed at the end with
+// every play saved.
+class RunLibrary {
+ public:
+  bool Open(const std::vector<std::filesystem::path>& songs, std::string* error) {
+    if (songs.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories("data", ec);
+    const std::filesystem::path data = std::filesystem::absolute("data", ec);
+    if (ec) {
+      *error = "data: cannot make the folder of the library's databases";
+      return false;
+    }
+    OpenShelf(songs, data);
+    opened_ = true;
+    while (UpdateShelf().scanning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
+  ~RunLibrary() {
+    if (!opened_) return;
+    WaitForShelfSaves();
+    CloseShelf();
+  }
+
+ private:
+  bool opened_ = false;
+};
+
+// The library chart a play of the run is of, as its key log names it; empty for a built-in song.
+std::string ChosenChartKey() {
+  const SongSelection& chosen = gameState.songSelection;
+  const LibrarySong* song = ShelfSongAt(chosen.librarySong);
+  if (chosen.songIndex >= 0 || song == nullptr || chosen.libraryChart < 0 ||
+      static_cast<size_t>(chosen.libraryChart) >= song->charts.size())
+    return "";
+  return ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity);
+}
+
+LibraryPlayResult GradedLibraryPlay(const std::string& chart) {
+  LibraryPlayResult play;
+  play.chart = chart;
+  const PlayTiming& timing = gameState.play.timing;
+  for (int i = 0; i < timing.count; ++i) {
+    play.greats += timing.hits[i].judgement == JudgementGreat;
+    play.goods += timing.hits[i].judgement == JudgementGood;
+    play.misses += timing.hits[i].judgement == JudgementMiss;
+  }
+  play.points = gameState.scoreTally.pointsEarned;
+  play.grade = gameState.result.playGrade;
+  return play;
+}
+
 std::string TraceLine(int frame) {
   std::ostringstream s;
   s << "{\"frame\":" << frame;
@@ -100,6 +159,22 @@ SimResult RunSim(const SimOptions& options) {
                    result.error;
     return result;
   }
+  CarriedState carried;
+  bool namesChart = false;
+  if (!ReadCarriedState(script, &carried, &namesChart, &result.error)) {
+    result.error = (options.keysFile.empty() ? std::string("key script") : options.keysFile) + ": " +
+                   result.error;
+    return result;
+  }
+  std::vector<std::filesystem::path> songs;
+  for (const std::string& folder : options.songs) {
+    std::error_code ec;
+    songs.push_back(std::filesystem::absolute(std::filesystem::u8path(folder), ec));
+  }
+  if (namesChart && songs.empty()) {
+    result.error = "the key script plays a library chart: give its songs folders with --songs";
+    return result;
+  }
   FilePtr trace, calls;
   if (!options.traceFile.empty() && !(trace = FilePtr(std::fopen(options.traceFile.c_str(), "w")))) {
     result.error = options.traceFile + ": cannot write the trace";
@@ -123,11 +198,18 @@ SimResult RunSim(const SimOptions& options) {
     result.error = options.dir + ": cannot enter the folder";
     return result;
   }
+  RunLibrary library;
+  if (!library.Open(songs, &result.error)) return result;
+  int chartSong = -1, chartIndex = -1;
+  if (namesChart && !FindShelfChart(carried.chartKey, &chartSong, &chartIndex)) {
+    result.error = "the key script's chart " + Printable(carried.chartKey, 120) + " is in none of the songs folders given";
+    return result;
+  }
 
   const int lastEventFrame = events.empty() ? -1 : events.back().frame;
   std::bitset<256> scriptHeld;
   size_t nextEvent = 0;
-  GameScene sceneOfFrame = SceneTitle;
+  GameScene sceneOfFrame = SceneTitle, sceneBefore = SceneTitle;
   std::string captureError;
 
   ResetAutoplay();
@@ -138,8 +220,27 @@ SimResult RunSim(const SimOptions& options) {
   SetCallLogFile(calls.get());
   SetHeadlessFrameLimit(options.frames >= 0 ? options.frames : kSimFrameCap);
 
+  // Every library play keeps its own key log: the session recorder runs in front of this host.
+  Host& headless = CurrentHost();
+  std::unique_ptr<Host> recorder;
+  if (ShelfInUse()) {
+    const std::string words = KeyScriptSettingsWords(script);
+    recorder = StartSessionRecorder(headless, "", words.empty() ? PlaySettingsWords(Settings()) : words, nullptr,
+                                    result.error);
+    if (!recorder) return result;
+  }
+
   HeadlessHooks hooks;
   hooks.beginFrame = [&](int frame) {
+    if (frame == 0 && namesChart) {
+      // The play's first frame, as the song select hands a library chart over, with the state
+      // its session carried into it.
+      gameState.songSelection = {-1, 1, chartSong, chartIndex};
+      ApplyCarriedState(carried);
+      if (carried.clock >= 0) SetHeadlessClock(carried.clock);
+      LoadSongMusic();
+      gameState.currentScene = ScenePlay;
+    }
     for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent) {
       const KeyEvent& e = events[nextEvent];
       if (e.scanCode >= 0) scriptHeld.set(static_cast<size_t>(e.scanCode), e.held);
@@ -164,6 +265,13 @@ SimResult RunSim(const SimOptions& options) {
       result.plays.push_back({timing.song, timing.level, {timing.hits, timing.hits + timing.count}});
     }
     if (trace) std::fputs(TraceLine(frame).c_str(), trace.get());
+    if (sceneBefore == ScenePlay && sceneOfFrame == SceneResult) {
+      const std::string chart = ChosenChartKey();
+      if (!chart.empty()) result.libraryPlays.push_back(GradedLibraryPlay(chart));
+      // A library play's own key log ends at its result, saved in this frame.
+      if (namesChart && options.frames < 0) RequestHeadlessQuit();
+    }
+    sceneBefore = sceneOfFrame;
     if (options.afterFrame) options.afterFrame(frame);
     if (options.frames < 0 && frame >= lastEventFrame && sceneOfFrame == SceneSelect)
       RequestHeadlessQuit();
@@ -176,8 +284,10 @@ SimResult RunSim(const SimOptions& options) {
     return static_cast<int>(std::min<int64_t>(stall, INT32_MAX));
   };
   SetHeadlessHooks(hooks);
+  if (recorder) SelectHost(recorder.get());
 
   result.exitCode = RunGame();
+  SelectHost(&headless);
   result.framesRun = HeadlessFramesPresented();
   result.finalScene = gameState.currentScene;
   result.records = gameState.recordTable;
@@ -202,6 +312,17 @@ std::string SimResultJson(const SimResult& result) {
   for (int song = 0; song < kSongCount; ++song)
     s << (song ? "," : "") << "[" << result.records.bestGrade[song][1] << ","
       << result.records.bestGrade[song][2] << "]";
-  s << "]},\"exitCode\":" << result.exitCode << "}";
+  s << "]}";
+  if (!result.libraryPlays.empty()) {
+    s << ",\"libraryPlays\":[";
+    for (size_t i = 0; i < result.libraryPlays.size(); ++i) {
+      const LibraryPlayResult& play = result.libraryPlays[i];
+      s << (i ? "," : "") << "{\"chart\":\"" << play.chart << "\",\"greats\":" << play.greats
+        << ",\"goods\":" << play.goods << ",\"misses\":" << play.misses << ",\"points\":" << play.points
+        << ",\"grade\":" << play.grade << "}";
+    }
+    s << "]";
+  }
+  s << ",\"exitCode\":" << result.exitCode << "}";
   return s.str();
 }

@@ -24,8 +24,18 @@ struct SimOptions {
   std::string callsFile;  // every kit call
   std::vector<std::pair<int, std::string>> captures;  // frame, PNG path (not relative to dir)
   bool log = false;       // the kit's log to standard error
+  // The player's songs folders (not relative to dir): the library of the run, its databases in
+  // dir's data/. A key script that names a library chart starts at that play's first frame.
+  std::vector<std::string> songs;
   // Called after each presented frame with its number (tests inspect the game's state here).
   std::function<void(int frame)> afterFrame;
+};
+
+// A library play of the run, as its result's first frame graded it.
+struct LibraryPlayResult {
+  std::string chart;  // its ChartKey
+  int greats = 0, goods = 0, misses = 0;
+  int points = 0, grade = 0;
 };
 
 struct SimResult {
@@ -36,6 +46,7 @@ struct SimResult {
   GameScene finalScene = SceneTitle;
   RecordTable records{};
   std::vector<TimedPlay> plays;  // every play of the run, each row as it was judged
+  std::vector<LibraryPlayResult> libraryPlays;
 };
 
 // Without a frame limit the run ends at the first song select frame after the key script's last

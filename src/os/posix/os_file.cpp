@@ -134,7 +134,27 @@ bool IsReplaceLeftover(const std::string& name, const std::string& fileName) {
   return true;
 }
 
+// The file open at fd, read only: shared with the other opens of it; a folder is refused.
+OsFile ShareOpenedForRead(int fd) {
+  struct stat st;
+  const bool statted = fstat(fd, &st) == 0;
+  if (!statted || S_ISDIR(st.st_mode)) {
+    // A folder opens for reading on POSIX: the reason it is refused is ours, and stays the one
+    // OsLastErrorText gives after the close.
+    const int reason = statted ? EISDIR : errno;
+    close(fd);
+    errno = reason;
+    return nullptr;
+  }
+  return ShareOpenedFile(fd, SystemFileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+}
+
 }  // namespace
+
+OsFile OsOpenNativeFileForRead(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return fd < 0 ? nullptr : ShareOpenedForRead(fd);
+}
 
 OsFile OsCreateFileForRead(const char16_t* path) {
   char narrow[PATH_MAX];
@@ -148,17 +168,7 @@ OsFile OsCreateFileForRead(const char16_t* path) {
       errno = ENOENT;  // the search of the folders may leave a reason of its own
   }
   if (fd < 0) return nullptr;
-  struct stat st;
-  const bool statted = fstat(fd, &st) == 0;
-  if (!statted || S_ISDIR(st.st_mode)) {
-    // A folder opens for reading on POSIX: the reason it is refused is ours, and stays the one
-    // OsLastErrorText gives after the close.
-    const int reason = statted ? EISDIR : errno;
-    close(fd);
-    errno = reason;
-    return nullptr;
-  }
-  return ShareOpenedFile(fd, SystemFileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
+  return ShareOpenedForRead(fd);
 }
 
 void CloseSystemHandle(SystemHandle handle) { close(static_cast<int>(handle)); }

@@ -70,6 +70,10 @@ bool IsReplaceLeftover(const std::wstring& name, const std::wstring& fileName) {
 
 }  // namespace
 
+OsFile OsOpenNativeFileForRead(const std::filesystem::path& path) {
+  return OsCreateFileForRead(reinterpret_cast<const char16_t*>(path.c_str()));
+}
+
 OsFile OsCreateFileForRead(const char16_t* path) {
   // Others may read, write, rename or delete the file while the game reads it, as on POSIX.
   const HANDLE handle = CreateFileW(Wide(path), GENERIC_READ,
