@@ -66,24 +66,6 @@ class ServerEnvironment : public ::testing::Environment {
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
 
-// A copy of the server's content as a player's game folder, with its data/ folder.
-struct PlayerGame {
-  TempDir folder;
-  PlayerGame() {
-    fs::copy(server->content.path(), folder.path(), fs::copy_options::recursive);
-    MakeDirs(folder.path() / "data");
-  }
-  std::string data() const { return folder / "data"; }
-  ScoreClientSettings Settings(const std::string& url, const std::string& player) const {
-    return {url, player, "", data(), "1.0.0"};
-  }
-  size_t OutboxFiles() const {
-    size_t files = 0;
-    for (const std::string& name : FolderNames(fs::path(data()) / kOutboxFolderName))
-      files += name.rfind("play-", 0) == 0;
-    return files;
-  }
-};
 
 TEST(ScoreServerAddress, HttpsAnywhereHttpOnlyToThisMachine) {
   struct Case {
@@ -207,7 +189,7 @@ TEST(PlayerKey, IsMadeOnceReadableByItsOwnerOnly) {
 }
 
 TEST(ScoreClient, APlayOfTheGameGoesOnTheBoard) {
-  PlayerGame game;
+  PlayerGame game(server->content.path());
   bool lineDrawn = false;
   const std::string shown = PlaySession(game.folder.path(), game.Settings(server->url, "Ayu"), OnTheBoard, &lineDrawn);
   EXPECT_TRUE(OnTheBoard(shown)) << shown;
@@ -219,7 +201,7 @@ TEST(ScoreClient, APlayOfTheGameGoesOnTheBoard) {
 }
 
 TEST(ScoreClient, AServerUnreachableKeepsThePlayUntilTheNextStart) {
-  PlayerGame game;
+  PlayerGame game(server->content.path());
   // A loopback port nobody listens on: one the system gave a socket that is closed again.
   const int probe = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -256,7 +238,7 @@ TEST(ScoreClient, AServerUnreachableKeepsThePlayUntilTheNextStart) {
 }
 
 TEST(ScoreClient, ARefusedPlayIsToldOnceWithItsReason) {
-  PlayerGame game;
+  PlayerGame game(server->content.path());
   // Another chart for a song not played: content the server does not know.
   WriteChart(game.folder / "load/score_4.sco", {{100, {0}}, {140, {1}}});
   testing::internal::CaptureStderr();

@@ -125,24 +125,6 @@ std::string LinuxSide(const std::string& name) {
 // The score server the Linux side started, as Windows programs reach it: http://localhost:PORT.
 std::string ServerUrl() { return LinuxSide("url"); }
 
-// A copy of the Linux build's game content as a player's game folder, with its data/ folder.
-struct PlayerGame {
-  TempDir folder;
-  PlayerGame() {
-    fs::copy_file(LUMAROC_LINUX_GAME "/load.fds", folder.path() / "load.fds");
-    MakeDirs(folder.path() / "data");
-  }
-  std::string data() const { return folder / "data"; }
-  ScoreClientSettings Settings(const std::string& url, const std::string& player) const {
-    return {url, player, "", data(), "1.0.0"};
-  }
-  size_t OutboxFiles() const {
-    size_t files = 0;
-    for (const std::string& name : FolderNames(fs::path(data()) / kOutboxFolderName))
-      files += name.rfind("play-", 0) == 0;
-    return files;
-  }
-};
 
 // A name no run before took on the server: a name belongs to the first key that sends it.
 std::string NewPlayer(const char* stem) {
@@ -172,7 +154,7 @@ std::string Grouped(int n) {
 TEST(ScoreClientUnderWine, APlayGoesOnTheLinuxBoardWithThePointsTheGameGaveIt) {
   const std::string url = ServerUrl();
   ASSERT_EQ(url.rfind("http://localhost:", 0), 0u) << url;
-  PlayerGame game;
+  PlayerGame game(LUMAROC_LINUX_GAME "/load.fds");
   const std::string player = NewPlayer("Wine");
   // Hands less exact than the autoplay's: its presses held back by 0 to 9 frames, a lag that
   // changes every few seconds, so that the play has Goods and Misses beside its Greats.
@@ -227,7 +209,7 @@ int ClosedPort() {
 }
 
 TEST(ScoreClientUnderWine, AServerUnreachableKeepsThePlayInTheOutboxUntilTheNextStart) {
-  PlayerGame game;
+  PlayerGame game(LUMAROC_LINUX_GAME "/load.fds");
   const std::string player = NewPlayer("Offline");
   const int port = ClosedPort();
   ASSERT_GT(port, 0);

@@ -13,6 +13,7 @@
 #include "core/score_status.h"
 #include "platform/headless_host.h"
 #include "platform/kit.h"
+#include "scores/outbox.h"
 #include "shell/game.h"
 #include "shell/key_recorder.h"
 #include "shell/settings.h"
@@ -93,4 +94,16 @@ std::string PlaySession(const std::filesystem::path& gameFolder, const ScoreClie
   EndScoreClient();
   EXPECT_GE(resultSeen, 0) << "the play never reached its result";
   return shown;
+}
+
+PlayerGame::PlayerGame(const std::filesystem::path& content) {
+  std::filesystem::copy(content, folder.path(), std::filesystem::copy_options::recursive);
+  MakeDirs(folder.path() / "data");
+}
+
+size_t PlayerGame::OutboxFiles() const {
+  size_t files = 0;
+  for (const std::string& name : FolderNames(std::filesystem::path(data()) / kOutboxFolderName))
+    files += name.rfind("play-", 0) == 0;
+  return files;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "scores/score_client.h"
+#include "test_support.h"
 
 // The song select's score line as it is now.
 std::string StatusLine();
@@ -31,3 +32,16 @@ std::string PlaySession(const std::filesystem::path& gameFolder, const ScoreClie
                         const std::function<bool(const std::string&)>& waitDone,
                         bool* lineDrawn = nullptr, SessionPlay* played = nullptr,
                         const PlayHands& hands = {});
+
+// A player's game folder made from the content at `content` (a folder, copied whole, or the
+// one file load.fds), with its data/ folder.
+struct PlayerGame {
+  TempDir folder;
+  explicit PlayerGame(const std::filesystem::path& content);
+  std::string data() const { return folder / "data"; }
+  ScoreClientSettings Settings(const std::string& url, const std::string& player) const {
+    return {url, player, "", data(), "1.0.0"};
+  }
+  // The plays waiting in the outbox.
+  size_t OutboxFiles() const;
+};
