@@ -205,8 +205,9 @@ int LoadPreviewFromPath(const std::filesystem::path& path, int startMs, int leng
 }
 
 void TakeCutPreviews() {
-  CutPreview cut;
-  while (TakeCutPreview(cut)) {
+  for (;;) {
+    CutPreview cut;  // a cut whose sound went is freed with it, outside both locks
+    if (!TakeCutPreview(cut)) return;
     if (!cut.samples) {
       const std::string name = cut.path.u8string();
       ReportProblemOnce(name.c_str(), "cannot load a preview of %s: %s", name.c_str(), cut.failure);
