@@ -89,7 +89,6 @@ const std::vector<ShelfBest>& BestsOf(int32_t song) {
   return chartBests.bests;
 }
 
-// A count with its thousands apart: "1,234".
 // The preview of the library song the wheel rests on: loaded as the wheel comes to rest on the
 // song, released as soon as it moves on, so that one preview at most is held.
 struct SongPreview {
@@ -103,6 +102,7 @@ int PreviewMs(double seconds) {
   return static_cast<int>(std::lround(std::clamp(seconds, 0.0, double{kMaxPreviewSeconds}) * 1000));
 }
 
+// A count with its thousands apart: "1,234".
 void FormatCount(size_t count, char (&out)[32]) {
   char digits[24];
   int n = 0;

@@ -202,6 +202,7 @@ bool FollowLibraryWheel() {
     s.cursorSong = row.kind == WheelRowKind::BuiltIn ? row.index : -1;
     return true;
   }
+  StopLibrarySongPreview();  // the library's songs went while one of them previewed
   if (s.cursorSong < 0) {
     s.cursorSong = 0;
     s.wheelOffset = 0;
