@@ -3,10 +3,6 @@
 namespace chartfile {
 namespace {
 
-// Rows closer than this cannot both be played: a hit blocks judgement for the next four frames
-// and the key must be seen released in between.
-constexpr int kMinRowGap = 6;
-
 const char* const kDirectionNames[4] = {"up", "down", "left", "right"};
 
 void Add(Chart* chart, int line, const std::string& what) {

@@ -11,6 +11,10 @@
 
 namespace chartfile {
 
+// Rows closer than this cannot both be played: a hit blocks judgement for the next four frames
+// and the key must be seen released in between.
+constexpr int kMinRowGap = 6;
+
 // A press looks for rows due up to 15 frames ahead first, so a later row of the same direction
 // (modulo 4, as level 1 plays it) within 15 frames would take the earlier row's press.
 constexpr int kMinSameDirectionGap = 16;

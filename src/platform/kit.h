@@ -56,6 +56,13 @@ int LoadSound(const char* path, int buffers, int sharedHandle);  // a handle, -1
 // A file of the player's (an Ogg or MP3 song of the library) by its path as the system names it,
 // past the archives and the kit's code page; logged as LoadSoundFromPath with the UTF-8 path.
 int LoadSoundFromPath(const std::filesystem::path& path, int buffers);  // a handle, -1 on failure
+// The preview of a file of the player's, to loop: the span [startMs, startMs + lengthMs) of its
+// sound (a length of 0: from 40% of the sound for 12 s; a span past the end stops there), faded
+// in over 20 ms and out over 200 ms as the built-in previews are. The handle comes at once; the
+// span is cut on the kit's background work, the sound silent until it is there (then it starts
+// over from the span's start), and silent for good when the file cannot be cut. Logged as
+// LoadPreviewFromPath with the UTF-8 path.
+int LoadPreviewFromPath(const std::filesystem::path& path, int startMs, int lengthMs);
 int StartSound(int sound, int mode, int fromStart);  // mode kSoundOnce or kSoundLoop
 int StopSound(int sound);
 int IsSoundPlaying(int sound);                // 1 playing, 0 stopped, -1 invalid handle

@@ -118,6 +118,7 @@ int PresentFrame() {
   CurrentHost().Present(TheCanvas().pixels);
   CountPresentedFrame();
   DecodeSoundsHere();
+  TakeCutPreviews();
   return 0;
 }
 

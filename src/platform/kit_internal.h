@@ -25,6 +25,7 @@ void WaitForReleasedSamples();        // released sounds' samples, freed on a th
 // The long sounds decoded by the game's frames rather than on threads of their own (the
 // background work inline): a block more of each, as far as playback leaves room. Every frame.
 void DecodeSoundsHere();
+void TakeCutPreviews();  // the previews cut since the last frame replace their silence
 void StartPreparingSounds();
 void HoldPreparingSounds();
 bool SoundPrepared(const char* path);  // named by PrepareSound, ready, and not yet loaded

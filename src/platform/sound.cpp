@@ -15,9 +15,11 @@
 #include "platform/host.h"
 #include "platform/kit.h"
 #include "platform/kit_internal.h"
+#include "platform/preview_cutter.h"
 #include "platform/sound_decoder.h"
 #include "platform/sound_preparer.h"
 #include "platform/sound_table.h"
+#include "os/log.h"
 #include "os/os_process.h"
 
 SoundTable soundTable;
@@ -94,6 +96,7 @@ void FreeAside(std::unique_ptr<Samples> samples) {
 
 void ReleaseAllSounds() {
   DropPreparedSounds();
+  EndPreviewCutter();
   std::vector<Sound> released;
   {
     std::lock_guard<std::mutex> hold(soundTable.lock);
@@ -185,6 +188,43 @@ int LoadSoundFromPath(const std::filesystem::path& path, int buffers) {
   sound.live = true;
   sound.path = shown;
   return TakeSlot(std::move(sound));
+}
+
+int LoadPreviewFromPath(const std::filesystem::path& path, int startMs, int lengthMs) {
+  const std::string shown = path.u8string();
+  if (CallLogEnabled()) CallLine("LoadPreviewFromPath").Text(shown).Int(startMs).Int(lengthMs);
+  Sound sound;
+  sound.samples = std::make_unique<Samples>(1);  // a frame of silence until the cut is there
+  sound.live = true;
+  sound.path = shown;
+  const int handle = TakeSlot(std::move(sound));
+  if (handle < 0) return -1;
+  CutPreviewLater(handle, path, startMs, lengthMs);
+  TakeCutPreviews();  // with the background work inline, the cut is there already
+  return handle;
+}
+
+void TakeCutPreviews() {
+  for (;;) {
+    CutPreview cut;  // a cut whose sound went is freed with it, outside both locks
+    if (!TakeCutPreview(cut)) return;
+    if (!cut.samples) {
+      const std::string name = cut.path.u8string();
+      ReportProblemOnce(name.c_str(), "cannot load a preview of %s: %s", name.c_str(), cut.failure);
+      continue;
+    }
+    std::unique_ptr<Samples> silence;  // freed after the lock
+    std::lock_guard<std::mutex> hold(soundTable.lock);
+    Sound* found = Find(cut.handle);
+    if (found == nullptr) continue;  // released meanwhile: the cut goes with `cut`
+    silence.swap(found->samples);
+    found->samples = std::move(cut.samples);
+    // Playing or not, it starts over from the span's start, its fade in.
+    found->cursor = 0;
+    found->startFrame = 0;
+    found->startTime = CurrentHost().NowMilliseconds();
+    found->samples->Follow(0, found->looping);
+  }
 }
 
 int StartSound(int sound, int mode, int fromStart) {
@@ -287,6 +327,7 @@ int ReleaseSound(int sound) {
     found->path.clear();
     --soundTable.live;
   }
+  ForgetPreview(sound);
   FreeAside(std::move(released));
   return 0;
 }

@@ -86,16 +86,7 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<SoundSource> file, const ch
     if (!DecodeWhole(*file, frames < 0 ? int64_t{kMaxSoundSeconds} * kMixRate : frames, whole) ||
         whole.empty())
       return nullptr;
-    auto samples = std::make_unique<Samples>(static_cast<int64_t>(whole.size() / 2));
-    for (int64_t at = 0; at < samples->frames;) {
-      int64_t room = 0;
-      int16_t* out = samples->RoomAt(at, room);
-      if (out == nullptr) return nullptr;
-      std::copy_n(whole.begin() + at * 2, room * 2, out);
-      at += room;
-    }
-    samples->ready = samples->frames;
-    return samples;
+    return WholeSamples(whole);
   }
   auto samples = std::make_unique<Samples>(frames);
   if (!longSoundsDecoded.load(std::memory_order_relaxed)) {
@@ -110,6 +101,19 @@ std::unique_ptr<Samples> DecodeSound(std::unique_ptr<SoundSource> file, const ch
 }
 
 }  // namespace
+
+std::unique_ptr<Samples> WholeSamples(const std::vector<int16_t>& frames) {
+  auto samples = std::make_unique<Samples>(static_cast<int64_t>(frames.size() / 2));
+  for (int64_t at = 0; at < samples->frames;) {
+    int64_t room = 0;
+    int16_t* out = samples->RoomAt(at, room);
+    if (out == nullptr) return nullptr;
+    std::copy_n(frames.begin() + at * 2, room * 2, out);
+    at += room;
+  }
+  samples->ready = samples->frames;
+  return samples;
+}
 
 void StartDecoder(Samples& samples) {
   if (!samples.source) return;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/sound_samples.h"
 
@@ -16,6 +17,9 @@ struct OpenedSound {
 OpenedSound OpenSound(const char* path);
 // The same for a file of the player's by its path as the system names it.
 OpenedSound OpenSoundAt(const std::filesystem::path& path);
+// Interleaved stereo frames at the mixer's rate held as a sound decoded whole; null when no
+// memory is left for them.
+std::unique_ptr<Samples> WholeSamples(const std::vector<int16_t>& frames);
 // Off, a long sound opened from now on is its length alone, never decoded: for a run on a host
 // with no audio device whose sounds nobody hears (a replay of the game's state). On at start.
 void SetLongSoundsDecoded(bool on);

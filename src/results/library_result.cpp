@@ -22,7 +22,8 @@ bool LibraryPlayShown() { return ChosenChart() != nullptr; }
 
 int32_t LibraryBestBeforePlay() {
   const LibraryChart* chart = ChosenChart();
-  return chart == nullptr ? 0 : ShelfBestOf(chart->identity).points;
+  const int32_t points = chart == nullptr ? 0 : ShelfBestOf(chart->identity).points;
+  return points >= 0 && points <= kMostLibraryPoints ? points : 0;
 }
 
 void SaveLibraryPlay() {

@@ -9,7 +9,8 @@
 // game keeps them in the player's own folder).
 void SetRecordFolder(const std::string& folder);
 
-// The most points a play can earn: every row of the longest chart (999 rows) a Great.
+// The most points a play of a built-in song can earn: every row of the longest built-in chart
+// (999 rows) a Great. A library play's bests are kept elsewhere (results/library_result.h).
 constexpr int32_t kMostPoints = 999 * 500;
 
 // Also loads the result screen's best-score digits, removes what saves cut short by a kill left

@@ -13,6 +13,9 @@ namespace {
 constexpr int kRevealFrame = 270;  // the grade shows once resultFrame is past this
 constexpr int kLeaveFrame = 330;   // Enter is honoured once resultFrame is past this
 
+static_assert(kMostLibraryPoints < 10000000 && kMostPoints < 10000000,
+              "the seven places show every place of any play's points");
+
 // Digit k of the row at x = 500 - 50k; shownPlaces limits the row to its lowest places.
 void DrawDigitRow(int32_t value, int y, const int32_t (&digits)[10], int shownPlaces) {
   for (int place = 0; place < kDigitRowLength && place < shownPlaces; ++place) {

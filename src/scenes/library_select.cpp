@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ constexpr int32_t kTopSpeedHeld = kRampStart + 9 * kRampStage;  // the hold's fr
 // The charts a library song's box lists at once, from y = kChartTop, kChartHeight apart.
 constexpr int kChartsShown = 6;
 constexpr int kChartTop = 84, kChartHeight = 56;
+
+constexpr int kMaxPreviewSeconds = 900;  // a song's longest music
 
 int TitleColor() { return ColorFromRgb(15, 15, 15); }
 int PackColor() { return ColorFromRgb(20, 40, 120); }
@@ -83,6 +87,19 @@ const std::vector<ShelfBest>& BestsOf(int32_t song) {
     for (const LibraryChart& chart : WheelSong(song).charts) chartBests.bests.push_back(ShelfBestOf(chart.identity));
   }
   return chartBests.bests;
+}
+
+// The preview of the library song the wheel rests on: loaded as the wheel comes to rest on the
+// song, released as soon as it moves on, so that one preview at most is held.
+struct SongPreview {
+  int handle = -1;
+  std::filesystem::path music;
+};
+SongPreview songPreview;
+
+// A span's seconds as the kit takes them, in whole milliseconds.
+int PreviewMs(double seconds) {
+  return static_cast<int>(std::lround(std::clamp(seconds, 0.0, double{kMaxPreviewSeconds}) * 1000));
 }
 
 // A count with its thousands apart: "1,234".
@@ -173,6 +190,29 @@ void DrawChartList(int32_t song) {
 void ResetLibrarySelect() {
   for (ShownText& text : shownTexts) text.kept = false;
   ForgetChartBests();
+  songPreview = SongPreview{};  // the kit's end released its sound
+}
+
+void UpdateLibrarySongPreview(int volume) {
+  const SongSelectState& s = gameState.select;
+  const WheelRow row = WheelRowAt(s.cursorRow);
+  const bool resting = s.wheelOffset == 0 && row.kind == WheelRowKind::Song;
+  if (resting && songPreview.handle >= 0 && songPreview.music == WheelSong(row.index).music) return;
+  StopLibrarySongPreview();
+  if (!resting) return;
+  // A length of 0, where the file gives no span, is the kit's default span.
+  const LibrarySong& song = WheelSong(row.index);
+  songPreview.music = song.music;
+  songPreview.handle = LoadPreviewFromPath(song.music, PreviewMs(song.previewStart), PreviewMs(song.previewLength));
+  SetSoundVolume(volume, songPreview.handle);
+  StartSound(songPreview.handle, kSoundLoop, 1);
+}
+
+void StopLibrarySongPreview() {
+  if (songPreview.handle < 0) return;
+  StopSound(songPreview.handle);
+  ReleaseSound(songPreview.handle);
+  songPreview = SongPreview{};
 }
 
 void ForgetChartBests() { chartBests.kept = false; }
@@ -269,7 +309,10 @@ void DrawChartBox() {
   if (bits & KeyBitUp) s.chosenLevel = s.chosenLevel <= 1 ? count : s.chosenLevel - 1;
   else if (bits & KeyBitDown) s.chosenLevel = s.chosenLevel >= count ? 1 : s.chosenLevel + 1;
   if (bits & (KeyBitLeft | KeyBitRight)) s.selectState = SelectStepChoosing;
-  if (bits & KeyBitEnter) s.selectState = SelectStepConfirmed;
+  if (bits & KeyBitEnter) {
+    s.selectState = SelectStepConfirmed;
+    StopLibrarySongPreview();
+  }
 }
 
 void DrawScanProgress() {

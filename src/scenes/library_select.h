@@ -10,6 +10,11 @@
 void ResetLibrarySelect();
 // On each entry to the select: the bests are asked again, as a play may have made one.
 void ForgetChartBests();
+// While the wheel rests on a library song its preview loops at `volume`; the wheel moving on,
+// or the cursor leaving the song, releases it.
+void UpdateLibrarySongPreview(int volume);
+// The library song's preview, if one plays, stopped and released.
+void StopLibrarySongPreview();
 // The keys of a choosing or box frame, after the step under way of the wheel moved on.
 void UpdateLibraryInput();
 // Left of the wheel: the best records of a built-in song, a pack's name, a library song's charts.

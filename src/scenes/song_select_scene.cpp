@@ -150,10 +150,11 @@ void UpdatePreview() {
   DrawSongWheel();
 }
 
-// With a library: the preview of a built-in song at rest starts, the one left stops; a library
-// song's stays silent.
+// With a library: the preview of a built-in song or library song at rest starts, the one left
+// stops.
 void UpdateLibraryPreview() {
   SongSelectState& s = gameState.select;
+  UpdateLibrarySongPreview(ScaledVolume(kPreviewVolume, gameState.settings.musicVolume));
   const int32_t wanted = s.wheelOffset == 0 ? s.cursorSong : -1;
   if (s.playingPreview != wanted && s.playingPreview >= 0) StopSound(s.previewMusic[s.playingPreview]);
   s.playingPreview = wanted;
@@ -201,6 +202,7 @@ bool FollowLibraryWheel() {
     s.cursorSong = row.kind == WheelRowKind::BuiltIn ? row.index : -1;
     return true;
   }
+  StopLibrarySongPreview();  // the library's songs went while one of them previewed
   if (s.cursorSong < 0) {
     s.cursorSong = 0;
     s.wheelOffset = 0;

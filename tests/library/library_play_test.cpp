@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "autoplay.h"
+#include "call_log_reader.h"
 #include "core/game_keys.h"
 #include "game_content.h"
 #include "library/library_shelf.h"
+#include "library/song_library.h"
 #include "platform/headless_host.h"
+#include "results/library_result.h"
+#include "results/record_file.h"
 #include "scenes/song_select_scene.h"
 #include "sim.h"
 #include "song_files.h"
@@ -231,6 +235,80 @@ TEST_F(LibraryPlay, ARenamedPackKeepsItsRecordsAndAChangedChartIsANewOne) {
   EXPECT_NE(fresh.play.find(edited), std::string::npos);
   EXPECT_EQ(Plays("game", "count(*)", sameChart), "2\n");
   EXPECT_EQ(Plays("game", "count(distinct file_hash)"), "2\n");
+}
+
+// The digits the result draws in its row at y, units first, as they read: "" for none.
+std::string DigitRowDrawn(const CallLog& log, const std::string& y) {
+  std::string digits;
+  for (const LoggedCall& call : log.calls()) {
+    if (call.name != "DrawImage" || call.args.size() < 3 || call.args[1] != y) continue;
+    const std::string& image = call.args[2];
+    if (image.rfind("img:load/number.png#", 0) == 0) digits.insert(digits.begin(), image.back());
+  }
+  return digits;
+}
+
+// A chart of 20,000 rows over the longest music: played by lumaroc-sim's own run (--songs, the
+// autoplay) to its result, which shows every place of its points, past the built-in most. The
+// play ends with the music, so some 9,000 rows are played, whose points seven places hold. A
+// best no play could have earned (a damaged plays database) is shown as none.
+TEST_F(LibraryPlay, TheLongestPlayShowsEveryPlaceOfItsPoints) {
+  // Sixteenths at 150 a minute, 6 frames apart, from the music's second 1 on (#OFFSET:-1).
+  const StepChartText longest{"dance-single", "Challenge", "19", SixteenthNotes(1250)};
+  WriteSong(songs, "Pack", "Longest", "longest.sm", StepFileText(false, "Longest", "longest.ogg", {longest}, "0=150"), "");
+  fs::copy_file(Utf8Path(std::string(LUMAROC_LIBRARY_MUSIC_DIR) + "/longest.ogg"), Utf8Path(songs + "/Pack/Longest/longest.ogg"));
+  const std::string chart = ChartKeyOf("Longest/longest.sm", 1);
+  LibraryScan scan;
+  std::string error;
+  ASSERT_TRUE(ScanLibrary({Utf8Path(songs)}, {}, &scan, &error)) << error;
+  bool whole = false;
+  for (const LibrarySong& song : scan.songs)
+    if (song.folder == "Longest") whole = song.charts.at(0).facts.rowsKept == 20000;
+  EXPECT_TRUE(whole) << "every row of the chart kept";
+  const auto play = [&] {
+    SimOptions options;
+    options.dir = dir / "game";
+    options.keysText = "# chart: " + chart + "\n";
+    options.autoplay = true;
+    options.output = false;
+    options.songs = {songs};
+    options.frames = 56000;
+    std::unique_ptr<CallCapture> capture;
+    CallLog shown;
+    options.afterFrame = [&](int) {
+      if (gameState.currentScene != SceneResult) return;
+      // Past the reveal of the seventh place and of the grade: one frame's calls.
+      if (capture) {
+        shown = capture->Log();
+        capture.reset();
+      } else if (gameState.result.resultFrame == 300) {
+        capture = std::make_unique<CallCapture>();
+      }
+    };
+    const SimResult result = RunSim(options);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.finalScene, SceneResult);
+    EXPECT_EQ(result.libraryPlays.size(), 1u);
+    return std::make_pair(result.libraryPlays.empty() ? LibraryPlayResult{} : result.libraryPlays[0], shown);
+  };
+  const auto [first, firstShown] = play();
+  // Every row in the music's 899 s from its second 1, and those of the play's closing frames.
+  EXPECT_GT(first.greats, 899 * 10);
+  EXPECT_LT(first.greats, 20000);
+  EXPECT_EQ(first.misses, 0);
+  EXPECT_EQ(first.points, 500 * first.greats);
+  EXPECT_GT(first.points, kMostPoints * 9);
+  EXPECT_LE(first.points, kMostLibraryPoints);
+  EXPECT_EQ(first.grade, 9);
+  EXPECT_EQ(DigitRowDrawn(firstShown, "220"), std::to_string(first.points));
+  EXPECT_EQ(DigitRowDrawn(firstShown, "50"), "0");  // no best before it
+
+  const std::string plays = dir / ("game/data/" + std::string(kLibraryPlaysName));
+  Sqlite(plays, "update plays set points = 123456789");
+  const auto [second, secondShown] = play();
+  EXPECT_EQ(second.points, first.points);
+  EXPECT_EQ(DigitRowDrawn(secondShown, "220"), std::to_string(first.points));
+  EXPECT_EQ(DigitRowDrawn(secondShown, "50"), "0");
 }
 
 }  // namespace

@@ -27,4 +27,8 @@ mp3 part_320.mp3 44100 2 44100 441 -b 320 -t
 mp3 part_32.mp3 44100 2 441000 441 -b 32 -t
 cat "$out/part_320.mp3" "$out/part_32.mp3" >"$out/untagged.mp3"
 rm "$out/part_320.mp3" "$out/part_32.mp3"
+# Thirty seconds of a rising sweep for the previews: no two instants alike, so a span cut a frame
+# off its start is told apart.
+sox -q -r 44100 -c 2 -n "$out/sweep.ogg" synth 30 sine 200:4000 vol 0.5
+mp3 sweep.mp3 44100 2 $((30 * 44100)) 200:4000 -b 192
 touch "$out/stamp"

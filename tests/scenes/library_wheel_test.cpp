@@ -11,6 +11,9 @@
 
 #include "library/library_shelf.h"
 #include "library/play_store.h"
+#include "platform/background_work.h"
+#include "platform/kit_internal.h"
+#include "platform/sound_table.h"
 #include "scenes/library_wheel.h"
 #include "scenes_fixture.h"
 #include "song_files.h"
@@ -82,6 +85,14 @@ class LibraryWheel : public GameFolder {
 
   std::vector<WheelFrame> wheel_;
 };
+
+// The sound loaded from path and live now; -1 for none.
+int LiveSoundOf(const std::string& path) {
+  std::lock_guard<std::mutex> hold(soundTable.lock);
+  for (const Sound& sound : soundTable.sounds)
+    if (sound.live && sound.path == path) return sound.handle;
+  return -1;
+}
 
 // A tap of key on frame f, released on the next.
 std::string Tap(int f, const char* key) {
@@ -383,6 +394,81 @@ TEST_F(LibraryWheel, HeldKeysReachAnySongOfOnePackOfTenThousandInTenSeconds) {
   ASSERT_EQ(took.size(), 2u);
   for (int frames : took) EXPECT_LE(frames, 600);
   std::printf("frames held to each song: %d, %d\n", took[0], took[1]);
+}
+
+// At rest on a library song the wheel loops its preview, at the built-in previews' volume: its
+// #SAMPLESTART and #SAMPLELENGTH, or the kit's default span (length 0) for a song without them.
+// The frame that asks for it ends before any of it is cut (a span 100 s into music at 8 kHz takes
+// a while), and the wheel moving on releases it on the frame it starts to move.
+TEST_F(LibraryWheel, TheWheelAtRestLoopsALibrarySongsPreviewAndMovingOnReleasesIt) {
+  WriteSong(Songs(), "Alpha", "a1", "song.sm",
+            "#SAMPLESTART:100;\n#SAMPLELENGTH:3;\n" + StepFileText(false, "Alpha One", "music.ogg", {Chart("Hard", 9)}), "");
+  AddSong("Alpha", "a2", "Alpha Two");
+  const std::string far = Songs() + "/Alpha/a1/music.ogg", plain = Songs() + "/Alpha/a2/music.ogg";
+  WriteSineOgg(far, 110 * 8000, 330, 0.5, 8000, 1);
+  WriteSineOgg(plain, 20 * 44100, 440, 0.5);
+  Open();
+  int farSound = -1, plainSound = -1;
+  bool farCutLate = false;
+  int64_t farFrames = 0, plainFrames = 0;
+  const GameRun run = Run(kThroughTitle + Tap(83, "UP") + Tap(96, "ENTER") + Tap(98, "DOWN") + Tap(120, "DOWN") +
+                              Tap(140, "UP") + Tap(156, "UP"),
+                          175, [&](int frame) {
+                            if (frame == 110) {  // the wheel came to rest on Alpha One
+                              farSound = LiveSoundOf(far);
+                              farCutLate = farSound >= 0 && !SoundDecoded(farSound);
+                            }
+                            if (frame == 115) {
+                              EXPECT_TRUE(WaitUntil([&] {
+                                TakeCutPreviews();
+                                return SoundDecoded(farSound);
+                              }));
+                              farFrames = SoundHoldingOf(farSound).decoded;
+                            }
+                            if (frame == 135) {
+                              plainSound = LiveSoundOf(plain);
+                              EXPECT_TRUE(WaitUntil([&] {
+                                TakeCutPreviews();
+                                return SoundDecoded(plainSound);
+                              }));
+                              plainFrames = SoundHoldingOf(plainSound).decoded;
+                            }
+                          });
+  EXPECT_EQ(wheel_[110].kind, WheelRowKind::Song);
+  EXPECT_EQ(wheel_[110].wheelOffset, 0);
+  EXPECT_EQ(wheel_[109].wheelOffset, -69);
+  const std::vector<std::string> asked = run.calls.LinesNamed("LoadPreviewFromPath");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0], "LoadPreviewFromPath \"" + far + "\" 100000 3000");
+  EXPECT_EQ(asked[1], "LoadPreviewFromPath \"" + plain + "\" 0 0");
+  EXPECT_EQ(asked[2], asked[0]);
+  ASSERT_EQ(run.calls.Named(110, "LoadPreviewFromPath").size(), 1u);
+  // The same volume as a built-in song's preview, then looped from its start.
+  const std::vector<LoggedCall> builtInVolume = run.calls.Named(81, "SetSoundVolume");
+  const std::vector<LoggedCall> volume = run.calls.Named(110, "SetSoundVolume");
+  ASSERT_EQ(builtInVolume.size(), 1u);
+  ASSERT_EQ(volume.size(), 1u);
+  EXPECT_EQ(volume[0].args.at(0), builtInVolume[0].args.at(0));
+  EXPECT_EQ(volume[0].args.at(1), "snd:" + far);
+  EXPECT_EQ(run.calls.Named(110, "StartSound").at(0).line, "StartSound snd:" + far + " 3 1");
+  // Cut off the frame: not there when the frame that asked ended; then the span asked for and
+  // the default span, 12 s from 8 s of the 20.
+  EXPECT_EQ(farCutLate, !BackgroundWorkInline());
+  EXPECT_EQ(farFrames, 3 * 44100);
+  EXPECT_EQ(plainFrames, 12 * 44100);
+  // The wheel starting to move lets the preview go; the next song's comes at rest.
+  const std::vector<LoggedCall> stopped = run.calls.Named(120, "StopSound");
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_EQ(stopped[0].args.at(0), "snd:" + far);
+  EXPECT_EQ(run.calls.Named(120, "ReleaseSound").size(), 1u);
+  EXPECT_EQ(run.calls.Named(132, "LoadPreviewFromPath").size(), 1u);
+  // Up twice, back onto the pack row: nothing previews there.
+  EXPECT_EQ(run.calls.Named(152, "LoadPreviewFromPath").size(), 1u);
+  EXPECT_EQ(run.calls.Named(156, "ReleaseSound").size(), 1u);
+  EXPECT_EQ(wheel_[168].kind, WheelRowKind::Pack);
+  EXPECT_EQ(wheel_[168].wheelOffset, 0);
+  EXPECT_EQ(LiveSoundOf(far), -1);
+  EXPECT_EQ(LiveSoundOf(plain), -1);
 }
 
 }  // namespace
