@@ -1,5 +1,7 @@
 #include "board_store.h"
 
+#include <sodium.h>
+
 #include <cstdlib>
 
 namespace {
@@ -142,7 +144,7 @@ std::optional<LeasedPlay> LeaseNextPlay(Database& db, const std::string& worker,
       "OR (state = 'checking' AND lease_until < now()) ORDER BY id "
       "FOR UPDATE SKIP LOCKED LIMIT 1) "
       "RETURNING id, content, rules_version, play_index, key_log, coalesce(library_kind, ''), "
-      "chart_file, coalesce(chart_position, 0), coalesce(sync_offset_ms, 0), "
+      "encode(chart_file, 'hex'), coalesce(chart_position, 0), coalesce(sync_offset_ms, 0), "
       "coalesce(music_frames, 0), coalesce(title, ''), coalesce(artist, '')",
       {QueryValue::Text(worker), QueryValue::Number(leaseSeconds)});
   if (!leased.ok) {
@@ -161,7 +163,12 @@ std::optional<LeasedPlay> LeaseNextPlay(Database& db, const std::string& worker,
   if (play.isLibrary) {
     SentLibraryChart& c = play.library;
     c.kind = leased.At(0, 5);
-    c.chartFile = leased.At(0, 6);
+    const std::string hex = leased.At(0, 6);
+    c.chartFile.assign(hex.size() / 2, '\0');
+    size_t written = 0;
+    sodium_hex2bin(reinterpret_cast<uint8_t*>(c.chartFile.data()), c.chartFile.size(), hex.data(),
+                   hex.size(), nullptr, &written, nullptr);
+    c.chartFile.resize(written);
     c.position = Whole(leased, 0, 7);
     c.syncOffsetMs = Whole(leased, 0, 8);
     c.musicFrames = Whole(leased, 0, 9);
