@@ -227,6 +227,7 @@ const char kBoardStyleSheet[] =
     "white-space:nowrap}\n"
     ".exact{color:#ff7a7a;font-size:.85em;white-space:nowrap}\n"
     ".proof{color:#bbb;font-size:.9em;margin-top:2rem}\n"
+    "code{overflow-wrap:anywhere}\n"
     ".scroll{overflow-x:auto}\n"
     ".grade{display:inline-block;min-width:1.3em;text-align:center;border:2px solid;"
     "border-radius:1em}\n"
@@ -383,9 +384,12 @@ std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank
     body += "<p>Waiting to be checked: load the page again in a moment.</p>\n";
   }
   body += "<h2>Key log</h2>\n<p><a href=\"/play/" + id + "/keys.txt\" download=\"play-" + id +
-          ".keys\">The key log of play " + id + "</a>, as the game recorded it. "
-          "<code>lumaroc-sim --keys play-" + id + ".keys</code> replays it in the game's folder "
-          "to the same counts.</p>\n";
+          ".keys\">The key log of play " + id + "</a>, as the game recorded it. " +
+          (p.song < 0 ? "<code>lumaroc-sim --songs DIR --keys play-" + id + ".keys</code> replays it "
+                        "in the game's folder over a songs folder that holds its chart file, to the "
+                        "same counts.</p>\n"
+                      : "<code>lumaroc-sim --keys play-" + id + ".keys</code> replays it in the game's "
+                        "folder to the same counts.</p>\n");
   return Page(title, trail, body + kProof);
 }
 
