@@ -7,8 +7,11 @@
 #include <sodium.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/rules_version.h"
 #include "score_fixture.h"
@@ -370,6 +373,82 @@ TEST(SubmissionTest, EveryFieldIsReadOrRefusedByName) {
     EXPECT_FALSE(ReadSubmission(c.body, s, why)) << c.body.substr(0, 80);
     EXPECT_EQ(why, c.reason) << c.body.substr(0, 80);
   }
+}
+
+TEST(SubmissionTest, ALibraryPlaysChartIsReadOrRefusedByNameAndSigned) {
+  ASSERT_GE(sodium_init(), 0);
+  PlayerKey key;
+  Submission good;
+  good.player = "Ayumi";
+  good.gameVersion = "1.0.0";
+  good.rules = kRulesVersion;
+  good.isLibrary = true;
+  good.library = {"sm", std::string("#TITLE:\x82\xa0;\n\0x", 14), 2, 9, 720, "雨 & <Kaze>", "Tester"};
+  good.content = LibraryBoardKey(good.library);
+  good.keyLog = "# chart: x\n0 +ENTER\n";
+  SignSubmission(good, key.secret);
+  Submission read;
+  std::string reason;
+  ASSERT_TRUE(ReadSubmission(SubmissionJson(good), read, reason)) << reason;
+  EXPECT_TRUE(read.isLibrary);
+  EXPECT_EQ(read.library.chartFile, good.library.chartFile) << "any bytes, through Base64";
+  EXPECT_EQ(read.library.title, good.library.title);
+  EXPECT_EQ(read.content, good.content);
+  EXPECT_EQ(read.content.substr(64), "/2/9/720");
+  EXPECT_TRUE(SignatureHolds(read));
+
+  const std::string json = SubmissionJson(good);
+  auto with = [&](const std::string& field, const std::string& value) {
+    const size_t at = json.find("\"" + field + "\":", json.find("\"library\":"));
+    const size_t valueStart = at + field.size() + 3;
+    const size_t valueEnd = json[valueStart] == '"' ? json.find('"', valueStart + 1) + 1 : json.find_first_of(",}", valueStart);
+    return json.substr(0, valueStart) + value + json.substr(valueEnd);
+  };
+  const std::string tooLarge(kMaxSentChartFileBytes + 1, 'x');
+  nlohmann::json object = nlohmann::json::parse(json);
+  object["library"] = 7;
+  const std::string notAnObject = object.dump();
+  const struct {
+    std::string body;
+    const char* reason;
+  } refused[] = {
+      {notAnObject, "'library' is not an object"},
+      {with("kind", "\"lumaroc\""), "'kind' is neither sm nor ssc"},
+      {with("chart", "\"not base64!\""), "'chart' is not the Base64 of 1 to 262144 bytes"},
+      {with("chart", "\"\""), "'chart' is not the Base64 of 1 to 262144 bytes"},
+      {with("chart", "\"" + std::string((tooLarge.size() + 2) / 3 * 4, 'A') + "\""),
+       "'chart' is not the Base64 of 1 to 262144 bytes"},
+      {with("position", "0"), "'position' is not from 1 to 9999"},
+      {with("sync", "5"), "'sync' is neither 0 (NULL) nor 9 (ITG)"},
+      {with("music", "0"), "'music' is not from 1 to 54000"},
+      {with("title", "\"\""), "'title' or 'artist' is not up to 200 printable characters"},
+      {with("artist", "\"a\\nb\""), "'title' or 'artist' is not up to 200 printable characters"},
+  };
+  for (const auto& c : refused) {
+    Submission s;
+    std::string why;
+    EXPECT_FALSE(ReadSubmission(c.body, s, why)) << c.body.substr(0, 120);
+    EXPECT_EQ(why, c.reason) << c.body.substr(0, 120);
+  }
+
+  // The signature covers everything that names the board, and the song's names.
+  const auto changed = [&](const std::function<void(SentLibraryChart&)>& change) {
+    Submission s = good;
+    change(s.library);
+    s.content = LibraryBoardKey(s.library);
+    return SignatureHolds(s);
+  };
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.chartFile += " "; })) << "the chart file";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.position = 1; })) << "the chart's place";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.syncOffsetMs = 0; })) << "the SyncOffset";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.musicFrames = 721; })) << "the music's length";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.kind = "ssc"; })) << "how the file is read";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.title = "Ame"; })) << "the title";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) {
+    c.title += "\nartist 6";
+    c.artist = "";
+  })) << "a title posing as the artist";
+  EXPECT_TRUE(changed([](SentLibraryChart&) {}));
 }
 
 TEST(SubmissionTest, TheSignatureCoversEveryField) {
