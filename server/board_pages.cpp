@@ -84,14 +84,39 @@ bool LooksJapanese(const std::string& text) {
   return false;
 }
 
-std::string TitleHtml(const ContentFacts* content, int song) {
-  const std::string title = SongTitle(content, song);
-  return LooksJapanese(title) ? "<span lang=\"ja\">" + HtmlEscaped(title) + "</span>" : HtmlEscaped(title);
-}
-
 std::string GradeHtml(int grade) {
   const int shown = grade < 0 ? 0 : grade > 9 ? 9 : grade;
   return "<span class=\"grade g" + std::to_string(shown) + "\">" + std::to_string(grade) + "</span>";
+}
+
+std::string MarkedHtml(const std::string& text) {
+  return LooksJapanese(text) ? "<span lang=\"ja\">" + HtmlEscaped(text) + "</span>" : HtmlEscaped(text);
+}
+
+std::string TitleHtml(const ContentFacts* content, int song) { return MarkedHtml(SongTitle(content, song)); }
+
+// A library chart's board: its key is the chart file's hash, position, SyncOffset and music frames.
+std::string LibraryBoardLink(const std::string& key) { return "/library/" + key; }
+
+// The chart's place in its file, from the board's key.
+std::string ChartOfKey(const std::string& key) {
+  const size_t first = key.find('/');
+  const size_t second = first == std::string::npos ? first : key.find('/', first + 1);
+  return second == std::string::npos ? "" : key.substr(first + 1, second - first - 1);
+}
+
+// A library song as the song select shows it: its title, then its artist.
+std::string LibraryTitleHtml(const std::string& title, const std::string& artist) {
+  return MarkedHtml(title) + (artist.empty() ? "" : " <span class=\"level\">" + MarkedHtml(artist) + "</span>");
+}
+
+// A play's song and level (or chart) as a link to its board.
+std::string PlayBoardLink(const PlayDetails& p, const ContentFacts* content) {
+  if (p.song < 0)
+    return "<a href=\"" + LibraryBoardLink(p.content) + "\">" + LibraryTitleHtml(p.title, p.artist) +
+           ", chart&nbsp;" + std::to_string(p.level) + "</a>";
+  return "<a href=\"" + BoardLink(p.content, p.song, KnownLevel(p.level)) + "\">" +
+         TitleHtml(content, p.song) + ", " + LevelHtml(p.level) + "</a>";
 }
 
 // "YYYY-MM-DD HH:MM" (UTC) as a time element a program can read too.
@@ -141,6 +166,35 @@ std::string SongTable(const ContentFacts& c, const std::string& caption) {
   return html + "</tbody></table>\n";
 }
 
+// A board's rows as a table, best first.
+std::string BoardTable(const std::vector<BoardRow>& rows) {
+  if (rows.empty()) return "<p>No play is on this board yet.</p>\n";
+  std::string body;
+  // The rules version goes in a column only when the board holds plays of more than one.
+  std::set<int> versions;
+  for (const BoardRow& r : rows) versions.insert(r.rules);
+  const bool rulesColumn = versions.size() > 1;
+  std::string caption = "The best play of each player: " + std::to_string(rows.size()) +
+                        (rows.size() == 1 ? " player" : " players") + ", dates in UTC";
+  if (!rulesColumn) caption += ", checked under rules version " + std::to_string(*versions.begin());
+  body += "<div class=\"scroll\"><table class=\"board\">\n<caption>" + caption +
+          ".</caption>\n<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\" class=\"who\">"
+          "Player, date</th><th scope=\"col\">Points</th><th scope=\"col\">Grade</th>"
+          "<th scope=\"col\" class=\"counts\">Great / Good / Miss</th>" +
+          std::string(rulesColumn ? "<th scope=\"col\">Rules</th>" : "") + "</tr></thead>\n<tbody>\n";
+  for (const BoardRow& r : rows) {
+    body += "<tr><td>" + std::to_string(r.rank) + "</td><td class=\"who\">" + PlayerLink(r.player) +
+            (r.exact ? " <span class=\"exact\">exact</span>" : "") + WhenHtml(r.date) +
+            "</td><td><a href=\"/play/" + std::to_string(r.play) + "\">" + Number(r.points) +
+            "</a></td><td>" + GradeHtml(r.grade) + "</td><td class=\"counts\">" +
+            CountsHtml(r.great, r.good, r.miss) + "</td>" +
+            (rulesColumn ? "<td>" + std::to_string(r.rules) + "</td>" : "") + "</tr>\n";
+  }
+  body += "</tbody></table></div>\n<p>A play's points lead to its own page, with its timing and "
+          "its key log.</p>\n";
+  return body;
+}
+
 }  // namespace
 
 const char kBoardStyleSheet[] =
@@ -173,6 +227,7 @@ const char kBoardStyleSheet[] =
     "white-space:nowrap}\n"
     ".exact{color:#ff7a7a;font-size:.85em;white-space:nowrap}\n"
     ".proof{color:#bbb;font-size:.9em;margin-top:2rem}\n"
+    "code{overflow-wrap:anywhere}\n"
     ".scroll{overflow-x:auto}\n"
     ".grade{display:inline-block;min-width:1.3em;text-align:center;border:2px solid;"
     "border-radius:1em}\n"
@@ -240,7 +295,8 @@ std::string TimingInWords(const std::string& timingCsv) {
   return words;
 }
 
-std::string IndexPage(const std::vector<ContentFacts>& contents) {
+std::string IndexPage(const std::vector<ContentFacts>& contents,
+                      const std::vector<LibraryBoard>& libraryBoards) {
   std::string body = "<h1>Boards</h1>\n<p>The best play of each player on every song and level. "
                      "Choose a board.</p>\n<h2>The game's songs</h2>\n";
   for (const ContentFacts& c : contents) {
@@ -249,8 +305,19 @@ std::string IndexPage(const std::vector<ContentFacts>& contents) {
                                                     : std::string("Songs and their boards");
     body += SongTable(c, caption);
   }
-  // Library charts' boards (a chart named by its hash) take their own section here, under the
-  // game's songs, once the server checks plays of them.
+  if (!libraryBoards.empty()) {
+    body += "<h2>Charts of the players' libraries</h2>\n<p>A chart of a player's own songs is named "
+            "by its file's hash, its place in the file, its pack's SyncOffset and its music's "
+            "length: each has a board once a play of it is checked.</p>\n<table class=\"songs\">\n"
+            "<caption>Library charts with plays</caption>\n<thead><tr><th scope=\"col\">Song, "
+            "artist</th><th scope=\"col\">Board</th></tr></thead>\n<tbody>\n";
+    for (const LibraryBoard& b : libraryBoards)
+      body += "<tr><th scope=\"row\">" + LibraryTitleHtml(b.title, b.artist) + "</th><td><a href=\"" +
+              LibraryBoardLink(b.key) + "\"><span class=\"hidden\">" + HtmlEscaped(b.title) +
+              ", </span>Chart&nbsp;" + HtmlEscaped(ChartOfKey(b.key)) + "</a> (" +
+              std::to_string(b.players) + (b.players == 1 ? " player" : " players") + ")</td></tr>\n";
+    body += "</tbody></table>\n";
+  }
   return Page("Lumaroc boards", "", body + kProof);
 }
 
@@ -262,33 +329,21 @@ std::string BoardPage(const ContentFacts& content, int song, int level,
                      LevelHtml(level) + "</span></h1>\n";
   body += "<p>The other level: <a href=\"" + BoardLink(content.digest, song, 3 - level) + "\">" +
           LevelHtml(3 - level) + "</a>.</p>\n";
-  if (rows.empty()) {
-    body += "<p>No play is on this board yet.</p>\n";
-    return Page(title, Crumb(link, TitleHtml(&content, song) + ", " + LevelHtml(level), true), body + kProof);
-  }
-  // The rules version goes in a column only when the board holds plays of more than one.
-  std::set<int> versions;
-  for (const BoardRow& r : rows) versions.insert(r.rules);
-  const bool rulesColumn = versions.size() > 1;
-  std::string caption = "The best play of each player: " + std::to_string(rows.size()) +
-                        (rows.size() == 1 ? " player" : " players") + ", dates in UTC";
-  if (!rulesColumn) caption += ", checked under rules version " + std::to_string(*versions.begin());
-  body += "<div class=\"scroll\"><table class=\"board\">\n<caption>" + caption +
-          ".</caption>\n<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\" class=\"who\">"
-          "Player, date</th><th scope=\"col\">Points</th><th scope=\"col\">Grade</th>"
-          "<th scope=\"col\" class=\"counts\">Great / Good / Miss</th>" +
-          std::string(rulesColumn ? "<th scope=\"col\">Rules</th>" : "") + "</tr></thead>\n<tbody>\n";
-  for (const BoardRow& r : rows) {
-    body += "<tr><td>" + std::to_string(r.rank) + "</td><td class=\"who\">" + PlayerLink(r.player) +
-            (r.exact ? " <span class=\"exact\">exact</span>" : "") + WhenHtml(r.date) +
-            "</td><td><a href=\"/play/" + std::to_string(r.play) + "\">" + Number(r.points) +
-            "</a></td><td>" + GradeHtml(r.grade) + "</td><td class=\"counts\">" +
-            CountsHtml(r.great, r.good, r.miss) + "</td>" +
-            (rulesColumn ? "<td>" + std::to_string(r.rules) + "</td>" : "") + "</tr>\n";
-  }
-  body += "</tbody></table></div>\n<p>A play's points lead to its own page, with its timing and "
-          "its key log.</p>\n";
+  body += BoardTable(rows);
   return Page(title, Crumb(link, TitleHtml(&content, song) + ", " + LevelHtml(level), true), body + kProof);
+}
+
+std::string LibraryBoardPage(const LibraryBoard& board, const std::vector<BoardRow>& rows) {
+  const std::string chart = ChartOfKey(board.key);
+  const std::string title = board.title + ", chart " + chart;
+  const std::string heading = LibraryTitleHtml(board.title, board.artist) + ", chart&nbsp;" + HtmlEscaped(chart);
+  std::string body = "<h1>" + heading + "</h1>\n<p>A chart of a player's library: chart " +
+                     HtmlEscaped(chart) + " of the file whose SHA-256 is <code>" +
+                     HtmlEscaped(board.key.substr(0, board.key.find('/'))) + "</code>, with the "
+                     "pack's SyncOffset and the music's length in frames of its key <code>" +
+                     HtmlEscaped(board.key) + "</code>. The music is never sent.</p>\n";
+  body += BoardTable(rows);
+  return Page(title, Crumb(LibraryBoardLink(board.key), heading, true), body + kProof);
 }
 
 std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank) {
@@ -300,10 +355,10 @@ std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank
   std::string trail;
   if (p.state == "board" && !p.removed) {
     const int level = KnownLevel(p.level);
-    const std::string board = BoardLink(p.content, p.song, level);
-    trail = Crumb(board, TitleHtml(content, p.song) + ", " + LevelHtml(level), false);
-    facts += "<dt>Song</dt><dd><a href=\"" + board + "\">" + TitleHtml(content, p.song) + ", " +
-             LevelHtml(level) + "</a></dd>\n<dt>Points</dt><dd>" + Number(p.points) + " of " +
+    trail = p.song < 0 ? Crumb(LibraryBoardLink(p.content),
+                               LibraryTitleHtml(p.title, p.artist) + ", chart&nbsp;" + std::to_string(p.level), false)
+                       : Crumb(BoardLink(p.content, p.song, level), TitleHtml(content, p.song) + ", " + LevelHtml(level), false);
+    facts += "<dt>Song</dt><dd>" + PlayBoardLink(p, content) + "</dd>\n<dt>Points</dt><dd>" + Number(p.points) + " of " +
              Number(p.possible) + "</dd>\n<dt>Grade</dt><dd>" + GradeHtml(p.grade) +
              "</dd>\n<dt>Judged</dt><dd>" + std::to_string(p.great) + " Great, " +
              std::to_string(p.good) + " Good, " + std::to_string(p.miss) + " Miss" +
@@ -329,9 +384,12 @@ std::string PlayPage(const PlayDetails& p, const ContentFacts* content, int rank
     body += "<p>Waiting to be checked: load the page again in a moment.</p>\n";
   }
   body += "<h2>Key log</h2>\n<p><a href=\"/play/" + id + "/keys.txt\" download=\"play-" + id +
-          ".keys\">The key log of play " + id + "</a>, as the game recorded it. "
-          "<code>lumaroc-sim --keys play-" + id + ".keys</code> replays it in the game's folder "
-          "to the same counts.</p>\n";
+          ".keys\">The key log of play " + id + "</a>, as the game recorded it. " +
+          (p.song < 0 ? "<code>lumaroc-sim --songs DIR --keys play-" + id + ".keys</code> replays it "
+                        "in the game's folder over a songs folder that holds its chart file, to the "
+                        "same counts.</p>\n"
+                      : "<code>lumaroc-sim --keys play-" + id + ".keys</code> replays it in the game's "
+                        "folder to the same counts.</p>\n");
   return Page(title, trail, body + kProof);
 }
 
@@ -347,8 +405,7 @@ std::string PlayerPage(const std::string& name, const std::vector<PlayDetails>& 
           "</tr></thead>\n<tbody>\n";
   for (const PlayDetails& p : plays) {
     const ContentFacts* content = FindContent(contents, p.content);
-    body += "<tr><td class=\"who\"><a href=\"" + BoardLink(p.content, p.song, KnownLevel(p.level)) +
-            "\">" + TitleHtml(content, p.song) + ", " + LevelHtml(p.level) + "</a>" +
+    body += "<tr><td class=\"who\">" + PlayBoardLink(p, content) +
             (p.exact ? " <span class=\"exact\">exact</span>" : "") + WhenHtml(p.date) +
             "</td><td><a href=\"/play/" + std::to_string(p.id) + "\">" + Number(p.points) +
             "</a></td><td>" + GradeHtml(p.grade) + "</td><td class=\"counts\">" +

@@ -11,11 +11,14 @@
 
 extern const char kBoardStyleSheet[];
 
-// Every board of every content the server knows, by song and level.
-std::string IndexPage(const std::vector<ContentFacts>& contents);
+// Every board of every content the server knows, by song and level, then the library charts'.
+std::string IndexPage(const std::vector<ContentFacts>& contents,
+                      const std::vector<LibraryBoard>& libraryBoards);
 // One board: the best play of each player, best first.
 std::string BoardPage(const ContentFacts& content, int song, int level,
                       const std::vector<BoardRow>& rows);
+// One library chart's board.
+std::string LibraryBoardPage(const LibraryBoard& board, const std::vector<BoardRow>& rows);
 // One play: its counts, its rank (0 when it is not its player's best), its timing graph
 // described in words, and its key log to download.
 std::string PlayPage(const PlayDetails& play, const ContentFacts* content, int rank);

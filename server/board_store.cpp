@@ -1,5 +1,7 @@
 #include "board_store.h"
 
+#include <sodium.h>
+
 #include <cstdlib>
 
 namespace {
@@ -19,7 +21,8 @@ constexpr const char* kPlayColumns =
     "coalesce(p.timing_csv, ''), p.game_version, coalesce(p.song, -1), coalesce(p.level, 0), "
     "coalesce(p.points, 0), coalesce(p.possible, 0), coalesce(p.grade, 0), coalesce(p.great, 0), "
     "coalesce(p.good, 0), coalesce(p.miss, 0), p.rules_version, coalesce(p.exact, false), "
-    "(p.removed_at IS NOT NULL OR pl.removed_at IS NOT NULL)";
+    "(p.removed_at IS NOT NULL OR pl.removed_at IS NOT NULL), coalesce(p.title, ''), "
+    "coalesce(p.artist, '')";
 
 PlayDetails PlayFromRow(const QueryResult& r, size_t row) {
   PlayDetails d;
@@ -43,6 +46,8 @@ PlayDetails PlayFromRow(const QueryResult& r, size_t row) {
   d.rules = Whole(r, row, 17);
   d.exact = r.At(row, 18) == "t";
   d.removed = r.At(row, 19) == "t";
+  d.title = r.At(row, 20);
+  d.artist = r.At(row, 21);
   return d;
 }
 
@@ -86,13 +91,20 @@ StoredSubmission StoreSubmission(Database& db, const Submission& s) {
     return stored;
   }
   const std::string signature(reinterpret_cast<const char*>(s.signature.data()), s.signature.size());
+  const SentLibraryChart& c = s.library;
+  const auto ifLibrary = [&s](QueryValue value) { return s.isLibrary ? value : QueryValue::Null(); };
   QueryResult inserted = db.Run(
       "INSERT INTO plays (player_id, digest, game_version, rules_version, content, play_index, "
-      "key_log, signature) VALUES ($1, $2, $3, $4, $5, $6, $7, $8) "
-      "ON CONFLICT (digest) DO NOTHING RETURNING id",
+      "key_log, signature, library_kind, chart_file, chart_position, sync_offset_ms, "
+      "music_frames, title, artist) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, "
+      "$13, $14, $15) ON CONFLICT (digest) DO NOTHING RETURNING id",
       {QueryValue::Text(owner.At(0, 0)), QueryValue::Bytes(SubmissionDigest(s)),
        QueryValue::Text(s.gameVersion), QueryValue::Number(s.rules), QueryValue::Text(s.content),
-       QueryValue::Number(s.play), QueryValue::Text(s.keyLog), QueryValue::Bytes(signature)});
+       QueryValue::Number(s.play), QueryValue::Text(s.keyLog), QueryValue::Bytes(signature),
+       ifLibrary(QueryValue::Text(c.kind)), ifLibrary(QueryValue::Bytes(c.chartFile)),
+       ifLibrary(QueryValue::Number(c.position)), ifLibrary(QueryValue::Number(c.syncOffsetMs)),
+       ifLibrary(QueryValue::Number(c.musicFrames)), ifLibrary(QueryValue::Text(c.title)),
+       ifLibrary(QueryValue::Text(c.artist))});
   if (!inserted.ok) {
     stored.error = inserted.error;
     return stored;
@@ -131,7 +143,9 @@ std::optional<LeasedPlay> LeaseNextPlay(Database& db, const std::string& worker,
       "WHERE id = (SELECT id FROM plays WHERE state = 'queued' "
       "OR (state = 'checking' AND lease_until < now()) ORDER BY id "
       "FOR UPDATE SKIP LOCKED LIMIT 1) "
-      "RETURNING id, content, rules_version, play_index, key_log",
+      "RETURNING id, content, rules_version, play_index, key_log, coalesce(library_kind, ''), "
+      "encode(chart_file, 'hex'), coalesce(chart_position, 0), coalesce(sync_offset_ms, 0), "
+      "coalesce(music_frames, 0), coalesce(title, ''), coalesce(artist, '')",
       {QueryValue::Text(worker), QueryValue::Number(leaseSeconds)});
   if (!leased.ok) {
     error = leased.error;
@@ -145,6 +159,22 @@ std::optional<LeasedPlay> LeaseNextPlay(Database& db, const std::string& worker,
   play.rules = Whole(leased, 0, 2);
   play.playIndex = Whole(leased, 0, 3);
   play.keyLog = leased.At(0, 4);
+  play.isLibrary = !leased.At(0, 5).empty();
+  if (play.isLibrary) {
+    SentLibraryChart& c = play.library;
+    c.kind = leased.At(0, 5);
+    const std::string hex = leased.At(0, 6);
+    c.chartFile.assign(hex.size() / 2, '\0');
+    size_t written = 0;
+    sodium_hex2bin(reinterpret_cast<uint8_t*>(c.chartFile.data()), c.chartFile.size(), hex.data(),
+                   hex.size(), nullptr, &written, nullptr);
+    c.chartFile.resize(written);
+    c.position = Whole(leased, 0, 7);
+    c.syncOffsetMs = Whole(leased, 0, 8);
+    c.musicFrames = Whole(leased, 0, 9);
+    c.title = leased.At(0, 10);
+    c.artist = leased.At(0, 11);
+  }
   return play;
 }
 
@@ -293,4 +323,24 @@ std::vector<PlayDetails> ListPlaysByRules(Database& db, int rules, std::string& 
                              "WHERE p.rules_version = $1 ORDER BY p.id",
                          {QueryValue::Number(rules)});
   return PlaysOf(r, error);
+}
+
+std::vector<LibraryBoard> ReadLibraryBoards(Database& db, const std::string& key, std::string& error) {
+  // A board's title and artist are its first play's: the same chart file gives every player the
+  // same ones, unless a file without a title left its folder's name in its place.
+  QueryResult r = db.Run(
+      "SELECT DISTINCT ON (p.content) p.content, p.title, coalesce(p.artist, ''), "
+      "(SELECT count(DISTINCT q.player_id) FROM plays q JOIN players o ON o.id = q.player_id "
+      " WHERE q.content = p.content AND q.state = 'board' AND q.library_kind IS NOT NULL "
+      " AND q.removed_at IS NULL AND o.removed_at IS NULL) "
+      "FROM plays p JOIN players pl ON pl.id = p.player_id "
+      "WHERE p.state = 'board' AND p.library_kind IS NOT NULL AND p.removed_at IS NULL "
+      "AND pl.removed_at IS NULL AND ($1 = '' OR p.content = $1) "
+      "ORDER BY p.content, p.submitted_at, p.id",
+      {QueryValue::Text(key)});
+  std::vector<LibraryBoard> boards;
+  error = r.ok ? "" : r.error;
+  for (size_t i = 0; r.ok && i < r.rows.size(); ++i)
+    boards.push_back({r.At(i, 0), r.At(i, 1), r.At(i, 2), Whole(r, i, 3)});
+  return boards;
 }

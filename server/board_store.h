@@ -25,6 +25,8 @@ struct LeasedPlay {
   int rules = 0;
   int playIndex = 0;
   std::string keyLog;
+  bool isLibrary = false;
+  SentLibraryChart library;  // a library play's chart (its content is the board's key)
 };
 // The oldest play nobody is checking (or whose checker's lease ran out), leased to `worker` for
 // leaseSeconds; nullopt when there is none. Plays whose checks died `maxAttempts` times are
@@ -65,6 +67,7 @@ struct PlayDetails {
   int song = -1, level = 0, points = 0, possible = 0, grade = 0, great = 0, good = 0, miss = 0;
   int rules = 0;
   bool exact = false, removed = false;
+  std::string title, artist;  // a library play's song, as the player's file gives them
 };
 std::optional<PlayDetails> ReadPlay(Database& db, long long id, std::string& error);
 
@@ -77,3 +80,11 @@ bool RemovePlay(Database& db, long long id, std::string& error);
 bool RemovePlayer(Database& db, const std::string& name, std::string& error);
 // Plays checked under one rules version: id, player, state, song, level, points.
 std::vector<PlayDetails> ListPlaysByRules(Database& db, int rules, std::string& error);
+
+// The library charts with plays on their boards, by their board's key (the play's content), in
+// the keys' order; with a key, that chart's alone.
+struct LibraryBoard {
+  std::string key, title, artist;
+  int players = 0;
+};
+std::vector<LibraryBoard> ReadLibraryBoards(Database& db, const std::string& key, std::string& error);

@@ -178,7 +178,7 @@ int ServeFrontEnd(const ServerConfig& config, const std::vector<ContentFacts>& c
     if (!perKey.Allow(key)) return AnswerError(res, 429, "too many submissions from this key: try again in a minute");
     if (!RulesVersionKnown(s.rules))
       return AnswerError(res, 422, "rules version " + std::to_string(s.rules) + " is unknown");
-    if (!FindContent(contents, s.content)) return AnswerError(res, 422, "content unknown");
+    if (!s.isLibrary && !FindContent(contents, s.content)) return AnswerError(res, 422, "content unknown");
     if (!SignatureHolds(s)) return AnswerError(res, 403, "signature does not match");
     StoredSubmission stored;
     std::string error;
@@ -220,7 +220,26 @@ int ServeFrontEnd(const ServerConfig& config, const std::vector<ContentFacts>& c
     res.set_content(kBoardStyleSheet, "text/css; charset=utf-8");
   });
   server.Get("/", [&](const httplib::Request&, httplib::Response& res) {
-    AnswerPage(res, 200, IndexPage(contents));
+    std::vector<LibraryBoard> libraryBoards;
+    std::string error;
+    if (!databases.Use([&](Database& db) { libraryBoards = ReadLibraryBoards(db, "", error); return error.empty(); }, error))
+      return AnswerPage(res, 503, MessagePage("Not now", "The database is not reachable: try again later."));
+    AnswerPage(res, 200, IndexPage(contents, libraryBoards));
+  });
+  server.Get(R"(/library/([0-9a-f]{64}/(\d{1,4})/[09]/\d{1,5}))", [&](const httplib::Request& req, httplib::Response& res) {
+    const std::string key = req.matches[1];
+    const int position = std::stoi(req.matches[2]);
+    std::vector<LibraryBoard> boards;
+    std::vector<BoardRow> rows;
+    std::string error;
+    if (!databases.Use([&](Database& db) {
+          boards = ReadLibraryBoards(db, key, error);
+          if (error.empty() && !boards.empty()) rows = ReadBoard(db, key, -1, position, 500, error);
+          return error.empty();
+        }, error))
+      return AnswerPage(res, 503, MessagePage("Not now", "The database is not reachable: try again later."));
+    if (boards.empty()) return AnswerPage(res, 404, MessagePage("No such board", "No play of this chart is on a board here."));
+    AnswerPage(res, 200, LibraryBoardPage(boards.front(), rows));
   });
   server.Get(R"(/board/([0-9a-f]{64})/([0-4])/([12]))", [&](const httplib::Request& req, httplib::Response& res) {
     const ContentFacts* content = FindContent(contents, req.matches[1]);

@@ -9,6 +9,9 @@
 
 #include "core/rules_version.h"
 #include "key_script.h"
+#include "library_song_folder.h"
+#include "os/sha256.h"
+#include "shell/play_log_header.h"
 #include "os/number_text.h"
 #include "platform/headless_host.h"
 #include "core/chart_record.h"
@@ -54,6 +57,23 @@ bool TimingIsExact(const PlayTiming& timing) {
   const double mean = sum / hits;
   const double spread = std::sqrt(std::max(0.0, squares / hits - mean * mean));
   return exact == hits || spread < 0.2;
+}
+
+// The judged rows of the play just ended, counted and timed into `play`.
+void TakeResult(CheckedPlay& play) {
+  const PlayState& p = gameState.play;
+  // The play's counters are back at rest by now; its judged rows are kept.
+  for (int i = 0; i < p.timing.count; ++i) {
+    const int32_t judgement = p.timing.hits[i].judgement;
+    ++(judgement == JudgementGreat ? play.great : judgement == JudgementGood ? play.good : play.miss);
+  }
+  play.points = gameState.scoreTally.pointsEarned;
+  play.possible = gameState.scoreTally.pointsPossible;
+  GradePlay();
+  play.grade = gameState.result.playGrade;
+  play.exact = TimingIsExact(p.timing);
+  play.timingCsv =
+      TimingCsv({{p.timing.song, p.timing.level, {p.timing.hits, p.timing.hits + p.timing.count}}});
 }
 
 }  // namespace
@@ -130,21 +150,9 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
       if (playedSong >= 0 && playedSong < kSongCount)
         rowsPlayed += facts.charts[static_cast<size_t>(playedSong)].size() / kChartRecordSize;
       if (playsSeen == playIndex) {
-        const PlayState& p = gameState.play;
         play.song = gameState.songSelection.songIndex;
         play.level = gameState.songSelection.level;
-        // The play's counters are back at rest by now; its judged rows are kept.
-        for (int i = 0; i < p.timing.count; ++i) {
-          const int32_t judgement = p.timing.hits[i].judgement;
-          ++(judgement == JudgementGreat ? play.great : judgement == JudgementGood ? play.good : play.miss);
-        }
-        play.points = gameState.scoreTally.pointsEarned;
-        play.possible = gameState.scoreTally.pointsPossible;
-        GradePlay();
-        play.grade = gameState.result.playGrade;
-        play.exact = TimingIsExact(p.timing);
-        play.timingCsv = TimingCsv({{p.timing.song, p.timing.level,
-                                     {p.timing.hits, p.timing.hits + p.timing.count}}});
+        TakeResult(play);
         reachedResult = true;
         resultFrame = frame;
         RequestHeadlessQuit();
@@ -183,6 +191,103 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
     return refuse("the music ends before the chart's last row");
   if (songEndMusicFrame >= 0 && songEndMusicFrame < facts.musicFrames[song] - kMusicEndSlack)
     return refuse("the music ends early");
+  play.accepted = true;
+  return play;
+}
+
+CheckedPlay CheckLibraryPlay(const std::string& scratchFolder, const SentLibraryChart& chart,
+                             const std::string& keyLog, int rules, const CheckLimits& limits) {
+  if (KeyLogRulesVersion(keyLog) != rules) return Refused("the key log names another rules version");
+  std::vector<KeyEvent> events;
+  std::string error;
+  CarriedState carried;
+  bool named = false;
+  if (!ParseKeyScript(keyLog, events, error) || !ReadCarriedState(keyLog, &carried, &named, &error))
+    return Refused("the key log cannot be read: " + error);
+  // The key log names its chart as the player's library did: the same file, position and
+  // SyncOffset. The library's keys hold no music length yet (0): the length is the submission's.
+  const std::string sent = DigestHex(Sha256Of(chart.chartFile.data(), chart.chartFile.size())) +
+                           "/" + std::to_string(chart.position) + "/" +
+                           std::to_string(chart.syncOffsetMs) + "/0";
+  if (!named || carried.chartKey != sent) return Refused("the key log names another chart than the one sent");
+  LibrarySongFolder song;
+  if (!MakeLibrarySongFolder(scratchFolder, chart, song, error)) return Refused(error);
+  if (keyLog.size() > kKeyLogBytesPerRow * static_cast<size_t>(song.chart.rowsKept) + kKeyLogSlack)
+    return Refused("the key log is longer than its play");
+
+  CheckedPlay play;
+  bool reachedResult = false;
+  int resultFrame = -1, lastRowTime = 0;
+  int songEndFrame = -1, songEndMusicFrame = -1, lastMusicFrame = -1;
+  int musicEndFrame = -1;  // the frame the replay's own music stopped in
+  bool cpuExceeded = false;
+  size_t nextEvent = 0;
+  GameScene before = ScenePlay;
+  const double cpuStart = ThreadCpuMilliseconds();
+
+  SimOptions options;
+  options.dir = scratchFolder;
+  options.keysText = keyLog;
+  options.output = limits.output;
+  options.songs = {song.songs};
+  options.libraryMusicFrames = chart.musicFrames;
+  options.frames = static_cast<int>(chart.musicFrames) + 600 + 120 + limits.menuFrames;
+  options.afterFrame = [&](int frame) {
+    const PlayState& p = gameState.play;
+    const int musicFrame = std::max(p.musicFrame, lastMusicFrame);
+    for (; nextEvent < events.size() && events[nextEvent].frame <= frame; ++nextEvent)
+      if (events[nextEvent].songEnd && before == ScenePlay && songEndFrame < 0) {
+        songEndFrame = frame;
+        songEndMusicFrame = musicFrame;
+      }
+    const GameScene now = gameState.currentScene;
+    if (now == ScenePlay && musicEndFrame < 0 && lastMusicFrame >= 0 && p.musicHandle == -1)
+      musicEndFrame = frame;
+    lastMusicFrame = now == ScenePlay ? p.musicFrame : -1;
+    // The chart's rows as its play's first frame loaded them: a row judged loses its time.
+    if (frame == 0 && now == ScenePlay)
+      for (int row = 0; row + 1 < p.chartRows; ++row) lastRowTime = std::max(lastRowTime, p.chartTable.rowTime[row]);
+    if (before == ScenePlay && now == SceneResult && !reachedResult) {
+      TakeResult(play);
+      reachedResult = true;
+      resultFrame = frame;
+      RequestHeadlessQuit();
+    }
+    before = now;
+    if ((frame & 63) == 0 && ThreadCpuMilliseconds() - cpuStart > limits.cpuMilliseconds) {
+      cpuExceeded = true;
+      RequestHeadlessQuit();
+    }
+  };
+  const SimResult run = RunSim(options);
+  if (!run.ok) {
+    // The key log's chart was checked against the file above: one the library does not list
+    // is a file it cannot play.
+    if (run.error.find("is in none of the songs folders") != std::string::npos)
+      return Refused("the chart file cannot be played");
+    return Refused("the replay could not run: " + run.error);
+  }
+  play.framesRun = run.framesRun;
+  if (cpuExceeded)
+    return Refused("the replay took more than " + std::to_string(limits.cpuMilliseconds) +
+                   " ms of CPU time");
+  // A library play's log ends with its play, whose music's end it holds: one without it was cut
+  // short (or never ended).
+  if (!reachedResult || songEndFrame < 0) return Refused("replay ends before the result");
+  int lastEventFrame = -1;
+  for (const KeyEvent& e : events) lastEventFrame = std::max(lastEventFrame, e.frame);
+  auto refuse = [&play](const char* why) {
+    play.refusal = why;
+    return play;
+  };
+  if (lastEventFrame > resultFrame + limits.menuFrames) return refuse("the key log runs past its play");
+  // The music's end decides which rows the play had: the key log's SONGEND and the sent length
+  // must agree, and neither may cut rows off.
+  if (musicEndFrame >= 0 && musicEndFrame < songEndFrame)
+    return refuse("the music is shorter than the key log's play");
+  if (songEndMusicFrame < lastRowTime) return refuse("the music ends before the chart's last row");
+  if (songEndMusicFrame < chart.musicFrames - kMusicEndSlack) return refuse("the music ends early");
+  play.level = chart.position;
   play.accepted = true;
   return play;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content_facts.h"
+#include "submission.h"
 
 // The rules versions this checker replays under: only the game's own today.
 bool RulesVersionKnown(int rules);
@@ -34,6 +35,12 @@ struct CheckedPlay {
 CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& facts,
                       const std::string& keyLog, int playIndex, int rules,
                       const CheckLimits& limits);
+
+// Replays a library play's own key log in `scratchFolder` (as above) over a songs folder made
+// there for the chart sent, its music silence of the sent length. The key log must name that
+// chart; its music must end where the sent length ends it.
+CheckedPlay CheckLibraryPlay(const std::string& scratchFolder, const SentLibraryChart& chart,
+                             const std::string& keyLog, int rules, const CheckLimits& limits);
 
 // The rules version a key log names on its "# rules: N" line; 0 when it names none.
 int KeyLogRulesVersion(const std::string& keyLog);

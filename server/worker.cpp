@@ -53,7 +53,14 @@ int RunWorker(const ServerConfig& config, const std::vector<ContentFacts>& conte
     for (size_t i = 0; i < contents.size(); ++i)
       if (contents[i].digest == leased->content) which = i;
     CheckedPlay checked;
-    if (which == contents.size()) {
+    if (leased->isLibrary && !scratchFolders.empty()) {
+      // A library chart is played in the game of the first content, over a songs folder of its own.
+      if (!RulesVersionKnown(leased->rules))
+        checked.refusal = "rules version " + std::to_string(leased->rules) + " is unknown";
+      else
+        checked = CheckLibraryPlay(scratchFolders.front(), leased->library, leased->keyLog,
+                                   leased->rules, limits);
+    } else if (which == contents.size() || leased->isLibrary) {
       checked.refusal = "content unknown";
     } else if (!RulesVersionKnown(leased->rules)) {
       checked.refusal = "rules version " + std::to_string(leased->rules) + " is unknown";

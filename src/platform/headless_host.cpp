@@ -70,7 +70,12 @@ void SelectHost(Host* host) { current = host ? host : &headless; }
 void UseHeadlessHost() {
   headless.Restart();
   SetHeadlessOutput(true);
+  SetHeadlessPlayerMusicFrames(0);
   SelectHost(&headless);
+}
+
+void SetHeadlessPlayerMusicFrames(int64_t frames) {
+  SetPlayerSoundsSilent(frames > 0 ? frames * (kMixRate / 60) : 0);
 }
 
 void SetHeadlessOutput(bool on) {

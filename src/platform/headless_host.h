@@ -24,6 +24,10 @@ void SetHeadlessHooks(HeadlessHooks hooks);
 // answers and logs as it would. For a replay that needs the game's state, not its pictures or
 // its sound. On at the start.
 void SetHeadlessOutput(bool on);
+// Above 0, the player's own sound files (LoadSoundFromPath: a library song's music) are silence
+// of this many frames (60 a second), never read, through the kit's sound code all the same: a
+// replay of a library play by a checker that has the chart but never the music. 0 at the start.
+void SetHeadlessPlayerMusicFrames(int64_t frames);
 void SetHeadlessKey(int scanCode, bool held);
 void ReleaseAllHeadlessKeys();
 // The PumpMessages after frame frames-1 asks to quit; -1: never.

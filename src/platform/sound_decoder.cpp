@@ -148,6 +148,14 @@ void SetLongSoundsDecoded(bool on) { longSoundsDecoded.store(on, std::memory_ord
 
 namespace {
 
+std::atomic<int64_t> silentPlayerSounds{0};
+
+}  // namespace
+
+void SetPlayerSoundsSilent(int64_t frames) { silentPlayerSounds.store(frames, std::memory_order_relaxed); }
+
+namespace {
+
 OpenedSound Decode(std::unique_ptr<SoundSource> file, const char* failure) {
   if (!file) return {nullptr, failure};
   std::unique_ptr<Samples> samples = DecodeSound(std::move(file), failure);
@@ -158,6 +166,12 @@ OpenedSound Decode(std::unique_ptr<SoundSource> file, const char* failure) {
 }  // namespace
 
 OpenedSound OpenSoundAt(const std::filesystem::path& path) {
+  if (const int64_t silent = silentPlayerSounds.load(std::memory_order_relaxed); silent > 0) {
+    // As a long sound that is not decoded: its length, playing by the clock.
+    auto samples = std::make_unique<Samples>(silent);
+    samples->ready = samples->frames;
+    return {std::move(samples), nullptr};
+  }
   const char* failure = nullptr;
   std::unique_ptr<SoundSource> file = OpenSoundSource(path, failure);
   return Decode(std::move(file), failure);

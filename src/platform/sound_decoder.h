@@ -23,6 +23,10 @@ std::unique_ptr<Samples> WholeSamples(const std::vector<int16_t>& frames);
 // Off, a long sound opened from now on is its length alone, never decoded: for a run on a host
 // with no audio device whose sounds nobody hears (a replay of the game's state). On at start.
 void SetLongSoundsDecoded(bool on);
+// Above 0, every file of the player's opened by its system path is silence of this many mixer
+// frames, the file never read: a replay of a library play whose music is known by its length
+// alone (a score server's). 0 at start.
+void SetPlayerSoundsSilent(int64_t frames);
 
 // Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole. With
 // the background work inline, or no thread to spare, the game's frames decode it instead, by

@@ -27,13 +27,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 
 int64_t MusicSamples(const std::string& path) {
   const char* failure = nullptr;
-  std::unique_ptr<SoundSource> music = OpenSoundSource(path.c_str(), failure);
-  if (!music) return -1;
-  const int64_t announced = music->Frames();
-  if (announced >= 0) return announced;
-  std::vector<int16_t> frames;
-  if (!DecodeWhole(*music, int64_t{kMaxSoundSeconds} * kMixFramesPerSecond, frames)) return -1;
-  return static_cast<int64_t>(frames.size() / 2);
+  return MusicSamplesOf(OpenSoundSource(path.c_str(), failure));
 }
 
 // The file layer reads paths relative to the working folder, as the game does.
@@ -92,6 +86,15 @@ bool ReadSongs(const std::string& gameFolder, BuiltInContent& content, std::stri
 }
 
 }  // namespace
+
+int64_t MusicSamplesOf(std::unique_ptr<SoundSource> music) {
+  if (!music) return -1;
+  const int64_t announced = music->Frames();
+  if (announced >= 0) return announced;
+  std::vector<int16_t> frames;
+  if (!DecodeWhole(*music, int64_t{kMaxSoundSeconds} * kMixFramesPerSecond, frames)) return -1;
+  return static_cast<int64_t>(frames.size() / 2);
+}
 
 bool ReadBuiltInContent(const std::string& gameFolder, BuiltInContent& content,
                         std::string& error) {

@@ -50,47 +50,74 @@ bool ReadText(const std::string& line, const char* field, std::string& value) {
 }  // namespace
 
 std::string OutboxFileText(const OutboxPlay& p) {
+  const SentLibraryChart& c = p.library;
   std::string text = std::string(kMark) + "\nplayer " + p.player + "\nversion " + p.gameVersion +
-                     "\nrules " + std::to_string(p.rules) + "\ncontent " + p.content +
+                     "\nrules " + std::to_string(p.rules) + "\n" +
+                     (p.isLibrary ? "library " + c.kind + " " + std::to_string(c.position) + " " +
+                                        std::to_string(c.syncOffsetMs) + " " + std::to_string(c.musicFrames)
+                                  : "content " + p.content) +
                      "\nplay " + std::to_string(p.play) + "\n";
   if (p.serverId > 0) text += "server-id " + std::to_string(p.serverId) + "\n";
+  if (p.isLibrary)
+    text += "title " + c.title + "\nartist " + c.artist + "\nchart " + std::to_string(c.chartFile.size()) +
+            "\n" + c.chartFile;
   return text + "keylog " + std::to_string(p.keyLog.size()) + "\n" + p.keyLog;
 }
 
 bool ReadOutboxFile(const std::string& text, OutboxPlay& p) {
-  std::vector<std::string> lines;
   size_t at = 0;
-  // The header: the mark and the fields, each on its line, up to the key log's length.
-  for (int count = 0; count < 9; ++count) {
+  auto line = [&](std::string& out) {
     const size_t end = text.find('\n', at);
     if (end == std::string::npos) return false;
-    lines.push_back(text.substr(at, end - at));
+    out = text.substr(at, end - at);
     at = end + 1;
-    if (lines.back().rfind("keylog ", 0) == 0) break;
-  }
-  size_t n = 0;
-  auto next = [&]() -> const std::string& {
-    static const std::string none;
-    return n < lines.size() ? lines[n++] : none;
+    return true;
   };
-  if (next() != kMark || !ReadText(next(), "player", p.player) ||
-      !ReadText(next(), "version", p.gameVersion) || !ReadWhole(next(), "rules", 1, 1000000, p.rules) ||
-      !ReadText(next(), "content", p.content) || !ReadWhole(next(), "play", 0, 9999, p.play))
+  // A length's line and that many bytes.
+  auto counted = [&](const std::string& head, const char* field, std::string& out) {
+    int length = 0;
+    if (!ReadWhole(head, field, 0, static_cast<int>(kMostFileBytes), length) ||
+        text.size() - at < static_cast<size_t>(length))
+      return false;
+    out = text.substr(at, static_cast<size_t>(length));
+    at += static_cast<size_t>(length);
+    return true;
+  };
+  std::string mark, player, version, rules, content, play, next;
+  if (!line(mark) || mark != kMark || !line(player) || !ReadText(player, "player", p.player) ||
+      !line(version) || !ReadText(version, "version", p.gameVersion) || !line(rules) ||
+      !ReadWhole(rules, "rules", 1, 1000000, p.rules) || !line(content) || !line(play) ||
+      !ReadWhole(play, "play", 0, 9999, p.play) || !line(next))
     return false;
-  std::string line = next();
-  p.serverId = 0;
-  if (line.rfind("server-id ", 0) == 0) {
-    int id = 0;
-    if (!ReadWhole(line, "server-id", 1, 2147483647, id)) return false;
-    p.serverId = id;
-    line = next();
+  p.isLibrary = content.rfind("library ", 0) == 0;
+  if (p.isLibrary) {
+    SentLibraryChart& c = p.library;
+    std::istringstream words(content.substr(8));
+    std::string position, sync, frames;
+    int music = 0;
+    if (!(words >> c.kind >> position >> sync >> frames) || !ParseWholeNumber(position, 1, 9999, c.position) ||
+        !ParseWholeNumber(sync, 0, 9, c.syncOffsetMs) ||
+        !ParseWholeNumber(frames, 1, static_cast<int>(kMaxSentMusicFrames), music))
+      return false;
+    c.musicFrames = music;
+  } else if (!ReadText(content, "content", p.content)) {
+    return false;
   }
-  int length = 0;
-  if (!ReadWhole(line, "keylog", 0, static_cast<int>(kMostFileBytes), length) || n != lines.size() ||
-      text.size() - at != static_cast<size_t>(length))
-    return false;
-  p.keyLog = text.substr(at);
-  return true;
+  p.serverId = 0;
+  if (next.rfind("server-id ", 0) == 0) {
+    int id = 0;
+    if (!ReadWhole(next, "server-id", 1, 2147483647, id) || !line(next)) return false;
+    p.serverId = id;
+  }
+  if (p.isLibrary) {
+    std::string artist, chart;
+    if (!ReadText(next, "title", p.library.title) || !line(artist) ||
+        !ReadText(artist, "artist", p.library.artist) || !line(chart) ||
+        !counted(chart, "chart", p.library.chartFile) || !line(next))
+      return false;
+    p.content = LibraryBoardKey(p.library);
+  }
+  return counted(next, "keylog", p.keyLog) && at == text.size();
 }
 
 bool Outbox::Open(const std::string& dataFolder, std::string& error) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scores/submission.h"
+
 constexpr char kOutboxFolderName[] = "outbox";
 
 // A play as it waits: what the signed submission will carry (it is signed when sent), and the
@@ -16,9 +18,11 @@ struct OutboxPlay {
   std::string player;
   std::string gameVersion;
   int rules = 0;
-  std::string content;  // the content digest
+  std::string content;  // the content digest, or a library play's board key
+  bool isLibrary = false;
+  SentLibraryChart library;  // a library play's chart
   int play = 0;         // its place among the session's plays
-  std::string keyLog;   // the session's log up to the play's end
+  std::string keyLog;   // the session's log up to the play's end; a library play's own log
   int64_t serverId = 0;  // 0 until the server has answered with its number
 };
 

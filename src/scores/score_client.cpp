@@ -20,6 +20,7 @@
 #include "os/utf.h"
 #include "platform/background_work.h"
 #include "scores/built_in_content.h"
+#include "scores/library_submission.h"
 #include "scores/outbox.h"
 #include "scores/play_sender.h"
 #include "scores/player_key.h"
@@ -36,6 +37,14 @@ constexpr std::chrono::seconds kCheckPoll{2};
 constexpr std::chrono::seconds kFirstRetry{5};
 constexpr std::chrono::seconds kLongestRetry{60};
 
+// A play left and not yet in the outbox; a library play with the song and chart it was of.
+struct QueuedPlay {
+  OutboxPlay play;
+  bool library = false;
+  LibrarySong song;
+  LibraryChart chart;
+};
+
 struct Client {
   ScoreClientSettings settings;
   std::string content;  // the built-in content's digest
@@ -43,7 +52,7 @@ struct Client {
   Outbox outbox;
   std::mutex lock;  // guards queued and stop's wake-up
   std::condition_variable wake;
-  std::vector<OutboxPlay> queued;  // plays left, not yet in the outbox
+  std::vector<QueuedPlay> queued;  // plays left, not yet in the outbox
   std::atomic<bool> stop{false};
   std::thread thread;
   bool inlineWork = false;
@@ -86,13 +95,24 @@ void Refused(Client& c, const OutboxPlay& play, const std::string& reason) {
 }
 
 void WriteQueued(Client& c) {
-  std::vector<OutboxPlay> plays;
+  std::vector<QueuedPlay> plays;
   {
     std::lock_guard<std::mutex> hold(c.lock);
     plays.swap(c.queued);
   }
-  for (OutboxPlay& play : plays) {
+  for (QueuedPlay& queued : plays) {
+    OutboxPlay& play = queued.play;
     std::string error;
+    if (queued.library) {
+      Submission made;
+      if (!SetLibraryChart(queued.song, queued.chart, made, error)) {
+        ReportProblem("a library play is not sent to the score server: %s", error.c_str());
+        continue;
+      }
+      play.isLibrary = true;
+      play.library = std::move(made.library);
+      play.content = made.content;
+    }
     if (c.outbox.Add(play, error)) c.lastPlay = play.number;
     else ReportProblem("a play cannot be kept for the score server: %s", error.c_str());
   }
@@ -112,6 +132,8 @@ Step Submit(Client& c, OutboxPlay& play) {
   s.gameVersion = play.gameVersion;
   s.rules = play.rules;
   s.content = play.content;
+  s.isLibrary = play.isLibrary;
+  s.library = play.library;
   s.play = play.play;
   s.keyLog = play.keyLog;
   SignSubmission(s, c.secret.bytes);
@@ -198,6 +220,15 @@ void RunThread(Client& c) {
   WriteQueued(c);
 }
 
+void Queue(QueuedPlay play) {
+  {
+    std::lock_guard<std::mutex> hold(client->lock);
+    client->queued.push_back(std::move(play));
+  }
+  if (client->inlineWork) SendRound(*client);
+  else client->wake.notify_one();
+}
+
 }  // namespace
 
 bool StartScoreClient(const ScoreClientSettings& settings, std::string& error) {
@@ -241,12 +272,24 @@ void QueuePlay(const std::string& keyLog, int playIndex) {
   play.content = client->content;
   play.play = playIndex;
   play.keyLog = keyLog;
-  {
-    std::lock_guard<std::mutex> hold(client->lock);
-    client->queued.push_back(std::move(play));
-  }
-  if (client->inlineWork) SendRound(*client);
-  else client->wake.notify_one();
+  QueuedPlay queued;
+  queued.play = std::move(play);
+  Queue(std::move(queued));
+}
+
+void QueueLibraryPlay(const std::string& playLog, const LibrarySong& song, const LibraryChart& chart) {
+  if (!client) return;
+  OutboxPlay play;
+  play.player = client->settings.player;
+  play.gameVersion = client->settings.gameVersion;
+  play.rules = kRulesVersion;
+  play.keyLog = playLog;  // the play's own log: its only play
+  QueuedPlay queued;
+  queued.play = std::move(play);
+  queued.library = true;
+  queued.song = song;
+  queued.chart = chart;
+  Queue(std::move(queued));
 }
 
 void EndScoreClient() {

@@ -7,6 +7,9 @@
 
 #include <string>
 
+struct LibrarySong;
+struct LibraryChart;
+
 struct ScoreClientSettings {
   std::string server;      // the score server's address, checked (ScoreServerProblem)
   std::string player;      // the name the plays are sent under
@@ -22,5 +25,8 @@ bool StartScoreClient(const ScoreClientSettings& settings, std::string& error);
 // A play left: the session's key log up to its end and its place among the session's plays.
 // It is written to the outbox by the client's thread and sent from there.
 void QueuePlay(const std::string& keyLog, int playIndex);
+// A library play left: its own key log, and its song and chart as the shelf listed them. The
+// chart file is read and the music measured on the client's thread, then it goes as above.
+void QueueLibraryPlay(const std::string& playLog, const LibrarySong& song, const LibraryChart& chart);
 // Writes what is queued to the outbox, abandons an exchange under way, and ends the thread.
 void EndScoreClient();

@@ -8,4 +8,6 @@ bool StartScoreClient(const ScoreClientSettings&, std::string& error) {
 
 void QueuePlay(const std::string&, int) {}
 
+void QueueLibraryPlay(const std::string&, const LibrarySong&, const LibraryChart&) {}
+
 void EndScoreClient() {}

@@ -4,13 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "os/sha256.h"
+
 namespace {
 
 using Json = nlohmann::json;
 
-// Valid UTF-8 of 1 to kMaxNameCharacters characters, none of them a control character, with no
-// space at either end.
-bool NameIsAcceptable(const std::string& name) {
+// Valid UTF-8 of `fewest` to `most` characters, none of them a control character, with no space
+// at either end.
+bool TextIsAcceptable(const std::string& name, size_t fewest, size_t most) {
   size_t characters = 0;
   for (size_t i = 0; i < name.size();) {
     const auto lead = static_cast<unsigned char>(name[i]);
@@ -45,9 +47,11 @@ bool NameIsAcceptable(const std::string& name) {
     i += length;
     ++characters;
   }
-  return characters >= 1 && characters <= kMaxNameCharacters && name.front() != ' ' &&
-         name.back() != ' ';
+  if (characters == 0) return fewest == 0;
+  return characters >= fewest && characters <= most && name.front() != ' ' && name.back() != ' ';
 }
+
+bool NameIsAcceptable(const std::string& name) { return TextIsAcceptable(name, 1, kMaxNameCharacters); }
 
 bool VersionIsAcceptable(const std::string& version) {
   if (version.empty() || version.size() > 32) return false;
@@ -109,7 +113,76 @@ bool ReadWhole(const Json& object, const char* field, int low, int high, int& va
   return true;
 }
 
+std::string Base64Of(const std::string& bytes) {
+  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  text.pop_back();
+  return text;
+}
+
+bool ReadBase64(const std::string& text, size_t most, std::string& bytes) {
+  if (text.size() > (most + 2) / 3 * 4) return false;
+  bytes.assign(text.size() / 4 * 3 + 3, '\0');
+  size_t written = 0;
+  const char* end = nullptr;
+  if (sodium_base642bin(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), text.data(),
+                        text.size(), nullptr, &written, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+      end != text.data() + text.size() || written > most)
+    return false;
+  bytes.resize(written);
+  return true;
+}
+
+// The "library" member of a library play.
+bool ReadLibraryChart(const Json& object, SentLibraryChart& chart, std::string& reason) {
+  if (!object.is_object()) {
+    reason = "'library' is not an object";
+    return false;
+  }
+  std::string bytes;
+  int frames = 0;
+  if (!ReadString(object, "kind", chart.kind, reason) || !ReadString(object, "chart", bytes, reason) ||
+      !ReadWhole(object, "position", 1, 9999, chart.position, reason) ||
+      !ReadWhole(object, "sync", 0, 9, chart.syncOffsetMs, reason) ||
+      !ReadWhole(object, "music", 1, static_cast<int>(kMaxSentMusicFrames), frames, reason) ||
+      !ReadString(object, "title", chart.title, reason) ||
+      !ReadString(object, "artist", chart.artist, reason))
+    return false;
+  chart.musicFrames = frames;
+  if (chart.kind != "sm" && chart.kind != "ssc") {
+    reason = "'kind' is neither sm nor ssc";
+    return false;
+  }
+  if (chart.syncOffsetMs != 0 && chart.syncOffsetMs != 9) {
+    reason = "'sync' is neither 0 (NULL) nor 9 (ITG)";
+    return false;
+  }
+  if (!ReadBase64(bytes, kMaxSentChartFileBytes, chart.chartFile) || chart.chartFile.empty()) {
+    reason = "'chart' is not the Base64 of 1 to " + std::to_string(kMaxSentChartFileBytes) + " bytes";
+    return false;
+  }
+  if (!TextIsAcceptable(chart.title, 1, kMaxSongTextCharacters) ||
+      !TextIsAcceptable(chart.artist, 0, kMaxSongTextCharacters)) {
+    reason = "'title' or 'artist' is not up to " + std::to_string(kMaxSongTextCharacters) +
+             " printable characters";
+    return false;
+  }
+  return true;
+}
+
+// A text of the signed message, preceded by its length so that no text can pose as the next.
+std::string Counted(const char* name, const std::string& bytes) {
+  return std::string(name) + " " + std::to_string(bytes.size()) + "\n" + bytes + "\n";
+}
+
 }  // namespace
+
+std::string LibraryBoardKey(const SentLibraryChart& chart) {
+  return DigestHex(Sha256Of(chart.chartFile.data(), chart.chartFile.size())) + "/" +
+         std::to_string(chart.position) + "/" + std::to_string(chart.syncOffsetMs) + "/" +
+         std::to_string(chart.musicFrames);
+}
 
 std::string HexOf(const uint8_t* bytes, size_t count) {
   std::string hex(2 * count + 1, '\0');
@@ -125,10 +198,13 @@ bool ReadSubmission(std::string_view body, Submission& s, std::string& reason) {
     return false;
   }
   std::string key, signature;
+  const auto library = object.find("library");
+  s.isLibrary = library != object.end();
   if (!ReadString(object, "player", s.player, reason) || !ReadString(object, "key", key, reason) ||
       !ReadString(object, "version", s.gameVersion, reason) ||
       !ReadWhole(object, "rules", 1, 1000000, s.rules, reason) ||
-      !ReadString(object, "content", s.content, reason) ||
+      (s.isLibrary ? !ReadLibraryChart(*library, s.library, reason)
+                   : !ReadString(object, "content", s.content, reason)) ||
       !ReadWhole(object, "play", 0, 9999, s.play, reason) ||
       !ReadString(object, "keylog", s.keyLog, reason) ||
       !ReadString(object, "signature", signature, reason))
@@ -146,7 +222,8 @@ bool ReadSubmission(std::string_view body, Submission& s, std::string& reason) {
     reason = "'version' is not a version number";
     return false;
   }
-  if (!IsLowerHex(s.content, 64)) {
+  if (s.isLibrary) s.content = LibraryBoardKey(s.library);
+  if (!s.isLibrary && !IsLowerHex(s.content, 64)) {
     reason = "'content' is not 64 lower-case hex digits";
     return false;
   }
@@ -170,18 +247,32 @@ std::string SubmissionJson(const Submission& s) {
                  {"key", HexOf(s.publicKey.data(), s.publicKey.size())},
                  {"version", s.gameVersion},
                  {"rules", s.rules},
-                 {"content", s.content},
                  {"play", s.play},
                  {"keylog", s.keyLog},
                  {"signature", HexOf(s.signature.data(), s.signature.size())}};
+  if (s.isLibrary) {
+    const SentLibraryChart& c = s.library;
+    object["library"] = {{"kind", c.kind},       {"chart", Base64Of(c.chartFile)},
+                         {"position", c.position}, {"sync", c.syncOffsetMs},
+                         {"music", c.musicFrames}, {"title", c.title},
+                         {"artist", c.artist}};
+  } else {
+    object["content"] = s.content;
+  }
   return object.dump();
 }
 
 std::string SignedMessage(const Submission& s) {
-  return "lumaroc play\nplayer " + s.player + "\nkey " +
-         HexOf(s.publicKey.data(), s.publicKey.size()) + "\nversion " + s.gameVersion +
-         "\nrules " + std::to_string(s.rules) + "\ncontent " + s.content + "\nplay " +
-         std::to_string(s.play) + "\n\n" + s.keyLog;
+  const std::string head = "lumaroc play\nplayer " + s.player + "\nkey " +
+                           HexOf(s.publicKey.data(), s.publicKey.size()) + "\nversion " +
+                           s.gameVersion + "\nrules " + std::to_string(s.rules) + "\n";
+  if (!s.isLibrary)
+    return head + "content " + s.content + "\nplay " + std::to_string(s.play) + "\n\n" + s.keyLog;
+  const SentLibraryChart& c = s.library;
+  return head + "library " + c.kind + " " + std::to_string(c.position) + " " +
+         std::to_string(c.syncOffsetMs) + " " + std::to_string(c.musicFrames) + "\nplay " +
+         std::to_string(s.play) + "\n" + Counted("title", c.title) + Counted("artist", c.artist) +
+         Counted("chart", c.chartFile) + "\n" + s.keyLog;
 }
 
 std::string SubmissionDigest(const Submission& s) {

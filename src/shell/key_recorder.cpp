@@ -17,8 +17,10 @@ namespace {
 
 class KeyRecorder final : public Host {
  public:
-  KeyRecorder(Host& inner, std::FILE* file, std::string settingsWords, PlayLeftHandler onPlayLeft)
-      : inner_(inner), file_(file), settingsWords_(std::move(settingsWords)), onPlayLeft_(std::move(onPlayLeft)) {
+  KeyRecorder(Host& inner, std::FILE* file, std::string settingsWords, PlayLeftHandler onPlayLeft,
+              LibraryPlayLeftHandler onLibraryPlayLeft)
+      : inner_(inner), file_(file), settingsWords_(std::move(settingsWords)), onPlayLeft_(std::move(onPlayLeft)),
+        onLibraryPlayLeft_(std::move(onLibraryPlayLeft)) {
     if (onPlayLeft_) kept_.reserve(kKeptLogReserve);
   }
   ~KeyRecorder() override {
@@ -121,6 +123,7 @@ class KeyRecorder final : public Host {
   void NoteLibraryPlay() {
     const GameScene now = gameState.currentScene;
     if (playStart_ >= 0 && now != ScenePlay) {
+      if (now == SceneResult && onLibraryPlayLeft_) leftLog_ = playLog_;  // for when its result is left
       if (now == SceneResult) KeepShelfKeyLog(std::move(playLog_));
       playLog_.clear();
       playStart_ = -1;
@@ -131,6 +134,10 @@ class KeyRecorder final : public Host {
         chosen.libraryChart < 0 || static_cast<size_t>(chosen.libraryChart) >= song->charts.size())
       return;
     playStart_ = presented_;
+    if (onLibraryPlayLeft_) {
+      playSong_ = *song;
+      playChart_ = static_cast<size_t>(chosen.libraryChart);
+    }
     const std::string chartKey = ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity);
     playLog_ = "# lumaroc key log of one library play: lumaroc-sim --songs DIR --keys replays it\n# rules: " +
                std::to_string(kRulesVersion) + "\n" + kReplaySettingsMark + " " + settingsWords_ + "\n" +
@@ -145,7 +152,11 @@ class KeyRecorder final : public Host {
   void NotePlayLeft() {
     const GameScene now = gameState.currentScene;
     if (scene_ == ScenePlay && now == SceneResult) ++playsDone_;
-    if (scene_ == SceneResult && now != SceneResult && onPlayLeft_) onPlayLeft_(kept_, playsDone_ - 1);
+    if (scene_ == SceneResult && now != SceneResult) {
+      if (!leftLog_.empty()) onLibraryPlayLeft_(leftLog_, playSong_, playSong_.charts[playChart_]);
+      else if (onPlayLeft_) onPlayLeft_(kept_, playsDone_ - 1);
+      leftLog_.clear();
+    }
     scene_ = now;
   }
 
@@ -155,6 +166,10 @@ class KeyRecorder final : public Host {
   std::FILE* file_;  // nullptr: the log is kept in memory only
   std::string settingsWords_;
   PlayLeftHandler onPlayLeft_;
+  LibraryPlayLeftHandler onLibraryPlayLeft_;
+  LibrarySong playSong_;   // the library play's song, while onLibraryPlayLeft_ wants it
+  size_t playChart_ = 0;
+  std::string leftLog_;    // the library play whose result shows: its own log
   std::string kept_;
   GameScene scene_ = SceneTitle;
   int playsDone_ = 0;
@@ -170,13 +185,15 @@ class KeyRecorder final : public Host {
 
 std::unique_ptr<Host> StartSessionRecorder(Host& inner, const std::string& path,
                                            const std::string& settingsWords,
-                                           PlayLeftHandler onPlayLeft, std::string& error) {
+                                           PlayLeftHandler onPlayLeft, std::string& error,
+                                           LibraryPlayLeftHandler onLibraryPlayLeft) {
   std::FILE* file = nullptr;
   if (!path.empty() && (file = std::fopen(path.c_str(), "wb")) == nullptr) {
     error = path + ": cannot write the key log";
     return nullptr;
   }
-  auto recorder = std::make_unique<KeyRecorder>(inner, file, settingsWords, std::move(onPlayLeft));
+  auto recorder = std::make_unique<KeyRecorder>(inner, file, settingsWords, std::move(onPlayLeft),
+                                                std::move(onLibraryPlayLeft));
   // The rules version says which rules the presses were played under, for a score server.
   recorder->Write("# lumaroc key log: lumaroc-sim --keys replays it\n# rules: %d\n%s ",
                   kRulesVersion, kReplaySettingsMark);

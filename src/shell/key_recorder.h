@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "library/song_library.h"
 #include "platform/host.h"
 
 // A recorder in front of `inner` writing to `path`, its header carrying `settingsWords` (the
@@ -18,8 +19,15 @@ std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
 // plays that reached their result, from 0.
 using PlayLeftHandler = std::function<void(const std::string& keyLog, int playIndex)>;
 
+// A library play left: its own key log (from its first frame to its result), and the song and
+// chart it was of.
+using LibraryPlayLeftHandler =
+    std::function<void(const std::string& playLog, const LibrarySong& song, const LibraryChart& chart)>;
+
 // The same recorder keeping the session's log in memory as well (path may be empty: memory
-// only), handing it to onPlayLeft on the frame the player leaves each play's result screen.
+// only), handing it to onPlayLeft on the frame the player leaves each play's result screen; with
+// onLibraryPlayLeft, a library play's result goes there instead, with the play's own log.
 std::unique_ptr<Host> StartSessionRecorder(Host& inner, const std::string& path,
                                            const std::string& settingsWords,
-                                           PlayLeftHandler onPlayLeft, std::string& error);
+                                           PlayLeftHandler onPlayLeft, std::string& error,
+                                           LibraryPlayLeftHandler onLibraryPlayLeft = nullptr);

@@ -125,7 +125,8 @@ int Play(const Settings& settings, const GameFolders& folders) {
   std::string error;
   const std::unique_ptr<Host> recorder =
       StartSessionRecorder(SdlHost(), settings.record, PlaySettingsWords(settings),
-                           sending ? PlayLeftHandler(QueuePlay) : nullptr, error);
+                           sending ? PlayLeftHandler(QueuePlay) : nullptr, error,
+                           sending ? LibraryPlayLeftHandler(QueueLibraryPlay) : nullptr);
   if (recorder == nullptr) {
     EndScoreClient();
     ReportNotice("%s", error.c_str());

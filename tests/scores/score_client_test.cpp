@@ -19,7 +19,16 @@
 #include <string>
 #include <thread>
 
+#include "autoplay.h"
+#include "core/game_keys.h"
+#include "core/game_state.h"
+#include "library/library_shelf.h"
+#include "platform/headless_host.h"
+#include "platform/kit.h"
+#include "scenes/song_select_scene.h"
 #include "score_fixture.h"
+#include "shell/game.h"
+#include "shell/key_recorder.h"
 #include "score_server_process.h"
 #include "score_session.h"
 #include "scores/outbox.h"
@@ -252,6 +261,104 @@ TEST(ScoreClient, ARefusedPlayIsToldOnceWithItsReason) {
   for (size_t at = 0; (at = told.find("refused play 0 of a session", at)) != std::string::npos; ++at) ++times;
   EXPECT_EQ(times, 1u) << told;
   EXPECT_NE(told.find("): content unknown\n"), std::string::npos) << told;
+}
+
+TEST(OutboxFile, ALibraryPlayReadsBackWithItsChart) {
+  OutboxPlay play;
+  play.player = "Ayu";
+  play.gameVersion = "1.0.0";
+  play.rules = 1;
+  play.isLibrary = true;
+  play.library = {"ssc", "#TITLE:x;\nkeylog 3\n", 2, 9, 7200, "Ame & <Kaze>", ""};
+  play.keyLog = "# chart: x\n1320 SONGEND\n";
+  play.serverId = 5;
+  OutboxPlay back;
+  ASSERT_TRUE(ReadOutboxFile(OutboxFileText(play), back)) << OutboxFileText(play);
+  EXPECT_TRUE(back.isLibrary);
+  EXPECT_EQ(back.library.kind, "ssc");
+  EXPECT_EQ(back.library.chartFile, play.library.chartFile);
+  EXPECT_EQ(back.library.position, 2);
+  EXPECT_EQ(back.library.syncOffsetMs, 9);
+  EXPECT_EQ(back.library.musicFrames, 7200);
+  EXPECT_EQ(back.library.title, "Ame & <Kaze>");
+  EXPECT_EQ(back.library.artist, "");
+  EXPECT_EQ(back.content, LibraryBoardKey(play.library));
+  EXPECT_EQ(back.keyLog, play.keyLog);
+  EXPECT_EQ(back.serverId, 5);
+  const std::string whole = OutboxFileText(play);
+  const size_t chart = whole.find("chart ");
+  for (const std::string& damaged :
+       {whole.substr(0, chart) + "chart 999\n" + whole.substr(whole.find('\n', chart) + 1),
+        whole.substr(0, whole.find("library")) + "library sm 1 5 7200" + whole.substr(whole.find("\nplay")),
+        whole.substr(0, whole.find("title"))})
+    EXPECT_FALSE(ReadOutboxFile(damaged, back)) << damaged;
+}
+
+TEST(ScoreClient, ALibraryPlayOfTheGameGoesOnItsChartsBoard) {
+  PlayerGame game;
+  const std::string songs = game.folder / "songs";
+  MakeLibrarySong(songs);
+  ScopedWorkingDirectory in(game.folder.path());
+  OpenShelf({fs::path(songs)}, fs::path(game.data()));
+  while (UpdateShelf().scanning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::string error;
+  ASSERT_TRUE(StartScoreClient(game.Settings(server->url, "Sora"), error)) << error;
+  UseHeadlessHost();
+  ResetAutoplay();
+  const std::unique_ptr<Host> recorder =
+      StartSessionRecorder(CurrentHost(), "", PlaySettingsWords(::Settings{}), PlayLeftHandler(QueuePlay), error,
+                           LibraryPlayLeftHandler(QueueLibraryPlay));
+  ASSERT_TRUE(recorder) << error;
+  const int enter = ScanCodeOfKeyName("ENTER");
+  int selectFrames = 0, resultFrames = 0;
+  bool played = false;
+  std::string shown;
+  HeadlessHooks hooks;
+  hooks.beginFrame = [&](int frame) {
+    ReleaseAllHeadlessKeys();
+    if (frame >= 90 && frame < 93) SetHeadlessKey(enter, true);
+    const GameScene scene = gameState.currentScene;
+    if (scene == ScenePlay) HoldGameKeys(AutoplayKeys());
+    if (scene == SceneResult && ++resultFrames > 340 && resultFrames < 344) SetHeadlessKey(enter, true);
+    // On the song select: the library's one chart handed over, as the wheel's box does.
+    if (scene == SceneSelect && !played && ++selectFrames == 30) {
+      int song = -1, chart = -1;
+      const LibrarySong* listed = ShelfSongAt(0);
+      ASSERT_NE(listed, nullptr);
+      ASSERT_TRUE(FindShelfChart(ChartKey(listed->charts[0].identity), &song, &chart));
+      gameState.songSelection = {-1, 1, song, chart};
+      LoadSongMusic();
+      gameState.currentScene = ScenePlay;
+      played = true;
+    }
+  };
+  hooks.presented = [&](int, const uint32_t*) {
+    if (!played || gameState.currentScene != SceneSelect) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = StatusLine();
+    if (OnTheBoard(shown) || shown.rfind("Last play: refused", 0) == 0) RequestHeadlessQuit();
+  };
+  SetHeadlessHooks(hooks);
+  SetHeadlessFrameLimit(30000);
+  SelectHost(recorder.get());
+  RunGame();
+  SetHeadlessHooks({});
+  UseHeadlessHost();
+  EndScoreClient();
+  CloseShelf();
+  EXPECT_EQ(shown, "Last play: on the board at rank 1");
+  EXPECT_EQ(game.OutboxFiles(), 0u);
+  // The board the game's play went to: its chart's, with the points the game gave it.
+  httplib::Client client(server->url);
+  const auto index = client.Get("/");
+  ASSERT_TRUE(index);
+  const size_t at = index->body.find("href=\"/library/");
+  ASSERT_NE(at, std::string::npos) << index->body;
+  const std::string link = index->body.substr(at + 6, index->body.find('"', at + 6) - at - 6);
+  const auto board = client.Get(link);
+  ASSERT_TRUE(board);
+  EXPECT_NE(board->body.find("Sora"), std::string::npos) << board->body;
+  EXPECT_NE(board->body.find("8,000"), std::string::npos) << "16 Greats\n" << board->body;
 }
 
 // A TLS server of the test's own, its certificate made by openssl for localhost.

@@ -185,6 +185,11 @@ TEST_F(BoardPagesTest, PagesLoadInChromiumAndTheBoardShowsThePlaysJustSent) {
   const std::string humanLog = RecordAutoplaySession(content.text(), 0, 1, true);
   const std::string exactLog = RecordAutoplaySession(content.text(), 0, 1, false);
   ASSERT_FALSE(humanLog.empty());
+  TempDir library;
+  MakeScoreContent(library / "game");
+  MakeLibrarySong(library / "songs");
+  const RecordedLibraryPlay libraryPlay = RecordLibraryPlay(library / "game", library / "songs");
+  ASSERT_FALSE(libraryPlay.keyLog.empty());
   ASSERT_TRUE(server.Start(LUMAROC_SOURCE_DIR "/scripts/score-server.sh", LUMAROC_SERVER_PROGRAM,
                            content.text(), {}));
   ASSERT_EQ(server.url.rfind("http://127.0.0.1:", 0), 0u) << server.url;
@@ -249,6 +254,23 @@ TEST_F(BoardPagesTest, PagesLoadInChromiumAndTheBoardShowsThePlaysJustSent) {
   const Browsed player = Page("/player/%E3%81%82%E3%82%86%E3%81%BF%2FAyumi", "player");
   EXPECT_TRUE(Contains(player.dom, "<h1>" + ayumi + "</h1>")) << player.dom;
   EXPECT_TRUE(Contains(player.dom, "href=\"/play/" + std::to_string(human) + "\"")) << player.dom;
+
+  // A library chart's board, under the game's songs on the index, its title as the file gives it.
+  PlayerKey soraKey;
+  const long long libraryId = SendAndWait(SignedLibraryPlay(soraKey, "Sora", libraryPlay));
+  ASSERT_GT(libraryId, 0);
+  const std::string libraryBoard = "/library/" + libraryPlay.made.content;
+  const Browsed withLibrary = Page("/", "index-library");
+  EXPECT_TRUE(Contains(withLibrary.dom, "href=\"" + libraryBoard + "\"")) << withLibrary.dom;
+  EXPECT_TRUE(Contains(withLibrary.dom, "Ame &amp; &lt;Kaze&gt;")) << withLibrary.dom;
+  EXPECT_LT(withLibrary.dom.find(board), withLibrary.dom.find(libraryBoard));
+  const Browsed libraryPage = Page(libraryBoard, "library-board");
+  const std::string soraRow = RowOf(libraryPage.dom, "href=\"/play/" + std::to_string(libraryId) + "\"");
+  for (const char* part : {"<td>1</td>", "Sora</a>", ">8,000</a>", "16 / 0 / 0"})
+    EXPECT_TRUE(Contains(soraRow, part)) << part << " not in " << soraRow;
+  const Browsed libraryPlayPage = Page("/play/" + std::to_string(libraryId), "library-play");
+  EXPECT_TRUE(Contains(libraryPlayPage.dom, "16 Great, 0 Good, 0 Miss")) << libraryPlayPage.dom;
+  EXPECT_TRUE(Contains(libraryPlayPage.dom, "href=\"" + libraryBoard + "\"")) << libraryPlayPage.dom;
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <sodium.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "core/rules_version.h"
 #include "score_fixture.h"
@@ -235,6 +238,96 @@ TEST_F(CheckFixture, TheContentDigestIsTheSameForAFolderAndItsCopy) {
   EXPECT_NE(other.digest, facts_->digest);
 }
 
+// A library play recorded by the game headless, checked over the scratch folder of the content.
+class LibraryCheck : public CheckFixture {
+ protected:
+  static void SetUpTestSuite() {
+    CheckFixture::SetUpTestSuite();
+    library_ = new TempDir;
+    MakeScoreContent(*library_ / "game");
+    MakeLibrarySong(*library_ / "songs");
+    played_ = new RecordedLibraryPlay(RecordLibraryPlay(*library_ / "game", *library_ / "songs"));
+  }
+  static void TearDownTestSuite() {
+    delete played_;
+    delete library_;
+    CheckFixture::TearDownTestSuite();
+  }
+  static CheckedPlay CheckLibrary(const SentLibraryChart& chart, const std::string& keyLog) {
+    return CheckLibraryPlay(scratch_, chart, keyLog, kRulesVersion, CheckLimits{});
+  }
+  static TempDir* library_;
+  static RecordedLibraryPlay* played_;
+};
+TempDir* LibraryCheck::library_ = nullptr;
+RecordedLibraryPlay* LibraryCheck::played_ = nullptr;
+
+TEST_F(LibraryCheck, ALibraryPlayReplaysOverItsChartAndASilenceOfItsMusicsLength) {
+  const SentLibraryChart& chart = played_->made.library;
+  ASSERT_TRUE(played_->made.isLibrary);
+  EXPECT_EQ(chart.kind, "sm");
+  EXPECT_EQ(chart.musicFrames, 12 * 60) << "12 s of Ogg, as the kit decodes it";
+  EXPECT_EQ(chart.title, "Ame & <Kaze>");
+  EXPECT_EQ(played_->made.content, LibraryBoardKey(chart));
+  ASSERT_EQ(played_->greats, 16);
+  ASSERT_NE(played_->keyLog.find("# chart: "), std::string::npos) << played_->keyLog;
+  const CheckedPlay checked = CheckLibrary(chart, played_->keyLog);
+  ASSERT_TRUE(checked.accepted) << checked.refusal;
+  EXPECT_EQ(checked.song, -1);
+  EXPECT_EQ(checked.level, 1) << "the chart's place in its file";
+  EXPECT_EQ(checked.great, 16);
+  EXPECT_EQ(checked.good + checked.miss, 0);
+  EXPECT_EQ(checked.points, played_->points);
+  EXPECT_EQ(checked.possible, 16 * 500);
+  EXPECT_EQ(checked.grade, 9);
+  EXPECT_EQ(checked.timingCsv.find("song,level,row"), 0u);
+  // A second check in the same scratch folder finds it as the first did.
+  EXPECT_EQ(CheckLibrary(chart, played_->keyLog).points, checked.points);
+}
+
+TEST_F(LibraryCheck, ALibraryPlayWhoseChartOrMusicIsNotTheKeyLogsIsRefused) {
+  const SentLibraryChart& chart = played_->made.library;
+  const std::string& log = played_->keyLog;
+  SentLibraryChart edited = chart, longer = chart, shorter = chart, otherPlace = chart, synced = chart;
+  edited.chartFile += "\n// edited\n";
+  longer.musicFrames += 60;
+  shorter.musicFrames -= 60;
+  otherPlace.position = 2;
+  synced.syncOffsetMs = 9;
+  const int songEnd = SongEndFrame(log);
+  ASSERT_GT(songEnd, 0) << log;
+  const std::string otherChart = ReplaceLine(log, "# chart: ", "# chart: " + std::string(64, 'e') + "/1/0/0");
+  const std::string otherLength = ReplaceLine(log, "# chart: ", "# chart: " + LibraryBoardKey(longer));
+  const std::string beforeLastRow =
+      ReplaceLine(log, std::to_string(songEnd) + " SONGEND", std::to_string(songEnd - 300) + " SONGEND");
+  const std::string noEnd = ReplaceLine(log, std::to_string(songEnd) + " SONGEND", "");
+  struct Case {
+    const char* what;
+    const SentLibraryChart& chart;
+    std::string log;
+    std::string refusal;  // empty: accepted
+  } cases[] = {
+      {"the chart file changed", edited, log, "the key log names another chart than the one sent"},
+      {"the key log names another chart", chart, otherChart, "the key log names another chart than the one sent"},
+      {"the key log names another music length", chart, otherLength, "the key log names another chart than the one sent"},
+      {"another chart of the file", otherPlace, log, "the key log names another chart than the one sent"},
+      {"another SyncOffset", synced, log, "the key log names another chart than the one sent"},
+      {"the music a second longer", longer, log, "the music ends early"},
+      {"the music a second shorter", shorter, log, "the music is shorter than the key log's play"},
+      {"a SONGEND before the last row", chart, beforeLastRow, "the music ends before the chart's last row"},
+      {"no SONGEND", chart, noEnd, "replay ends before the result"},
+      {"cut short", chart, CutAfterFrame(log, songEnd - 100), "replay ends before the result"},
+      {"a comment boasting", chart, "# points: 99999\n" + log, ""},
+      {"far longer than its play", chart, log + std::string(16 * 64 + 17000, '#') + "\n",
+       "the key log is longer than its play"},
+  };
+  for (const Case& c : cases) {
+    const CheckedPlay play = CheckLibrary(c.chart, c.log);
+    EXPECT_EQ(play.accepted, c.refusal.empty()) << c.what << ": " << play.refusal;
+    EXPECT_EQ(play.refusal, c.refusal) << c.what;
+  }
+}
+
 TEST(SubmissionTest, EveryFieldIsReadOrRefusedByName) {
   ASSERT_GE(sodium_init(), 0);
   PlayerKey key;
@@ -280,6 +373,82 @@ TEST(SubmissionTest, EveryFieldIsReadOrRefusedByName) {
     EXPECT_FALSE(ReadSubmission(c.body, s, why)) << c.body.substr(0, 80);
     EXPECT_EQ(why, c.reason) << c.body.substr(0, 80);
   }
+}
+
+TEST(SubmissionTest, ALibraryPlaysChartIsReadOrRefusedByNameAndSigned) {
+  ASSERT_GE(sodium_init(), 0);
+  PlayerKey key;
+  Submission good;
+  good.player = "Ayumi";
+  good.gameVersion = "1.0.0";
+  good.rules = kRulesVersion;
+  good.isLibrary = true;
+  good.library = {"sm", std::string("#TITLE:\x82\xa0;\n\0x", 14), 2, 9, 720, "雨 & <Kaze>", "Tester"};
+  good.content = LibraryBoardKey(good.library);
+  good.keyLog = "# chart: x\n0 +ENTER\n";
+  SignSubmission(good, key.secret);
+  Submission read;
+  std::string reason;
+  ASSERT_TRUE(ReadSubmission(SubmissionJson(good), read, reason)) << reason;
+  EXPECT_TRUE(read.isLibrary);
+  EXPECT_EQ(read.library.chartFile, good.library.chartFile) << "any bytes, through Base64";
+  EXPECT_EQ(read.library.title, good.library.title);
+  EXPECT_EQ(read.content, good.content);
+  EXPECT_EQ(read.content.substr(64), "/2/9/720");
+  EXPECT_TRUE(SignatureHolds(read));
+
+  const std::string json = SubmissionJson(good);
+  auto with = [&](const std::string& field, const std::string& value) {
+    const size_t at = json.find("\"" + field + "\":", json.find("\"library\":"));
+    const size_t valueStart = at + field.size() + 3;
+    const size_t valueEnd = json[valueStart] == '"' ? json.find('"', valueStart + 1) + 1 : json.find_first_of(",}", valueStart);
+    return json.substr(0, valueStart) + value + json.substr(valueEnd);
+  };
+  const std::string tooLarge(kMaxSentChartFileBytes + 1, 'x');
+  nlohmann::json object = nlohmann::json::parse(json);
+  object["library"] = 7;
+  const std::string notAnObject = object.dump();
+  const struct {
+    std::string body;
+    const char* reason;
+  } refused[] = {
+      {notAnObject, "'library' is not an object"},
+      {with("kind", "\"lumaroc\""), "'kind' is neither sm nor ssc"},
+      {with("chart", "\"not base64!\""), "'chart' is not the Base64 of 1 to 262144 bytes"},
+      {with("chart", "\"\""), "'chart' is not the Base64 of 1 to 262144 bytes"},
+      {with("chart", "\"" + std::string((tooLarge.size() + 2) / 3 * 4, 'A') + "\""),
+       "'chart' is not the Base64 of 1 to 262144 bytes"},
+      {with("position", "0"), "'position' is not from 1 to 9999"},
+      {with("sync", "5"), "'sync' is neither 0 (NULL) nor 9 (ITG)"},
+      {with("music", "0"), "'music' is not from 1 to 54000"},
+      {with("title", "\"\""), "'title' or 'artist' is not up to 200 printable characters"},
+      {with("artist", "\"a\\nb\""), "'title' or 'artist' is not up to 200 printable characters"},
+  };
+  for (const auto& c : refused) {
+    Submission s;
+    std::string why;
+    EXPECT_FALSE(ReadSubmission(c.body, s, why)) << c.body.substr(0, 120);
+    EXPECT_EQ(why, c.reason) << c.body.substr(0, 120);
+  }
+
+  // The signature covers everything that names the board, and the song's names.
+  const auto changed = [&](const std::function<void(SentLibraryChart&)>& change) {
+    Submission s = good;
+    change(s.library);
+    s.content = LibraryBoardKey(s.library);
+    return SignatureHolds(s);
+  };
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.chartFile += " "; })) << "the chart file";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.position = 1; })) << "the chart's place";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.syncOffsetMs = 0; })) << "the SyncOffset";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.musicFrames = 721; })) << "the music's length";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.kind = "ssc"; })) << "how the file is read";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) { c.title = "Ame"; })) << "the title";
+  EXPECT_FALSE(changed([](SentLibraryChart& c) {
+    c.title += "\nartist 6";
+    c.artist = "";
+  })) << "a title posing as the artist";
+  EXPECT_TRUE(changed([](SentLibraryChart&) {}));
 }
 
 TEST(SubmissionTest, TheSignatureCoversEveryField) {

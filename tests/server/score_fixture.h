@@ -22,3 +22,19 @@ struct PlayerKey {
 // A submission of the key log's first play, signed by key.
 Submission SignedPlay(const PlayerKey& key, const std::string& player, const std::string& content,
                       const std::string& keyLog);
+
+// One song of a player's library under `songs` (a .sm whose title needs escaping in HTML, 16
+// quarter notes), over 12 seconds of Ogg music made by sox, readable by any user.
+void MakeLibrarySong(const std::string& songs);
+
+struct RecordedLibraryPlay {
+  std::string keyLog;   // the play's own key log, as the game saved it
+  int points = 0, greats = 0;  // as the recording graded it
+  Submission made;      // what the game makes of the play for a score server, unsigned
+};
+// The song's first chart autoplayed by the game headless in gameFolder (as lumaroc-sim --songs),
+// its key log read back from the plays database, and the game's submission of it.
+RecordedLibraryPlay RecordLibraryPlay(const std::string& gameFolder, const std::string& songs);
+// That play as player's, signed by key.
+Submission SignedLibraryPlay(const PlayerKey& key, const std::string& player,
+                             const RecordedLibraryPlay& play);

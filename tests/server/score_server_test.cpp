@@ -41,6 +41,8 @@ struct ScoreServer {
   std::string folder, url, database, digest;
   std::map<std::string, std::string> env;
   std::string exactLog, humanLog;
+  TempDir library;
+  RecordedLibraryPlay libraryPlay;  // a play of a library chart, recorded as the game does
 
   void Start() {
     ASSERT_GE(sodium_init(), 0);
@@ -51,6 +53,9 @@ struct ScoreServer {
     digest = facts.digest;
     exactLog = RecordAutoplaySession(content.text(), 0, 1, false);
     humanLog = RecordAutoplaySession(content.text(), 0, 1, true);
+    MakeScoreContent(library / "game");
+    MakeLibrarySong(library / "songs");
+    libraryPlay = RecordLibraryPlay(library / "game", library / "songs");
     ASSERT_TRUE(process.Start(LUMAROC_SOURCE_DIR "/scripts/score-server.sh", LUMAROC_SERVER_PROGRAM,
                               content.text(),
                               {"lease_seconds = 2", "submissions_per_minute_per_key = 1000"}));
@@ -235,6 +240,55 @@ TEST(ScoreServerTest, HostilePlaysAreScoredByTheirOwnReplayOrRefused) {
     else
       EXPECT_EQ(points, honestPoints) << c.what;
   }
+}
+
+TEST(ScoreServerTest, ALibraryPlayEntersItsChartsBoardAndHostileOnesAreRefused) {
+  PlayerKey rin, mallory;
+  const Submission honest = SignedLibraryPlay(rin, "Rin", server->libraryPlay);
+  const Answer sent = Send(honest);
+  ASSERT_EQ(sent.status, 202) << sent.body.dump();
+  const json state = Checked(sent.body["id"]);
+  ASSERT_EQ(state["state"], "board") << state.dump();
+  EXPECT_EQ(state["rank"], 1);
+  EXPECT_EQ(Send(honest).body["duplicate"], true) << "sent twice, stored once";
+
+  Submission edited = honest;  // the chart file changed after signing
+  edited.library.chartFile += "\n";
+  EXPECT_EQ(Send(edited).status, 403);
+  EXPECT_EQ(Send(edited).body["error"], "signature does not match");
+  // Signed again: a chart file that is not the key log's.
+  RecordedLibraryPlay otherFile = server->libraryPlay;
+  otherFile.made.library.chartFile += "\n";
+  otherFile.made.content = LibraryBoardKey(otherFile.made.library);
+  // A music length that is not the key log's: its own board's key, refused by the replay.
+  RecordedLibraryPlay longer = server->libraryPlay;
+  longer.made.library.musicFrames += 120;
+  longer.made.content = LibraryBoardKey(longer.made.library);
+  for (const auto& [play, refusal] : {std::pair{otherFile, "the key log names another chart than the one sent"},
+                                      std::pair{longer, "the music ends early"}}) {
+    const Answer a = Send(SignedLibraryPlay(mallory, "Mallory", play));
+    ASSERT_EQ(a.status, 202) << a.body.dump();
+    const json refused = Checked(a.body["id"]);
+    EXPECT_EQ(refused["state"], "refused") << refused.dump();
+    EXPECT_EQ(refused["refusal"], refusal);
+  }
+
+  const std::string key = honest.content;
+  const std::string index = Page("/");
+  EXPECT_NE(index.find("href=\"/library/" + key + "\""), std::string::npos) << index;
+  EXPECT_NE(index.find("Ame &amp; &lt;Kaze&gt;"), std::string::npos) << "the title escaped";
+  EXPECT_EQ(index.find("Ame & <Kaze>"), std::string::npos);
+  EXPECT_EQ(index.find(LibraryBoardKey(longer.made.library)), std::string::npos) << "no board of a refused play";
+  const std::string board = Page("/library/" + key);
+  EXPECT_NE(board.find("Rin"), std::string::npos) << board;
+  EXPECT_NE(board.find("8,000"), std::string::npos) << "16 Greats, as the replay counted them\n" << board;
+  EXPECT_NE(board.find("Tester"), std::string::npos) << "the artist";
+  const std::string play = Page("/play/" + sent.body["id"].dump());
+  EXPECT_NE(play.find("16 Great, 0 Good, 0 Miss"), std::string::npos) << play;
+  EXPECT_NE(play.find("href=\"/library/" + key + "\""), std::string::npos) << play;
+  EXPECT_EQ(Page("/play/" + sent.body["id"].dump() + "/keys.txt"), server->libraryPlay.keyLog);
+  EXPECT_NE(Page("/player/Rin").find("/library/" + key), std::string::npos);
+  EXPECT_EQ(Page("/library/" + std::string(64, 'a') + "/1/0/720"), "") << "no board without a play";
 }
 
 TEST(ScoreServerTest, HostileRequestsAreAnsweredWithAReason) {

@@ -215,6 +215,7 @@ SimResult RunSim(const SimOptions& options) {
   ResetAutoplay();
   UseHeadlessHost();
   SetHeadlessOutput(options.output);
+  SetHeadlessPlayerMusicFrames(options.libraryMusicFrames);
   gameState.settings = player;
   SetLogSink(options.log ? stderr : nullptr);
   SetCallLogFile(calls.get());
@@ -293,6 +294,7 @@ SimResult RunSim(const SimOptions& options) {
   result.records = gameState.recordTable;
   SetHeadlessHooks({});
   SetHeadlessOutput(true);
+  SetHeadlessPlayerMusicFrames(0);
   gameState.settings = kDefaultPlayerSettings;
   SetCallLogFile(nullptr);
   SetLogSink(nullptr);

@@ -27,6 +27,9 @@ struct SimOptions {
   // The player's songs folders (not relative to dir): the library of the run, its databases in
   // dir's data/. A key script that names a library chart starts at that play's first frame.
   std::vector<std::string> songs;
+  // Above 0, the library's music is silence of this many frames, its files never read (a
+  // checker that has a play's chart and the length of its music, never the music itself).
+  int64_t libraryMusicFrames = 0;
   // Called after each presented frame with its number (tests inspect the game's state here).
   std::function<void(int frame)> afterFrame;
 };
