@@ -295,7 +295,7 @@ TEST(OutboxFile, ALibraryPlayReadsBackWithItsChart) {
 }
 
 TEST(ScoreClient, ALibraryPlayOfTheGameGoesOnItsChartsBoard) {
-  PlayerGame game;
+  PlayerGame game(server->content.path());
   const std::string songs = game.folder / "songs";
   MakeLibrarySong(songs);
   ScopedWorkingDirectory in(game.folder.path());
