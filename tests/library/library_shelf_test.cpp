@@ -167,6 +167,8 @@ TEST_F(ShelfTest, AProgramThatEndsDuringAScanEndsWellWithoutCloseShelf) {
   // The child is this process forked, not the program started again: under an emulator such as
   // qemu-user the test program cannot start itself. Forking is safe here: the fixture ends every
   // shelf, so no other thread runs when the child is made, and the scan's thread is the child's.
+  // (Under ThreadSanitizer gtest counts the sanitizer's own thread and warns; the sanitizer holds
+  // its own locks across the fork.)
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
