@@ -33,9 +33,15 @@ bool LibraryIndex::Open(const std::filesystem::path& path, std::string* notice, 
   files_.clear();
   std::string why;
   if (db_.Open(path, &why) && Prepare(&why) && Load(&why)) return true;
+  const bool damaged = db_.Damaged();
   db_.Close();
   if (path.empty()) {
     *error = "the index in memory: " + why;
+    return false;
+  }
+  if (!damaged) {
+    // A full disk or the system keeps a sound index from opening: it stays for a later start.
+    *error = path.u8string() + ": " + why;
     return false;
   }
   const std::filesystem::path aside = SetDatabaseAside(path);

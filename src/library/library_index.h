@@ -44,9 +44,10 @@ struct ChartFileFacts {
 
 class LibraryIndex {
  public:
-  // Opens the index at path (empty: one in memory, gone at the end). A file SQLite cannot use is
-  // set aside and a new index made: *notice then says so (else it is left empty). False with
-  // *error when no index can be had at all.
+  // Opens the index at path (empty: one in memory, gone at the end). A damaged file is set aside
+  // and a new index made: *notice then says so (else it is left empty). False with *error when
+  // no index can be had at all, and also, with the file left as it is, when a full disk or the
+  // system keeps a sound one from opening.
   bool Open(const std::filesystem::path& path, std::string* notice, std::string* error);
   // The facts of the file whose path has these bytes, while its size and time are those indexed.
   const ChartFileFacts* Find(const std::string& pathKey, int64_t size, int64_t writeTime) const;

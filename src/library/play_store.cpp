@@ -98,9 +98,11 @@ bool PlayStore::Open(const std::filesystem::path& path, std::string* notice, std
   notice->clear();
   std::string why;
   if (db_.Open(path, &why) && Prepare(&why)) return true;
+  const bool damaged = db_.Damaged();
   db_.Close();
-  if (why.rfind("plays of a newer version", 0) == 0) {
-    // Never set aside what a newer game wrote: it is sound, only not ours to change.
+  if (why.rfind("plays of a newer version", 0) == 0 || !damaged) {
+    // Never set aside what a newer game wrote, nor plays that a full disk or the system keeps
+    // from opening: they are sound, only not ours to change, or not now.
     *error = path.u8string() + ": " + why;
     return false;
   }

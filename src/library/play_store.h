@@ -25,9 +25,10 @@ struct PlayRecord {
 
 class PlayStore {
  public:
-  // Opens the plays at path, making the file when missing. A file SQLite cannot use is set aside
-  // and every play that can still be read from it is copied into a new one: *notice says so
-  // (else it is left empty). False with *error when no store can be had.
+  // Opens the plays at path, making the file when missing. A damaged file is set aside and every
+  // play that can still be read from it is copied into a new one: *notice says so (else it is
+  // left empty). False with *error when no store can be had, and also, with the file left as it
+  // is, when a full disk or the system keeps a sound one from opening.
   bool Open(const std::filesystem::path& path, std::string* notice, std::string* error);
   // Saves the play (record->id set); false with *error, nothing saved.
   bool Save(PlayRecord* record, std::string* error);

@@ -55,6 +55,24 @@ void SqliteDatabase::Rollback() {
   if (db_ != nullptr && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+bool SqliteDatabase::Damaged() const {
+  if (db_ == nullptr) return false;  // not even opened: the system's doing
+  switch (sqlite3_errcode(db_) & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+      return false;
+    default:  // also a quick check that ran and found faults, whose code is no error
+      return true;
+  }
+}
+
 int64_t SqliteDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int64_t SqliteDatabase::UserVersion() {

@@ -33,6 +33,10 @@ class SqliteDatabase {
   int64_t LastInsertId() const;
   sqlite3* handle() const { return db_; }
   std::string ErrorText() const;
+  // Whether the last failure lies in the file's own bytes (a failed check, a page that does not
+  // read, no database at all) rather than in the system under it (a full disk, an I/O error, a
+  // file it will not give, a lock held): only a damaged database is ever set aside.
+  bool Damaged() const;
 
  private:
   bool OpenFile(const std::filesystem::path& path, int flags, std::string* error);

@@ -164,7 +164,12 @@ TEST_F(ShelfTest, AProgramThatEndsDuringAScanEndsWellWithoutCloseShelf) {
   std::vector<Named> named;
   for (int song = 0; song < 300; ++song) named.push_back({"P" + std::to_string(song / 30), std::to_string(song), "t"});
   WriteLibrary(songs, named);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child is this process forked, not the program started again: under an emulator such as
+  // qemu-user the test program cannot start itself. Forking is safe here: the fixture ends every
+  // shelf, so no other thread runs when the child is made, and the scan's thread is the child's.
+  // (Under ThreadSanitizer gtest counts the sanitizer's own thread and warns; the sanitizer holds
+  // its own locks across the fork.)
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
         OpenShelf({Utf8Path(songs)}, Utf8Path(dir / "data"));

@@ -1,10 +1,18 @@
 // No finished play is ever lost: a process saving plays killed at random moments, thirty times
-// here, a thousand in the long form (play_kill_long_test.cpp).
+// here, a thousand in the long form (play_kill_long_test.cpp); and plays that a full disk keeps
+// from opening are left where they are.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "library/play_store.h"
 #include "play_kills.h"
+#include "test_support.h"
 
 namespace {
 
@@ -19,6 +27,51 @@ TEST(PlayKills, KilledWhileSavingLosesNoPlayWhoseSaveReturned) {
     EXPECT_GT(figures.playsTold, 0) << "no save returned before a kill: the test proved nothing";
     EXPECT_GE(figures.playsKept, figures.playsTold);
   }
+}
+
+// The first to open a database in WAL mode makes its 32 KiB shared index anew; under a smaller
+// file-size limit that fails as on a full disk. The store must then fail to open, and no more:
+// a sound store set aside, with no new one to copy its plays into, would be lost to the game.
+TEST(PlayKills, PlaysThatAFullDiskKeepsFromOpeningAreLeftWhereTheyAre) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "plays.db";
+  PlayRecord play;
+  play.date = "2027-01-03T12:00:00Z";
+  play.points = 123456;
+  play.keyLog.assign(5000, '7');
+  {
+    PlayStore store;
+    std::string notice, error;
+    ASSERT_TRUE(store.Open(file, &notice, &error)) << error;
+    ASSERT_TRUE(store.Save(&play, &error)) << error;
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16384, 16384};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(9);
+    PlayStore store;
+    std::string notice, error;
+    const bool opened = store.Open(file, &notice, &error);
+    _exit(opened ? 1 : !notice.empty() ? 2 : error.find("plays.db: ") == std::string::npos ? 3 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 it opened (the limit did not bite), 2 a notice, 3 no error named the file";
+  std::filesystem::path aside = file;
+  aside += ".damaged-1";
+  EXPECT_FALSE(std::filesystem::exists(aside)) << "a sound store set aside";
+  PlayStore store;
+  std::string notice, error;
+  ASSERT_TRUE(store.Open(file, &notice, &error)) << error;
+  EXPECT_EQ(notice, "");
+  const std::vector<PlayRecord> all = store.All();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].points, play.points);
+  EXPECT_EQ(all[0].keyLog, play.keyLog);
 }
 
 }  // namespace
