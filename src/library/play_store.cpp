@@ -111,9 +111,13 @@ bool PlayStore::Open(const std::filesystem::path& path, std::string* notice, std
     *error = path.u8string() + ": " + why + ", and it cannot be set aside";
     return false;
   }
-  if (!db_.Open(path, &why) || !Prepare(&why)) {
-    *error = path.u8string() + ": " + why;
+  std::string made;
+  if (!db_.Open(path, &made) || !Prepare(&made)) {
+    // With no new store the damaged one stays the plays: its readable plays are copied from it
+    // at a start that can make one.
     db_.Close();
+    PutDatabaseBack(aside, path);
+    *error = path.u8string() + ": " + why + ", and no new store can be made in its place (" + made + ")";
     return false;
   }
   const int64_t copied = Recover(aside);

@@ -137,3 +137,13 @@ std::filesystem::path SetDatabaseAside(const std::filesystem::path& path) {
   }
   return {};
 }
+
+void PutDatabaseBack(const std::filesystem::path& aside, const std::filesystem::path& path) {
+  std::error_code ec;
+  for (const char* end : {"", "-wal", "-shm", "-journal"}) {
+    std::filesystem::path from = aside, to = path;
+    from += end, to += end;
+    std::filesystem::remove(to, ec);
+    if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, to, ec);
+  }
+}

@@ -71,3 +71,6 @@ class SqliteStatement {
 // Moves the database at path with its -wal and -shm files aside, to PATH.damaged-N (the first
 // N free): nothing is deleted. The new name, or "" when the file could not be moved.
 std::filesystem::path SetDatabaseAside(const std::filesystem::path& path);
+// Undoes SetDatabaseAside when no new database could be made in its place: whatever the failed
+// attempt left at path goes, and the database set aside comes back, to be tried again later.
+void PutDatabaseBack(const std::filesystem::path& aside, const std::filesystem::path& path);

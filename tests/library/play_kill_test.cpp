@@ -75,3 +75,38 @@ TEST(PlayKills, PlaysThatAFullDiskKeepsFromOpeningAreLeftWhereTheyAre) {
 }
 
 }  // namespace
+
+// A damaged store set aside when no new one can be made (here a disk that takes no byte more)
+// comes back to its place, so that a later start copies its plays.
+TEST(PlayKills, ADamagedStoreComesBackWhenNoNewOneCanBeMade) {
+  TempDir dir;
+  const std::filesystem::path file = dir.path() / "plays.db";
+  const std::vector<uint8_t> noise(8192, 0x5A);
+  WriteBytes(file.string(), noise);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{0, 0};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(9);
+    PlayStore store;
+    std::string notice, error;
+    const bool opened = store.Open(file, &notice, &error);
+    _exit(opened ? 1 : error.find("no new store can be made") == std::string::npos ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1 it opened (the limit did not bite), 2 another error";
+  EXPECT_EQ(ReadBytes(file.string()), noise) << "the damaged store is back in its place";
+  std::filesystem::path aside = file;
+  aside += ".damaged-1";
+  EXPECT_FALSE(std::filesystem::exists(aside));
+
+  PlayStore store;
+  std::string notice, error;
+  ASSERT_TRUE(store.Open(file, &notice, &error)) << error;
+  EXPECT_NE(notice.find("set aside as plays.db.damaged-1"), std::string::npos) << notice;
+  EXPECT_EQ(ReadBytes(aside.string()), noise);
+}
