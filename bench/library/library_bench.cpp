@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_library.h"
 #include "bench_report.h"
 #include "library/library_shelf.h"
 #include "library/song_library.h"
@@ -44,19 +45,6 @@ std::string ChartText(int song) {
     text += ";\n";
   }
   return text;
-}
-
-bool MakeLibrary(const fs::path& songs, int count) {
-  const fs::path music = songs / "music.ogg";
-  fs::create_directories(songs);
-  std::ofstream(music) << "OggS";
-  for (int song = 0; song < count; ++song) {
-    const fs::path folder = songs / ("Pack " + std::to_string(song / 100)) / ("Song " + std::to_string(song));
-    fs::create_directories(folder);
-    std::ofstream(folder / "song.sm") << ChartText(song);
-    fs::create_symlink(music, folder / "music.ogg");
-  }
-  return fs::exists(songs);
 }
 
 double BareWalkMs(const fs::path& songs, size_t* entries) {
@@ -124,7 +112,7 @@ int main(int argc, char** argv) {
   if (mkdtemp(pattern) == nullptr) return 1;
   const fs::path root = pattern, songs = root / "songs", data = root / "data";
   fs::create_directories(data);
-  if (!MakeLibrary(songs, count)) return 1;
+  if (!MakeBenchLibrary(songs, count, 100, ChartText)) return 1;
 
   LibraryScan scan;
   std::string error;

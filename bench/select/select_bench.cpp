@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "autoplay.h"
+#include "bench_library.h"
 #include "bench_report.h"
 #include "core/game_keys.h"
 #include "core/game_state.h"
@@ -32,21 +33,13 @@ constexpr int kSongs = 10000, kPackSize = 100;
 constexpr int kSelectFrames = 900;
 constexpr int kRuns = 2;  // of each
 
-bool MakeLibrary(const fs::path& songs) {
-  std::error_code ec;
-  fs::create_directories(songs, ec);
-  std::ofstream(songs / "music.ogg") << "OggS";
+// One small .sm of two single charts of eight measures.
+std::string ChartText(int song) {
   std::string notes;
   for (int measure = 0; measure < 8; ++measure) notes += std::string(measure ? ",\n" : "") + "1000\n0100\n0010\n0001\n";
-  for (int song = 0; song < kSongs && !ec; ++song) {
-    const fs::path folder = songs / ("Pack " + std::to_string(song / kPackSize)) / ("Song " + std::to_string(song));
-    fs::create_directories(folder, ec);
-    std::ofstream(folder / "song.sm") << "#TITLE:Song " << song << ";\n#ARTIST:Bench;\n#MUSIC:music.ogg;\n#BPMS:0=150;\n"
-                                      << "#NOTES:\n dance-single:\n :\n Easy:\n 3:\n 0,0,0,0,0:\n" << notes << ";\n"
-                                      << "#NOTES:\n dance-single:\n :\n Hard:\n 9:\n 0,0,0,0,0:\n" << notes << ";\n";
-    fs::create_symlink(songs / "music.ogg", folder / "music.ogg", ec);
-  }
-  return !ec;
+  return "#TITLE:Song " + std::to_string(song) + ";\n#ARTIST:Bench;\n#MUSIC:music.ogg;\n#BPMS:0=150;\n" +
+         "#NOTES:\n dance-single:\n :\n Easy:\n 3:\n 0,0,0,0,0:\n" + notes + ";\n" +
+         "#NOTES:\n dance-single:\n :\n Hard:\n 9:\n 0,0,0,0,0:\n" + notes + ";\n";
 }
 
 // The keys held in select frame f: a rest, Down held for two seconds, a rest, Left and Enter
@@ -109,7 +102,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = MakeGameFolder("load.fds", std::string(argv[1]) + "/load.fds");
-  if (folder.empty() || !MakeLibrary(fs::path(folder) / "songs") || chdir(folder.c_str()) != 0) {
+  if (folder.empty() || !MakeBenchLibrary(fs::path(folder) / "songs", kSongs, kPackSize, ChartText) ||
+      chdir(folder.c_str()) != 0) {
     std::fprintf(stderr, "lumaroc-select-bench: cannot make a game folder with its library\n");
     RemoveGameFolder(folder);
     return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -25,14 +26,26 @@ struct Arrivals {
   size_t chartFiles = 0, filesRead = 0;
   bool done = false;
   std::vector<std::string> reports;  // to be told on the game's thread
+  // The scan waits for the game's first frame (LetShelfScan) or a stop.
+  bool mayScan = false;
+  std::condition_variable letScan;
 };
 
 struct Shelf {
   // A program that ends without CloseShelf still stops and waits for its scan, never leaving a
   // thread running into the end of the program's statics.
   ~Shelf() {
-    stop = true;
+    Stop();
     if (scan.joinable()) scan.join();
+  }
+
+  // Under the arrivals' lock, so that a scan still waiting for its leave sees it.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> hold(arrivals.lock);
+      stop = true;
+    }
+    arrivals.letScan.notify_all();
   }
 
   std::vector<std::filesystem::path> folders;
@@ -46,16 +59,23 @@ struct Shelf {
   bool scanning = true;
   size_t chartFiles = 0, filesRead = 0;
   uint64_t version = 0;
+  // Opened on the scan's thread before the scan, so that making a new database (up to 3 ms)
+  // never holds up the first frame. Until it has been tried, the game's thread sees no bests
+  // (the version moves on when it has) and a save waits for it.
   PlayStore plays;
   bool playsOpen = false;
+  std::atomic<bool> playsTried{false};
+  bool playsTold = false;  // the game's thread's: the version moved on for the plays
   std::mutex playsLock;  // the saves' thread and the game's share the plays
+  std::condition_variable playsReady;
   // Declared after the plays: its end, which saves what still waits, comes before theirs.
   PlaySaver saver{[this](PlayRecord& record) { SavePlayNow(record); }};
   std::string keptKeyLog;
 
   void SavePlayNow(PlayRecord& record) {
     std::string error;
-    std::lock_guard<std::mutex> hold(playsLock);
+    std::unique_lock<std::mutex> hold(playsLock);
+    playsReady.wait(hold, [this] { return playsTried.load(); });
     if (!playsOpen) error = "the plays database is not open";
     if (error.empty() && plays.Save(&record, &error)) return;
     ReportProblem("a play of %s could not be saved: %s", ChartKey(record.chart).c_str(), error.c_str());
@@ -64,8 +84,29 @@ struct Shelf {
 std::unique_ptr<Shelf> shelf;
 const std::vector<LibrarySong> noSongs;
 
+void OpenPlays(Shelf* shelf) {
+  std::string error, notice;
+  {
+    std::lock_guard<std::mutex> hold(shelf->playsLock);
+    shelf->playsOpen = shelf->plays.Open(shelf->dataFolder / kLibraryPlaysName, &notice, &error);
+    shelf->playsTried = true;
+  }
+  shelf->playsReady.notify_all();
+  std::lock_guard<std::mutex> hold(shelf->arrivals.lock);
+  if (!notice.empty()) shelf->arrivals.reports.push_back(notice);
+  if (!shelf->playsOpen) shelf->arrivals.reports.push_back("the song library cannot keep its plays: " + error);
+}
+
 void Scan(Shelf* shelf) {
   Arrivals& arrivals = shelf->arrivals;
+  {
+    // Reading a large index at once, alongside the kit's threads that prepare the first frame,
+    // takes from the start-up (up to a tenth of a bare SDL window's start with 10,000 songs),
+    // and so does making a new database.
+    std::unique_lock<std::mutex> hold(arrivals.lock);
+    arrivals.letScan.wait(hold, [&] { return arrivals.mayScan || shelf->stop; });
+  }
+  OpenPlays(shelf);
   ScanFeed feed;
   feed.stop = &shelf->stop;
   feed.found = [&](size_t chartFiles) {
@@ -104,6 +145,10 @@ void TakeArrivals() {
     }
   }
   for (const std::string& report : reports) ReportProblem("%s", report.c_str());
+  if (!shelf->playsTold && shelf->playsTried) {
+    shelf->playsTold = true;
+    ++shelf->version;  // the bests asked before are asked again
+  }
   if (songs.empty()) return;
   std::stable_sort(songs.begin(), songs.end(), SongBefore);
   const auto middle = static_cast<std::ptrdiff_t>(shelf->songs.size());
@@ -126,12 +171,8 @@ void OpenShelf(const std::vector<std::filesystem::path>& songsFolders,
   shelf = std::make_unique<Shelf>();
   shelf->folders = std::move(folders);
   shelf->dataFolder = dataFolder;
-  std::string error, notice;
   std::error_code made;
   std::filesystem::create_directories(dataFolder, made);  // as the game makes data/ when missing
-  shelf->playsOpen = shelf->plays.Open(dataFolder / kLibraryPlaysName, &notice, &error);
-  if (!notice.empty()) ReportProblem("%s", notice.c_str());
-  if (!shelf->playsOpen) ReportProblem("the song library cannot keep its plays: %s", error.c_str());
   if (!BackgroundWorkInline()) {
     try {
       Shelf* scanned = shelf.get();
@@ -145,12 +186,13 @@ void OpenShelf(const std::vector<std::filesystem::path>& songsFolders,
       // No thread to spare: the scan runs here.
     }
   }
+  shelf->arrivals.mayScan = true;  // here and now: nobody else to wait for
   Scan(shelf.get());
 }
 
 void CloseShelf() {
   if (!shelf) return;
-  shelf->stop = true;
+  shelf->Stop();
   if (shelf->scan.joinable()) shelf->scan.join();
   TakeArrivals();  // the scan's last reports are told
   shelf.reset();
@@ -158,10 +200,22 @@ void CloseShelf() {
 
 bool ShelfInUse() { return shelf != nullptr; }
 
+void LetShelfScan() {
+  if (!shelf) return;
+  Arrivals& arrivals = shelf->arrivals;
+  {
+    std::lock_guard<std::mutex> hold(arrivals.lock);
+    if (arrivals.mayScan) return;
+    arrivals.mayScan = true;
+  }
+  arrivals.letScan.notify_all();
+}
+
 ShelfView UpdateShelf() {
   ShelfView view;
   view.songs = &noSongs;
   if (!shelf) return view;
+  LetShelfScan();
   TakeArrivals();
   view.scanning = shelf->scanning;
   view.songs = &shelf->songs;
@@ -174,7 +228,7 @@ ShelfView UpdateShelf() {
 ShelfBest ShelfBestOf(const ChartIdentity& chart) {
   ShelfBest best;
   PlayRecord record;
-  if (!shelf) return best;
+  if (!shelf || !shelf->playsTried) return best;
   std::lock_guard<std::mutex> hold(shelf->playsLock);
   if (shelf->playsOpen && shelf->plays.Best(chart, &record)) best = {true, record.points, record.grade};
   return best;

@@ -15,8 +15,9 @@
 
 // Starts the library of these songs folders, its index, plays and report in dataFolder. The
 // folders that do not exist are left out without a word; none at all leaves the library off.
-// The scan runs on a thread of the kit's background work (platform/background_work.h), or here
-// and now when that work is inline; the plays open here.
+// The plays database opens and then the scan runs on a thread of the kit's background work
+// (platform/background_work.h), or here and now when that work is inline. The thread begins at
+// LetShelfScan or the first UpdateShelf, so that it never competes with the start-up.
 void OpenShelf(const std::vector<std::filesystem::path>& songsFolders,
                const std::filesystem::path& dataFolder);
 // Stops a scan still running at its next song folder, waits for it and closes the databases; at
@@ -24,6 +25,8 @@ void OpenShelf(const std::vector<std::filesystem::path>& songsFolders,
 void CloseShelf();
 // True between OpenShelf with at least one folder and CloseShelf.
 bool ShelfInUse();
+// After each frame shown: the first lets the scan begin.
+void LetShelfScan();
 
 struct ShelfView {
   bool scanning = false;         // a scan is still running: the song select says so
@@ -42,7 +45,8 @@ struct ShelfBest {
   int32_t points = 0;
   int32_t grade = 0;
 };
-// The best play of a chart, as the plays database holds it.
+// The best play of a chart, as the plays database holds it; none while the database is still
+// being opened (UpdateShelf's version changes once it is).
 ShelfBest ShelfBestOf(const ChartIdentity& chart);
 
 // The song at this index of the list UpdateShelf last gave, without updating it; nullptr for an

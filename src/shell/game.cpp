@@ -5,6 +5,7 @@
 #include "core/frame_pacing.h"
 #include "core/game_keys.h"
 #include "core/game_state.h"
+#include "library/library_shelf.h"
 #include "os/log.h"
 #include "platform/host.h"
 #include "platform/kit.h"
@@ -113,6 +114,7 @@ int RunGame() {
       gameState.currentScene = RunScene(gameState.currentScene);
       WaitNextFrame();
       PresentFrame();
+      LetShelfScan();  // the first frame is out: the player's library may be read
       if (PumpMessages() != 0) break;
     }
   }

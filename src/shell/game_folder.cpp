@@ -176,15 +176,18 @@ void MakeRecordsFolder(const GameFolders& folders) {
   if (folders.log != folders.records) MakeFolderPath(folders.log);
 }
 
+namespace {
+// A path of this copy's as the system's own programs write paths, which the player may paste
+// into them; a portable copy's paths are the game folder's own.
+std::string ShownPath(const GameFolders& folders, const std::string& path, const char* end) {
+  std::string text = (OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path) + end;
+  for (char& c : text) c = c == '/' ? OsShownSeparator() : c;
+  return text;
+}
+}  // namespace
+
 std::string GameFoldersText(const GameFolders& folders) {
-  // The portable copy's paths are the game folder's own; each is written as the system's own
-  // programs write paths, which the player may paste into them.
-  const auto shown = [&folders](const std::string& path, const char* end) {
-    std::string text =
-        (OsPathRootLength(Utf16FromUtf8(path).c_str()) == 0 ? folders.content + "/" + path : path) + end;
-    for (char& c : text) c = c == '/' ? OsShownSeparator() : c;
-    return text;
-  };
+  const auto shown = [&folders](const std::string& path, const char* end) { return ShownPath(folders, path, end); };
   std::string text = std::string(folders.installed ? "This copy is installed" : "This copy is portable") +
                      ": its content is in " + shown(folders.content, "") + "\n";
   if (folders.log == folders.records) {
@@ -198,4 +201,9 @@ std::string GameFoldersText(const GameFolders& folders) {
     text += "  then the pack's " + shown(folders.packSettings, "") + ", which may set only " +
             PackSettingsText() + "\n";
   return text;
+}
+
+std::string SongsFolderText(const GameFolders& folders) {
+  return "  it plays your StepMania songs from " + ShownPath(folders, folders.songs, "/") +
+         " and the folders of the songs setting\n";
 }

@@ -38,6 +38,8 @@ void MakeFolderPath(const std::string& folder);
 
 // Lines for --help: which folders this copy uses, written with the system's own separator.
 std::string GameFoldersText(const GameFolders& folders);
+// The line for --help after those: the songs folder the song library reads.
+std::string SongsFolderText(const GameFolders& folders);
 
 // The working folder, UTF-8 with '/' separators; empty when it cannot be told.
 std::string WorkingFolderPath();

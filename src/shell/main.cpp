@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
     ShowProblemReports(false);
     const bool found = EnterGameFolder(line.dir, folders) == 0;
     std::fputs(SettingsHelp().c_str(), stdout);
-    if (found) std::printf("\n%s", GameFoldersText(folders).c_str());
+    if (found) std::printf("\n%s%s", GameFoldersText(folders).c_str(), SongsFolderText(folders).c_str());
     return 0;
   }
   if (line.version) {

@@ -117,6 +117,15 @@ std::string SettingsMarkdown() {
         "changes how its songs sound and show: " +
         PackSettingsText() + "; any other line of it is told and ignored. `lumaroc --dir PACK "
         "--help` names the files the copy reads.\n\n";
+  md += "## Your StepMania songs\n\n";
+  md += "The song library reads `songs/` in the game folder (an installed copy's is in the "
+        "player's data folder: `~/.local/share/lumaroc/songs/`, on Windows "
+        "`%APPDATA%\\Lumaroc\\songs\\`), which `lumaroc --help` names, and each folder of "
+        "`songs = DIR; DIR2`, apart by `;`: a relative one is the game folder's, or the command's "
+        "folder's when given as `--songs`. A folder that is not there is passed over without a "
+        "word. Nothing in these folders is written: the index `library-index.db`, the report "
+        "`library.log` and the plays `library-plays.db` are in the data folder. How packs are "
+        "read and played: [authoring.md](authoring.md#play-your-stepmania-songs).\n\n";
   md += "## Replays\n\n";
   md +=
       "With `record`, the game writes the session's keys, and the settings that change what a "

@@ -206,3 +206,23 @@ TEST(GameFolderChoice, AMarkedFolderIsInstalledAndKeepsThePlayersFilesInTheirFol
 }
 
 }  // namespace
+
+namespace {
+
+// --help's line of the songs folder: the game folder's songs/ when portable, the player's data
+// folder's when installed.
+TEST(GameFolderChoice, HelpNamesTheSongsFolderOfEachCopy) {
+  TempDir from, game;
+  WriteBytes(game / "load.fds", "");
+  const std::string real = std::filesystem::canonical(game.path()).generic_string();
+  const std::string setting = " and the folders of the songs setting\n";
+  EXPECT_EQ(SongsFolderText(EnterFrom(from.path(), game.text()).folders),
+            Native("  it plays your StepMania songs from " + real + "/songs/") + setting);
+  WriteBytes(game / "installed.txt", "");
+  const std::string data = PlayerFolderText(PlayerFolder::kData);
+  ASSERT_NE(data, "");
+  EXPECT_EQ(SongsFolderText(EnterFrom(from.path(), game.text()).folders),
+            Native("  it plays your StepMania songs from " + data + "/songs/") + setting);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "bench_library.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+bool MakeBenchLibrary(const fs::path& songs, int count, int packSize,
+                      const std::function<std::string(int song)>& chartText, const fs::path& music) {
+  std::error_code ec;
+  fs::create_directories(songs, ec);
+  const fs::path shared = songs / "music.ogg";
+  if (music.empty()) std::ofstream(shared) << "OggS";
+  else if (!ec) fs::copy_file(music, shared, fs::copy_options::overwrite_existing, ec);
+  for (int song = 0; song < count && !ec; ++song) {
+    const fs::path folder = songs / ("Pack " + std::to_string(song / packSize)) / ("Song " + std::to_string(song));
+    fs::create_directories(folder, ec);
+    if (ec) break;
+    std::ofstream file(folder / "song.sm");
+    file << chartText(song);
+    if (!file) return false;
+    fs::create_symlink(shared, folder / "music.ogg", ec);
+  }
+  return !ec && fs::exists(shared, ec);
+}
