@@ -404,7 +404,16 @@ TEST_F(LibraryWheel, TheWheelAtRestLoopsALibrarySongsPreviewAndMovingOnReleasesI
   WriteSong(Songs(), "Alpha", "a1", "song.sm",
             "#SAMPLESTART:100;\n#SAMPLELENGTH:3;\n" + StepFileText(false, "Alpha One", "music.ogg", {Chart("Hard", 9)}), "");
   AddSong("Alpha", "a2", "Alpha Two");
-  const std::string far = Songs() + "/Alpha/a1/music.ogg", plain = Songs() + "/Alpha/a2/music.ogg";
+  // The music as the library names it: joined with the system's separator, which the call log's
+  // quoted text writes with a backslash before each backslash.
+  const auto musicOf = [&](const char* song) {
+    return (std::filesystem::u8path(Songs()) / "Alpha" / song / "music.ogg").u8string();
+  };
+  const auto quoted = [](std::string text) {
+    for (size_t at = 0; (at = text.find('\\', at)) != std::string::npos; at += 2) text.insert(at, 1, '\\');
+    return text;
+  };
+  const std::string far = musicOf("a1"), plain = musicOf("a2");
   WriteSineOgg(far, 110 * 8000, 330, 0.5, 8000, 1);
   WriteSineOgg(plain, 20 * 44100, 440, 0.5);
   Open();
@@ -439,8 +448,8 @@ TEST_F(LibraryWheel, TheWheelAtRestLoopsALibrarySongsPreviewAndMovingOnReleasesI
   EXPECT_EQ(wheel_[109].wheelOffset, -69);
   const std::vector<std::string> asked = run.calls.LinesNamed("LoadPreviewFromPath");
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[0], "LoadPreviewFromPath \"" + far + "\" 100000 3000");
-  EXPECT_EQ(asked[1], "LoadPreviewFromPath \"" + plain + "\" 0 0");
+  EXPECT_EQ(asked[0], "LoadPreviewFromPath \"" + quoted(far) + "\" 100000 3000");
+  EXPECT_EQ(asked[1], "LoadPreviewFromPath \"" + quoted(plain) + "\" 0 0");
   EXPECT_EQ(asked[2], asked[0]);
   ASSERT_EQ(run.calls.Named(110, "LoadPreviewFromPath").size(), 1u);
   // The same volume as a built-in song's preview, then looped from its start.
