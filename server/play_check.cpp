@@ -103,7 +103,15 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
   if (KeyLogRulesVersion(keyLog) != rules) return Refused("the key log names another rules version");
   std::vector<KeyEvent> events;
   std::string error;
-  if (!ParseKeyScript(keyLog, events, error)) return Refused("the key log cannot be read: " + error);
+  CarriedState carried;
+  bool named = false;
+  if (!ParseKeyScript(keyLog, events, error) || !ReadCarriedState(keyLog, &carried, &named, &error))
+    return Refused("the key log cannot be read: " + error);
+  // A play's own log (its session had a library open) starts on the play's first frame and
+  // holds that play alone.
+  const bool ownLog = named;
+  if (ownLog && carried.builtInSong < 0) return Refused("the key log names a library chart");
+  if (ownLog && playIndex != 0) return Refused("a play's own key log holds one play");
   size_t longest = 0;
   int longestMusic = 0;
   for (int song = 0; song < kSongCount; ++song) {
@@ -128,7 +136,7 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
   int lastMusicFrame = -1;
   bool cpuExceeded = false;
   size_t nextEvent = 0;
-  GameScene before = SceneTitle;
+  GameScene before = ownLog ? ScenePlay : SceneTitle;
   const double cpuStart = ThreadCpuMilliseconds();
 
   SimOptions options;
@@ -174,7 +182,9 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
   // A key log cut short ends before its play's result: the rest of the presses are not there.
   int lastEventFrame = -1;
   for (const KeyEvent& e : events) lastEventFrame = std::max(lastEventFrame, e.frame);
-  if (!reachedResult || lastEventFrame < resultFrame)
+  // An own log ends as its play reaches its result, so it must hold the music's end: one
+  // without it was cut short.
+  if (!reachedResult || (ownLog ? songEndMusicFrame < 0 : lastEventFrame < resultFrame))
     return Refused("replay ends before the result");
   // From here the replay's counts stay beside the refusal, for whoever reads why.
   auto refuse = [&play](const char* why) {

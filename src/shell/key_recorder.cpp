@@ -41,8 +41,8 @@ class KeyRecorder final : public Host {
     if (file_ != nullptr) std::fwrite(text, 1, size, file_);
     if (onPlayLeft_) kept_.append(text, size);
   }
-  // A key or song end event of the session's frame: in the session's log, and while a library
-  // play runs, in the play's own log at the frame counted from the play's first.
+  // A key or song end event of the session's frame: in the session's log, and while an
+  // own-logged play runs, in the play's own log at the frame counted from the play's first.
   void Event(int frame, const char* what) {
     Write("%d %s\n", frame, what);
     if (playStart_ < 0 || frame < playStart_) return;
@@ -67,7 +67,7 @@ class KeyRecorder final : public Host {
     if (end != 0) return end;
     NoteSongEnd();
     NoteHitTimes();
-    NoteLibraryPlay();
+    NoteOwnPlay();
     for (const KeyInfo& key : kKeyTable) {
       const int code = key.scanCode;
       const bool down = inner_.IsKeyDown(code);
@@ -119,29 +119,42 @@ class KeyRecorder final : public Host {
   // A library play keeps a log of its own from its first frame (the next one, when the song
   // select has just handed it over), headed by its chart and the state carried into it; the
   // log goes to the shelf when the play reaches its result, for the save there. A play left
-  // with Escape keeps none.
-  void NoteLibraryPlay() {
+  // with Escape keeps none. While the shelf is in use, a built-in play keeps one too, headed by
+  // its song and level: the session's log went through the library's rows of the wheel, which
+  // a replay without that library cannot follow.
+  void NoteOwnPlay() {
     const GameScene now = gameState.currentScene;
     if (playStart_ >= 0 && now != ScenePlay) {
-      if (now == SceneResult && onLibraryPlayLeft_) leftLog_ = playLog_;  // for when its result is left
-      if (now == SceneResult) KeepShelfKeyLog(std::move(playLog_));
+      if (now == SceneResult && (builtInPlay_ ? onPlayLeft_ != nullptr : onLibraryPlayLeft_ != nullptr))
+        leftLog_ = playLog_;  // for when its result is left
+      if (now == SceneResult && !builtInPlay_) KeepShelfKeyLog(std::move(playLog_));
       playLog_.clear();
       playStart_ = -1;
     }
+    if (playStart_ >= 0 || now != ScenePlay || scene_ == ScenePlay) return;
     const SongSelection& chosen = gameState.songSelection;
-    const LibrarySong* song = ShelfSongAt(chosen.librarySong);
-    if (playStart_ >= 0 || now != ScenePlay || scene_ == ScenePlay || chosen.songIndex >= 0 || song == nullptr ||
-        chosen.libraryChart < 0 || static_cast<size_t>(chosen.libraryChart) >= song->charts.size())
-      return;
-    playStart_ = presented_;
-    if (onLibraryPlayLeft_) {
-      playSong_ = *song;
-      playChart_ = static_cast<size_t>(chosen.libraryChart);
+    CarriedState carried;
+    if (chosen.songIndex >= 0) {
+      if (!ShelfInUse()) return;
+      carried = BuiltInCarriedStateNow(chosen.songIndex, chosen.level, inner_.NowMilliseconds());
+      playLog_ = "# lumaroc key log of one play: lumaroc-sim --keys replays it\n";
+    } else {
+      const LibrarySong* song = ShelfSongAt(chosen.librarySong);
+      if (song == nullptr || chosen.libraryChart < 0 ||
+          static_cast<size_t>(chosen.libraryChart) >= song->charts.size())
+        return;
+      if (onLibraryPlayLeft_) {
+        playSong_ = *song;
+        playChart_ = static_cast<size_t>(chosen.libraryChart);
+      }
+      carried = CarriedStateNow(ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity),
+                                inner_.NowMilliseconds());
+      playLog_ = "# lumaroc key log of one library play: lumaroc-sim --songs DIR --keys replays it\n";
     }
-    const std::string chartKey = ChartKey(song->charts[static_cast<size_t>(chosen.libraryChart)].identity);
-    playLog_ = "# lumaroc key log of one library play: lumaroc-sim --songs DIR --keys replays it\n# rules: " +
-               std::to_string(kRulesVersion) + "\n" + kReplaySettingsMark + " " + settingsWords_ + "\n" +
-               CarriedStateLines(CarriedStateNow(chartKey, inner_.NowMilliseconds()));
+    builtInPlay_ = chosen.songIndex >= 0;
+    playStart_ = presented_;
+    playLog_ += "# rules: " + std::to_string(kRulesVersion) + "\n" + kReplaySettingsMark + " " + settingsWords_ +
+                "\n" + CarriedStateLines(carried);
     // The keys held into the play, as its first frame finds them.
     for (const KeyInfo& key : kKeyTable)
       if (held_.test(key.scanCode)) playLog_ += std::string("0 +") + key.name + "\n";
@@ -153,7 +166,8 @@ class KeyRecorder final : public Host {
     const GameScene now = gameState.currentScene;
     if (scene_ == ScenePlay && now == SceneResult) ++playsDone_;
     if (scene_ == SceneResult && now != SceneResult) {
-      if (!leftLog_.empty()) onLibraryPlayLeft_(leftLog_, playSong_, playSong_.charts[playChart_]);
+      if (!leftLog_.empty() && builtInPlay_) onPlayLeft_(leftLog_, 0);
+      else if (!leftLog_.empty()) onLibraryPlayLeft_(leftLog_, playSong_, playSong_.charts[playChart_]);
       else if (onPlayLeft_) onPlayLeft_(kept_, playsDone_ - 1);
       leftLog_.clear();
     }
@@ -169,7 +183,8 @@ class KeyRecorder final : public Host {
   LibraryPlayLeftHandler onLibraryPlayLeft_;
   LibrarySong playSong_;   // the library play's song, while onLibraryPlayLeft_ wants it
   size_t playChart_ = 0;
-  std::string leftLog_;    // the library play whose result shows: its own log
+  std::string leftLog_;    // the own-logged play whose result shows: its own log
+  bool builtInPlay_ = false;  // the own-logged play is of a built-in song
   std::string kept_;
   GameScene scene_ = SceneTitle;
   int playsDone_ = 0;
@@ -177,7 +192,7 @@ class KeyRecorder final : public Host {
   int presented_ = 0;
   bool musicOn_ = false;
   int hitsWritten_ = 0;
-  int playStart_ = -1;  // the session's frame a library play started on; -1: none runs
+  int playStart_ = -1;  // the session's frame an own-logged play started on; -1: none runs
   std::string playLog_;
 };
 

@@ -16,7 +16,8 @@ std::unique_ptr<Host> StartKeyRecorder(Host& inner, const std::string& path,
                                        const std::string& settingsWords, std::string& error);
 
 // A play left: the session's log up to this frame, and the play's place among the session's
-// plays that reached their result, from 0.
+// plays that reached their result, from 0. While the player's library is in use, a built-in
+// play's own key log instead (from its first frame to its result), as play 0.
 using PlayLeftHandler = std::function<void(const std::string& keyLog, int playIndex)>;
 
 // A library play left: its own key log (from its first frame to its result), and the song and

@@ -83,6 +83,13 @@ CarriedState CarriedStateNow(const std::string& chartKey, int32_t clock) {
   return state;
 }
 
+CarriedState BuiltInCarriedStateNow(int32_t song, int32_t level, int32_t clock) {
+  CarriedState state = CarriedStateNow("", clock);
+  state.builtInSong = song;
+  state.builtInLevel = level;
+  return state;
+}
+
 std::string CarriedStateLines(const CarriedState& state) {
   std::string armed;
   for (int k = 0; k < kGameKeyCount; ++k) armed += state.playKeys.armed[k] ? '1' : '0';
@@ -91,7 +98,11 @@ std::string CarriedStateLines(const CarriedState& state) {
                 kPlayCarriedMark, state.clock, state.pacing.frameIndex, state.pacing.cycleStart, state.pacing.lastTick,
                 state.effectTimer, state.lastJudgement, state.pressedDirection, armed.c_str(),
                 static_cast<unsigned>(state.playKeys.pressedBits));
-  return std::string(kPlayChartMark) + " " + state.chartKey + "\n" + line;
+  const std::string chart = state.builtInSong >= 0 ? std::string(kPlayBuiltInWord) + " " +
+                                                        std::to_string(state.builtInSong) + " " +
+                                                        std::to_string(state.builtInLevel)
+                                                  : state.chartKey;
+  return std::string(kPlayChartMark) + " " + chart + "\n" + line;
 }
 
 bool ReadCarriedState(const std::string& script, CarriedState* state, bool* named, std::string* error) {
@@ -104,12 +115,22 @@ bool ReadCarriedState(const std::string& script, CarriedState* state, bool* name
     const std::string where = "line " + std::to_string(number) + ": ";
     if (line.rfind(kPlayChartMark, 0) == 0) {
       std::istringstream words(line.substr(sizeof kPlayChartMark - 1));
-      std::string key, extra;
-      if (*named || !(words >> key) || (words >> extra)) {
-        *error = where + (*named ? "a second chart line" : "a chart line names one chart");
+      std::string key, song, level, extra;
+      const bool builtIn = (words >> key) && key == kPlayBuiltInWord;
+      bool ok = !*named && !key.empty();
+      if (builtIn)
+        ok = ok && (words >> song >> level) && !(words >> extra) && Whole(song, 0, kSongCount - 1, &state->builtInSong) &&
+             Whole(level, 1, 2, &state->builtInLevel);
+      else
+        ok = ok && !(words >> extra);
+      if (!ok) {
+        *error = where + (*named  ? "a second chart line"
+                          : builtIn ? "a built-in chart line names a song 0-" + std::to_string(kSongCount - 1) +
+                                          " and a level 1-2"
+                                    : "a chart line names one chart");
         return false;
       }
-      state->chartKey = key;
+      if (!builtIn) state->chartKey = key;
       *named = true;
     } else if (line.rfind(kPlayCarriedMark, 0) == 0) {
       if (carried || !ReadCarried(line.substr(sizeof kPlayCarriedMark - 1), state)) {

@@ -6,15 +6,29 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "autoplay.h"
+#include "core/game_keys.h"
 #include "core/rules_version.h"
+#include "library/library_shelf.h"
+#include "platform/headless_host.h"
+#include "platform/kit.h"
 #include "score_fixture.h"
+#include "shell/game.h"
+#include "shell/key_recorder.h"
+#include "shell/play_log_header.h"
+#include "shell/settings.h"
 #include "sim.h"
 #include "submission.h"
 #include "test_support.h"
@@ -325,6 +339,190 @@ TEST_F(LibraryCheck, ALibraryPlayWhoseChartOrMusicIsNotTheKeyLogsIsRefused) {
     const CheckedPlay play = CheckLibrary(c.chart, c.log);
     EXPECT_EQ(play.accepted, c.refusal.empty()) << c.what << ": " << play.refusal;
     EXPECT_EQ(play.refusal, c.refusal) << c.what;
+  }
+}
+
+// A play as the game judged it on its result screen, or a replay of it.
+struct Judged {
+  int great = 0, good = 0, miss = 0, points = 0, grade = -1;
+  bool operator==(const Judged& o) const {
+    return great == o.great && good == o.good && miss == o.miss && points == o.points && grade == o.grade;
+  }
+};
+std::ostream& operator<<(std::ostream& out, const Judged& j) {
+  return out << j.great << "/" << j.good << "/" << j.miss << " " << j.points << " grade " << j.grade;
+}
+Judged JudgedNow() {
+  Judged j;
+  const PlayTiming& timing = gameState.play.timing;
+  for (int i = 0; i < timing.count; ++i) {
+    const int32_t judgement = timing.hits[i].judgement;
+    ++(judgement == JudgementGreat ? j.great : judgement == JudgementGood ? j.good : j.miss);
+  }
+  j.points = gameState.scoreTally.pointsEarned;
+  j.grade = gameState.result.playGrade;
+  return j;
+}
+
+// Built-in plays of a session with the player's library open: the song select's wheel holds
+// the library's pack after the five songs, so the session's log turns a wheel the server has
+// not, and each play is handed over with a log of its own.
+class OwnLogCheck : public CheckFixture {
+ protected:
+  struct Handed {
+    std::string keyLog;
+    int playIndex;
+    Judged judged;  // as the session's result screen showed it
+  };
+  static void SetUpTestSuite() {
+    CheckFixture::SetUpTestSuite();
+    folder_ = new TempDir;
+    MakeScoreContent(*folder_ / "game");
+    MakeLibrarySong(*folder_ / "songs");
+    handed_ = new std::vector<Handed>(PlaySession());
+  }
+  static void TearDownTestSuite() {
+    delete handed_;
+    delete folder_;
+    CheckFixture::TearDownTestSuite();
+  }
+  // The title left, the wheel turned down seven rows (past the pack, round to song 1: song 2 on
+  // a wheel of the five songs alone), song 1 played on level 1 by the autoplay, its result
+  // left; then the song again, every third row missed.
+  static std::vector<Handed> PlaySession() {
+    std::vector<Handed> handed;
+    ScopedWorkingDirectory in(folder_->path() / "game");
+    OpenShelf({std::filesystem::path(*folder_ / "songs")}, std::filesystem::path(*folder_ / "game/data"));
+    while (UpdateShelf().scanning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int enter = ScanCodeOfKeyName("ENTER"), down = ScanCodeOfKeyName("DOWN");
+    std::vector<std::pair<int, int>> presses = {{90, enter}};
+    for (int k = 0; k < 7; ++k) presses.push_back({110 + 20 * k, down});
+    presses.push_back({270, enter});
+    presses.push_back({290, enter});
+    Judged shown;
+    std::string error;
+    UseHeadlessHost();
+    ResetAutoplay();
+    const std::unique_ptr<Host> recorder = StartSessionRecorder(
+        CurrentHost(), *folder_ / "session.keys", PlaySettingsWords(Settings{}),
+        [&](const std::string& keyLog, int playIndex) { handed.push_back({keyLog, playIndex, shown}); }, error);
+    EXPECT_TRUE(recorder) << error;
+    int resultSeen = -1;
+    HeadlessHooks hooks;
+    hooks.beginFrame = [&](int frame) {
+      ReleaseAllHeadlessKeys();
+      for (const auto& [at, code] : presses)
+        if (frame >= at && frame < at + 3) SetHeadlessKey(code, true);
+      if (gameState.currentScene == ScenePlay) {
+        const bool missed = !handed.empty() && gameState.play.judgeCursor % 3 == 0;
+        HoldGameKeys(missed ? 0 : AutoplayKeys());
+      }
+      if (resultSeen >= 0 && frame >= resultSeen + 340 && frame < resultSeen + 343) SetHeadlessKey(enter, true);
+    };
+    hooks.presented = [&](int frame, const uint32_t*) {
+      if (gameState.currentScene == SceneResult) {
+        if (resultSeen < 0) resultSeen = frame;
+        shown = JudgedNow();
+      }
+      if (resultSeen < 0 || frame <= resultSeen + 350 || gameState.currentScene != SceneSelect) return;
+      if (handed.size() == 2) return RequestHeadlessQuit();
+      resultSeen = -1;
+      presses.push_back({frame + 30, enter});
+      presses.push_back({frame + 50, enter});
+    };
+    SetHeadlessHooks(hooks);
+    SetHeadlessFrameLimit(20000);
+    if (recorder) SelectHost(recorder.get());
+    RunGame();
+    SetHeadlessHooks({});
+    UseHeadlessHost();
+    CloseShelf();
+    return handed;
+  }
+  static TempDir* folder_;
+  static std::vector<Handed>* handed_;
+};
+TempDir* OwnLogCheck::folder_ = nullptr;
+std::vector<OwnLogCheck::Handed>* OwnLogCheck::handed_ = nullptr;
+
+TEST_F(OwnLogCheck, EachBuiltInPlayReplaysAloneAndIsCheckedToTheSessionsResult) {
+  ASSERT_EQ(handed_->size(), 2u);
+  EXPECT_EQ(Check(ReadText(std::filesystem::path(*folder_ / "session.keys"))).song, 2)
+      << "the session's whole log turns a wheel of five songs alone";
+  EXPECT_LT(handed_->at(1).judged.points, handed_->at(0).judged.points) << "the second play's missed rows";
+  for (const Handed& play : *handed_) {
+    SCOPED_TRACE(play.keyLog.substr(0, 400));
+    EXPECT_EQ(play.playIndex, 0);
+    ASSERT_NE(play.keyLog.find("\n# chart: built-in 1 1\n# carried: "), std::string::npos);
+    ASSERT_NE(play.keyLog.find(" SONGEND\n"), std::string::npos) << "it ends as its play's result comes";
+    // lumaroc-sim, with no songs folder, from the play's first frame.
+    std::filesystem::remove(scratch_ + "/data/record.rec");
+    Judged replayed;
+    SimOptions options;
+    options.dir = scratch_;
+    options.keysText = play.keyLog;
+    options.output = false;
+    options.afterFrame = [&](int) {
+      if (gameState.currentScene == SceneResult) replayed = JudgedNow();
+    };
+    const SimResult run = RunSim(options);
+    ASSERT_TRUE(run.ok) << run.error;
+    ASSERT_EQ(run.plays.size(), 1u);
+    EXPECT_EQ(run.plays[0].song, 1);
+    EXPECT_EQ(run.plays[0].level, 1);
+    EXPECT_EQ(replayed, play.judged);
+    const CheckedPlay checked = Check(play.keyLog);
+    ASSERT_TRUE(checked.accepted) << checked.refusal;
+    EXPECT_EQ(checked.song, 1);
+    EXPECT_EQ(checked.level, 1);
+    EXPECT_EQ((Judged{checked.great, checked.good, checked.miss, checked.points, checked.grade}), play.judged);
+  }
+  // The second play carries state the first one left: the frame pacing, the wheel's last
+  // direction, the play keys' press record.
+  CarriedState first, second;
+  bool named = false;
+  std::string error;
+  ASSERT_TRUE(ReadCarriedState(handed_->at(0).keyLog, &first, &named, &error)) << error;
+  ASSERT_TRUE(ReadCarriedState(handed_->at(1).keyLog, &second, &named, &error)) << error;
+  EXPECT_GT(second.clock, first.clock);
+  EXPECT_NE(second.pacing.frameIndex, first.pacing.frameIndex);
+  EXPECT_NE(second.pressedDirection, first.pressedDirection);
+  EXPECT_NE(second.playKeys.armed[0], first.playKeys.armed[0]);
+}
+
+TEST_F(OwnLogCheck, AnOwnLogIsCheckedAsOnePlayOfBuiltInContent) {
+  ASSERT_FALSE(handed_->empty());
+  const std::string& log = handed_->at(0).keyLog;
+  const int songEnd = SongEndFrame(log);
+  ASSERT_GT(songEnd, 0) << log;
+  struct Case {
+    const char* what;
+    std::string log;
+    int play;
+    std::string refusal;
+  } cases[] = {
+      {"a later play of it", log, 1, "a play's own key log holds one play"},
+      {"a library chart named", ReplaceLine(log, "# chart: ", "# chart: " + std::string(64, 'e') + "/1/0/0"), 0,
+       "the key log names a library chart"},
+      {"no SONGEND", ReplaceLine(log, std::to_string(songEnd) + " SONGEND", ""), 0, "replay ends before the result"},
+      {"cut short", CutAfterFrame(log, songEnd - 400), 0, "replay ends before the result"},
+      {"an early SONGEND", ReplaceLine(log, std::to_string(songEnd) + " SONGEND", std::to_string(songEnd - 50) + " SONGEND"),
+       0, "the music ends early"},
+      {"another song named", ReplaceLine(log, "# chart: ", "# chart: built-in 2 1"), 0, ""},
+      {"a song past the five", ReplaceLine(log, "# chart: ", "# chart: built-in 5 1"), 0, "the key log cannot be read: "},
+      {"a level past the two", ReplaceLine(log, "# chart: ", "# chart: built-in 1 3"), 0, "the key log cannot be read: "},
+      {"no level", ReplaceLine(log, "# chart: ", "# chart: built-in 1"), 0, "the key log cannot be read: "},
+  };
+  for (const Case& c : cases) {
+    const CheckedPlay play = Check(c.log, kRulesVersion, c.play);
+    if (c.refusal.empty()) {
+      // The named song is the one played: the same presses on song 2's rows.
+      EXPECT_TRUE(play.accepted) << c.what << ": " << play.refusal;
+      EXPECT_EQ(play.song, 2) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(play.accepted) << c.what;
+    EXPECT_EQ(play.refusal.substr(0, c.refusal.size()), c.refusal) << c.what << ": " << play.refusal;
   }
 }
 

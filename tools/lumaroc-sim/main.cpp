@@ -58,6 +58,9 @@ void PrintUsage() {
       "                   whole before the first frame. A key script with a line\n"
       "                   '# chart: KEY' (as the key log of a library play, saved with the play,\n"
       "                   begins) starts at that chart's play and ends at its result\n"
+      "A key script with a line '# chart: built-in SONG LEVEL' (the own key log of a built-in\n"
+      "play made while the library was in use) starts at that play and ends at its result, with\n"
+      "no --songs.\n"
       "Every FILE is relative to the working folder, not to DIR. At the end one JSON line on\n"
       "stdout gives the frames run, the final scene, the records and the game's exit code.\n",
       stdout);

@@ -171,7 +171,8 @@ SimResult RunSim(const SimOptions& options) {
     std::error_code ec;
     songs.push_back(std::filesystem::absolute(std::filesystem::u8path(folder), ec));
   }
-  if (namesChart && songs.empty()) {
+  const bool namesLibraryChart = namesChart && carried.builtInSong < 0;
+  if (namesLibraryChart && songs.empty()) {
     result.error = "the key script plays a library chart: give its songs folders with --songs";
     return result;
   }
@@ -201,7 +202,7 @@ SimResult RunSim(const SimOptions& options) {
   RunLibrary library;
   if (!library.Open(songs, &result.error)) return result;
   int chartSong = -1, chartIndex = -1;
-  if (namesChart && !FindShelfChart(carried.chartKey, &chartSong, &chartIndex)) {
+  if (namesLibraryChart && !FindShelfChart(carried.chartKey, &chartSong, &chartIndex)) {
     result.error = "the key script's chart " + Printable(carried.chartKey, 120) + " is in none of the songs folders given";
     return result;
   }
@@ -234,9 +235,10 @@ SimResult RunSim(const SimOptions& options) {
   HeadlessHooks hooks;
   hooks.beginFrame = [&](int frame) {
     if (frame == 0 && namesChart) {
-      // The play's first frame, as the song select hands a library chart over, with the state
-      // its session carried into it.
-      gameState.songSelection = {-1, 1, chartSong, chartIndex};
+      // The play's first frame, as the song select hands its chart over, with the state its
+      // session carried into it.
+      gameState.songSelection = namesLibraryChart ? SongSelection{-1, 1, chartSong, chartIndex}
+                                                  : SongSelection{carried.builtInSong, carried.builtInLevel, -1, -1};
       ApplyCarriedState(carried);
       if (carried.clock >= 0) SetHeadlessClock(carried.clock);
       LoadSongMusic();
@@ -269,7 +271,7 @@ SimResult RunSim(const SimOptions& options) {
     if (sceneBefore == ScenePlay && sceneOfFrame == SceneResult) {
       const std::string chart = ChosenChartKey();
       if (!chart.empty()) result.libraryPlays.push_back(GradedLibraryPlay(chart));
-      // A library play's own key log ends at its result, saved in this frame.
+      // A play's own key log ends at its result (a library play's is saved in this frame).
       if (namesChart && options.frames < 0) RequestHeadlessQuit();
     }
     sceneBefore = sceneOfFrame;

@@ -25,7 +25,8 @@ struct SimOptions {
   std::vector<std::pair<int, std::string>> captures;  // frame, PNG path (not relative to dir)
   bool log = false;       // the kit's log to standard error
   // The player's songs folders (not relative to dir): the library of the run, its databases in
-  // dir's data/. A key script that names a library chart starts at that play's first frame.
+  // dir's data/. A key script that names a library chart starts at that play's first frame
+  // (one that names a built-in song and level does too, without songs folders).
   std::vector<std::string> songs;
   // Above 0, the library's music is silence of this many frames, its files never read (a
   // checker that has a play's chart and the length of its music, never the music itself).
