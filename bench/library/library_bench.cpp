@@ -8,7 +8,9 @@
 // start and a second), beside the same process that opens none. `make bench` runs it under
 // `taskset -c 0,1`, on 2 cores.
 // Usage: library-bench [SONGS] (default 10000); library-bench --shelf SONGS_FOLDER DATA_FOLDER
-// (the process measured: prints its peak memory in KiB)
+// (the process measured: prints its peak memory in KiB); library-bench --music FILE SONGS (each
+// song a copy of its own of the music FILE, an .ogg or .mp3: the two scans alone, their cost
+// per song with the music measured)
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,17 +48,54 @@ std::string ChartText(int song) {
   return text;
 }
 
-bool MakeLibrary(const fs::path& songs, int count) {
+// Every song's music a link to one shared file, or with ownMusic a copy of its own of that file.
+bool MakeLibrary(const fs::path& songs, int count, const fs::path& ownMusic = {}) {
   const fs::path music = songs / "music.ogg";
   fs::create_directories(songs);
-  std::ofstream(music) << "OggS";
+  if (ownMusic.empty()) std::ofstream(music) << "OggS";
+  const std::string name = ownMusic.empty() ? "music.ogg" : "music" + ownMusic.extension().string();
+  std::error_code ec;
   for (int song = 0; song < count; ++song) {
     const fs::path folder = songs / ("Pack " + std::to_string(song / 100)) / ("Song " + std::to_string(song));
     fs::create_directories(folder);
-    std::ofstream(folder / "song.sm") << ChartText(song);
-    fs::create_symlink(music, folder / "music.ogg");
+    std::string text = ChartText(song);
+    if (!ownMusic.empty()) text.replace(text.find("music.ogg"), 9, name);
+    std::ofstream(folder / "song.sm") << text;
+    if (ownMusic.empty())
+      fs::create_symlink(music, folder / name);
+    else if (!fs::copy_file(ownMusic, folder / name, ec))
+      return false;
   }
   return fs::exists(songs);
+}
+
+// The two scans of a library whose songs have music files of their own: the first measures every
+// one, the second none.
+int MusicScans(const fs::path& music, int count) {
+  char pattern[] = "/tmp/lumaroc-library-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path root = pattern, songs = root / "songs", data = root / "data";
+  fs::create_directories(data);
+  const bool made = MakeLibrary(songs, count, music);
+  LibraryScan scan;
+  std::string error;
+  double start = WallMs();
+  const bool first = made && ScanLibrary({songs}, data, &scan, &error);
+  const double firstMs = WallMs() - start;
+  const size_t measured = scan.musicMeasured, found = scan.songs.size();
+  start = WallMs();
+  const bool second = first && ScanLibrary({songs}, data, &scan, &error);
+  const double secondMs = WallMs() - start;
+  fs::remove_all(root);
+  if (!second || found != static_cast<size_t>(count) || measured != found || scan.musicMeasured != 0) {
+    std::fprintf(stderr, "library-bench: the scans went wrong (%zu songs, %zu measured): %s\n", found, measured,
+                 made ? error.c_str() : "the music cannot be copied");
+    return 1;
+  }
+  std::printf("%d songs of their own %s: first scan %.0f ms (%.2f ms a song), second %.0f ms\n", count,
+              music.filename().string().c_str(), firstMs, firstMs / count, secondMs);
+  BenchRow("library first scan with music measured", firstMs / count, "ms/song", "each song's music its own file");
+  return 0;
 }
 
 double BareWalkMs(const fs::path& songs, size_t* entries) {
@@ -119,6 +158,7 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", PeakKib());
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "--music") == 0) return MusicScans(argv[2], std::atoi(argv[3]));
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   char pattern[] = "/tmp/lumaroc-library-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -146,7 +186,7 @@ int main(int argc, char** argv) {
   const long firstKib = ShelfPeakKib(argv[0], songs.string(), (root / "peak-data").string());
   const long secondKib = ShelfPeakKib(argv[0], songs.string(), (root / "peak-data").string());
   fs::remove_all(root);
-  if (!first || !second || found != static_cast<size_t>(count) || scan.filesRead != 0) {
+  if (!first || !second || found != static_cast<size_t>(count) || scan.filesRead != 0 || scan.musicMeasured != 0) {
     std::fprintf(stderr, "library-bench: the scans went wrong (%zu songs, %zu read again): %s\n", found,
                  scan.filesRead, error.c_str());
     return 1;
