@@ -214,11 +214,11 @@ CheckedPlay CheckLibraryPlay(const std::string& scratchFolder, const SentLibrary
   bool named = false;
   if (!ParseKeyScript(keyLog, events, error) || !ReadCarriedState(keyLog, &carried, &named, &error))
     return Refused("the key log cannot be read: " + error);
-  // The key log names its chart as the player's library did: the same file, position and
-  // SyncOffset. The library's keys hold no music length yet (0): the length is the submission's.
+  // The key log names its chart as the player's library did: the same file, position, SyncOffset
+  // and music length, which the replay's scan measures again from its silence.
   const std::string sent = DigestHex(Sha256Of(chart.chartFile.data(), chart.chartFile.size())) +
                            "/" + std::to_string(chart.position) + "/" +
-                           std::to_string(chart.syncOffsetMs) + "/0";
+                           std::to_string(chart.syncOffsetMs) + "/" + std::to_string(chart.musicFrames);
   if (!named || carried.chartKey != sent) return Refused("the key log names another chart than the one sent");
   LibrarySongFolder song;
   if (!MakeLibrarySongFolder(scratchFolder, chart, song, error)) return Refused(error);

@@ -8,7 +8,9 @@
 // start and a second), beside the same process that opens none. `make bench` runs it under
 // `taskset -c 0,1`, on 2 cores.
 // Usage: library-bench [SONGS] (default 10000); library-bench --shelf SONGS_FOLDER DATA_FOLDER
-// (the process measured: prints its peak memory in KiB)
+// (the process measured: prints its peak memory in KiB); library-bench --music FILE SONGS (each
+// song a copy of its own of the music FILE, an .ogg or .mp3: the two scans alone, their cost
+// per song with the music measured)
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,6 +47,35 @@ std::string ChartText(int song) {
     text += ";\n";
   }
   return text;
+}
+
+// The two scans of a library whose songs have music files of their own: the first measures every
+// one, the second none.
+int MusicScans(const fs::path& music, int count) {
+  char pattern[] = "/tmp/lumaroc-library-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return 1;
+  const fs::path root = pattern, songs = root / "songs", data = root / "data";
+  fs::create_directories(data);
+  const bool made = MakeBenchLibrary(songs, count, 100, ChartText, music, true);
+  LibraryScan scan;
+  std::string error;
+  double start = WallMs();
+  const bool first = made && ScanLibrary({songs}, data, &scan, &error);
+  const double firstMs = WallMs() - start;
+  const size_t measured = scan.musicMeasured, found = scan.songs.size();
+  start = WallMs();
+  const bool second = first && ScanLibrary({songs}, data, &scan, &error);
+  const double secondMs = WallMs() - start;
+  fs::remove_all(root);
+  if (!second || found != static_cast<size_t>(count) || measured != found || scan.musicMeasured != 0) {
+    std::fprintf(stderr, "library-bench: the scans went wrong (%zu songs, %zu measured): %s\n", found, measured,
+                 made ? error.c_str() : "the music cannot be copied");
+    return 1;
+  }
+  std::printf("%d songs of their own %s: first scan %.0f ms (%.2f ms a song), second %.0f ms\n", count,
+              music.filename().string().c_str(), firstMs, firstMs / count, secondMs);
+  BenchRow("library first scan with music measured", firstMs / count, "ms/song", "each song's music its own file");
+  return 0;
 }
 
 double BareWalkMs(const fs::path& songs, size_t* entries) {
@@ -107,6 +138,7 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", PeakKib());
     return 0;
   }
+  if (argc == 4 && std::strcmp(argv[1], "--music") == 0) return MusicScans(argv[2], std::atoi(argv[3]));
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   char pattern[] = "/tmp/lumaroc-library-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return 1;
@@ -134,7 +166,7 @@ int main(int argc, char** argv) {
   const long firstKib = ShelfPeakKib(argv[0], songs.string(), (root / "peak-data").string());
   const long secondKib = ShelfPeakKib(argv[0], songs.string(), (root / "peak-data").string());
   fs::remove_all(root);
-  if (!first || !second || found != static_cast<size_t>(count) || scan.filesRead != 0) {
+  if (!first || !second || found != static_cast<size_t>(count) || scan.filesRead != 0 || scan.musicMeasured != 0) {
     std::fprintf(stderr, "library-bench: the scans went wrong (%zu songs, %zu read again): %s\n", found,
                  scan.filesRead, error.c_str());
     return 1;

@@ -6,7 +6,8 @@
 namespace fs = std::filesystem;
 
 bool MakeBenchLibrary(const fs::path& songs, int count, int packSize,
-                      const std::function<std::string(int song)>& chartText, const fs::path& music) {
+                      const std::function<std::string(int song)>& chartText, const fs::path& music,
+                      bool ownCopies) {
   std::error_code ec;
   fs::create_directories(songs, ec);
   const fs::path shared = songs / "music.ogg";
@@ -16,10 +17,16 @@ bool MakeBenchLibrary(const fs::path& songs, int count, int packSize,
     const fs::path folder = songs / ("Pack " + std::to_string(song / packSize)) / ("Song " + std::to_string(song));
     fs::create_directories(folder, ec);
     if (ec) break;
+    std::string text = chartText(song);
+    const std::string name = ownCopies ? "music" + music.extension().string() : "music.ogg";
+    if (ownCopies) text.replace(text.find("music.ogg"), 9, name);
     std::ofstream file(folder / "song.sm");
-    file << chartText(song);
+    file << text;
     if (!file) return false;
-    fs::create_symlink(shared, folder / "music.ogg", ec);
+    if (ownCopies)
+      fs::copy_file(music, folder / name, ec);
+    else
+      fs::create_symlink(shared, folder / name, ec);
   }
   return !ec && fs::exists(shared, ec);
 }

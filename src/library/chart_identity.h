@@ -12,7 +12,7 @@ struct ChartIdentity {
   Sha256Digest fileHash{};    // SHA-256 of the chart file's bytes
   int32_t position = 0;       // among the file's dance-single charts, from 1
   int32_t syncOffsetMs = 0;   // the pack's pack.ini SyncOffset (library/pack_settings.h)
-  int64_t musicFrames = 0;    // the music's length in frames; 0 until the decoders tell it
+  int64_t musicFrames = 0;    // the music's length in frames (library/music_length.h); 0: undecodable
 };
 
 bool operator==(const ChartIdentity& a, const ChartIdentity& b);

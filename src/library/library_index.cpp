@@ -6,12 +6,13 @@ namespace {
 
 // Raised with every change of the tables below: an index of another version is dropped and
 // made anew, as it can always be.
-constexpr int64_t kIndexVersion = 2;
+constexpr int64_t kIndexVersion = 3;
 
 constexpr const char* kSchema =
     "CREATE TABLE chart_files(path BLOB PRIMARY KEY, size INTEGER NOT NULL, write_time INTEGER NOT NULL,"
     " hash BLOB NOT NULL, title TEXT NOT NULL, artist TEXT NOT NULL, music TEXT NOT NULL,"
-    " charts_left_out INTEGER NOT NULL, preview_start REAL NOT NULL, preview_length REAL NOT NULL) WITHOUT ROWID;"
+    " charts_left_out INTEGER NOT NULL, preview_start REAL NOT NULL, preview_length REAL NOT NULL,"
+    " music_size INTEGER NOT NULL, music_write_time INTEGER NOT NULL, music_frames INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE charts(path BLOB NOT NULL, position INTEGER NOT NULL, difficulty TEXT NOT NULL,"
     " meter INTEGER NOT NULL, rows_kept INTEGER NOT NULL, rows_total INTEGER NOT NULL,"
     " text_chart TEXT NOT NULL, text_hash BLOB NOT NULL, PRIMARY KEY(path, position)) WITHOUT ROWID;"
@@ -76,7 +77,7 @@ bool LibraryIndex::Prepare(std::string* error) {
 
 bool LibraryIndex::Load(std::string* error) {
   SqliteStatement files(db_, "SELECT path, size, write_time, hash, title, artist, music, charts_left_out,"
-                              " preview_start, preview_length FROM chart_files");
+                              " preview_start, preview_length, music_size, music_write_time, music_frames FROM chart_files");
   SqliteStatement charts(db_, "SELECT path, position, difficulty, meter, rows_kept, rows_total, text_chart, text_hash"
                               " FROM charts ORDER BY path, position");
   SqliteStatement problems(db_, "SELECT path, line, reason, file FROM problems ORDER BY path, number");
@@ -102,6 +103,7 @@ bool LibraryIndex::Load(std::string* error) {
     facts.chartsLeftOut = static_cast<int>(files.Integer(7));
     facts.previewStart = files.Real(8);
     facts.previewLength = files.Real(9);
+    facts.musicLength = MusicLength{files.Integer(10), files.Integer(11), files.Integer(12)};
   }) && every(charts, [&] {
     auto file = files_.find(BlobText(charts.Blob(0)));
     if (file == files_.end()) return;
@@ -152,7 +154,7 @@ bool LibraryIndex::Update(const std::vector<std::pair<std::string, ChartFileFact
   SqliteStatement dropCharts(db_, "DELETE FROM charts WHERE path = ?1");
   SqliteStatement dropProblems(db_, "DELETE FROM problems WHERE path = ?1");
   SqliteStatement dropSideFiles(db_, "DELETE FROM side_files WHERE path = ?1");
-  SqliteStatement addFile(db_, "INSERT INTO chart_files VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+  SqliteStatement addFile(db_, "INSERT INTO chart_files VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
   SqliteStatement addChart(db_, "INSERT INTO charts VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   SqliteStatement addProblem(db_, "INSERT INTO problems VALUES(?1, ?2, ?3, ?4, ?5)");
   SqliteStatement addSideFile(db_, "INSERT INTO side_files VALUES(?1, ?2, ?3, ?4, ?5)");
@@ -181,6 +183,9 @@ bool LibraryIndex::Update(const std::vector<std::pair<std::string, ChartFileFact
     addFile.Bind(8, int64_t{facts.chartsLeftOut});
     addFile.BindReal(9, facts.previewStart);
     addFile.BindReal(10, facts.previewLength);
+    addFile.Bind(11, facts.musicLength.size);
+    addFile.Bind(12, facts.musicLength.writeTime);
+    addFile.Bind(13, facts.musicLength.frames);
     run(addFile);
     for (const ChartFacts& chart : facts.charts) {
       addChart.BindBlob(1, key.data(), key.size());

@@ -30,12 +30,19 @@ struct SideFile {
   int64_t size = -1, writeTime = -1;  // -1: not there as a file
 };
 
+// The song's music file as it was when measured: a change of its size or time measures it again.
+struct MusicLength {
+  int64_t size = -1, writeTime = -1;  // -1: never measured
+  int64_t frames = -1;                // library/music_length.h; -1: it cannot be decoded
+};
+
 struct ChartFileFacts {
   int64_t size = 0, writeTime = 0;
   Sha256Digest hash{};
   std::string title, artist, music;  // UTF-8; music as the file names it
   double previewStart = 0, previewLength = 0;  // seconds; a length of 0: the file gives none
   std::vector<SideFile> sideFiles;    // a .lumaroc's text charts
+  MusicLength musicLength;            // of the music file the song plays
   std::vector<ChartFacts> charts;     // the playable ones
   int chartsLeftOut = 0;              // dance-single charts that cannot be played
   std::vector<LibraryProblem> problems;  // what the reading found, file empty for the file read

@@ -178,24 +178,17 @@ void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, con
   *found = std::move(search.result);
 }
 
-bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem::path* path, std::string* reason) {
+const FolderEntry* FindMusic(const SongFolder& song, const std::string& music, std::string* reason) {
   if (music.empty()) {
-    for (const FolderEntry& entry : song.entries) {
-      if (entry.kind == EntryKind::kFile && (EndsWith(entry.name, ".ogg") || EndsWith(entry.name, ".mp3"))) {
-        *path = entry.path;
-        return true;
-      }
-    }
+    for (const FolderEntry& entry : song.entries)
+      if (entry.kind == EntryKind::kFile && (EndsWith(entry.name, ".ogg") || EndsWith(entry.name, ".mp3")))
+        return &entry;
     *reason = "no #MUSIC, and no .ogg or .mp3 file in its folder";
-    return false;
+    return nullptr;
   }
   const FolderEntry* found = FindSongFile(song, music, reason);
-  if (found == nullptr) {
-    *reason = "the music " + *reason;
-    return false;
-  }
-  *path = found->path;
-  return true;
+  if (found == nullptr) *reason = "the music " + *reason;
+  return found;
 }
 
 const FolderEntry* FindSongFile(const SongFolder& song, const std::string& name, std::string* reason) {

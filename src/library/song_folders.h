@@ -44,8 +44,8 @@ void WalkSongFolders(const std::vector<std::filesystem::path>& songsFolders, con
 
 // The music file that a chart file's #MUSIC names, in the song folder, letter case aside (packs
 // made on Windows name it as they please); with no #MUSIC, the folder's first .ogg or .mp3.
-// Only a name inside the song folder is followed. False with *reason.
-bool FindMusic(const SongFolder& song, const std::string& music, std::filesystem::path* path, std::string* reason);
+// Only a name inside the song folder is followed. Null with *reason.
+const FolderEntry* FindMusic(const SongFolder& song, const std::string& music, std::string* reason);
 
 // The entry of the song folder that a file names (UTF-8), as the music is found: exactly, else
 // without regard to ASCII letter case; only a name inside the folder. Null with *reason.

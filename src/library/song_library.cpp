@@ -5,6 +5,7 @@
 
 #include "library/chart_file_facts.h"
 #include "library/file_bytes.h"
+#include "library/music_length.h"
 #include "library/song_folders.h"
 #include "library/song_order.h"
 #include "library/text_chart_song.h"
@@ -40,8 +41,8 @@ ChartFileFacts ReadFacts(const SongFolder& song) {
 }
 
 // The song of a song folder from its chart file's facts, into the scan's songs or its left out.
-void AddSong(const SongFolder& folder, const ChartFileFacts& facts, LibraryScan* scan,
-             std::vector<LibraryProblem>* problems) {
+void AddSong(const SongFolder& folder, const ChartFileFacts& facts, const FolderEntry* music, const std::string& musicWhy,
+             LibraryScan* scan, std::vector<LibraryProblem>* problems) {
   const std::string shown = ShownPath(folder.chartFile.path);
   for (const LibraryProblem& problem : facts.problems) {
     const std::string file = problem.file.empty() ? shown : ShownPath(folder.folder) + "/" + problem.file;
@@ -61,17 +62,19 @@ void AddSong(const SongFolder& folder, const ChartFileFacts& facts, LibraryScan*
     ++scan->songsLeftOut;
     return;
   }
-  if (!FindMusic(folder, facts.music, &song.music, &why)) {
-    problems->push_back(LibraryProblem{shown, 0, why + "; the song is left out"});
+  if (music == nullptr) {
+    problems->push_back(LibraryProblem{shown, 0, musicWhy + "; the song is left out"});
     ++scan->songsLeftOut;
     return;
   }
+  song.music = music->path;
   for (const ChartFacts& chart : facts.charts) {
     LibraryChart kept;
     kept.facts = chart;
     kept.identity.fileHash = facts.hash;
     kept.identity.position = chart.position;
     kept.identity.syncOffsetMs = folder.syncOffsetMs;
+    kept.identity.musicFrames = std::max<int64_t>(facts.musicLength.frames, 0);
     if (!chart.textChart.empty()) {
       // A text chart is one chart in frames of the music: its own bytes name it, and a
       // StepMania pack's SyncOffset is not its concern.
@@ -126,8 +129,19 @@ bool ScanLibrary(const std::vector<std::filesystem::path>& songsFolders, const s
         read = ReadFacts(folder);
         ++scan->filesRead;
       }
-      const ChartFileFacts& facts = indexed != nullptr ? *indexed : read;
-      AddSong(folder, facts, scan, &fileProblems);
+      // The music is measured once for each size and time of its file, here on the scan's thread.
+      std::string musicWhy;
+      const FolderEntry* music = nullptr;
+      const ChartFileFacts* facts = indexed != nullptr ? indexed : &read;
+      if (!facts->charts.empty()) music = FindMusic(folder, facts->music, &musicWhy);
+      if (music != nullptr && (facts->musicLength.size != music->size || facts->musicLength.writeTime != music->writeTime)) {
+        if (indexed != nullptr) read = *indexed;
+        indexed = nullptr;
+        facts = &read;
+        read.musicLength = MusicLength{music->size, music->writeTime, MeasureMusicFrames(music->path)};
+        ++scan->musicMeasured;
+      }
+      AddSong(folder, *facts, music, musicWhy, scan, &fileProblems);
       if (indexed == nullptr) changed.emplace_back(keys.back(), std::move(read));
     }
     std::string why;

@@ -43,6 +43,7 @@ struct LibraryScan {
   std::vector<std::string> notices;  // about the data folder's own files (an index set aside)
   size_t songsLeftOut = 0, chartsLeftOut = 0;
   size_t chartFiles = 0, filesRead = 0;  // chart files found; of them read (the rest from the index)
+  size_t musicMeasured = 0;               // music files measured (the rest from the index)
   bool stopped = false;                   // stopped early by its feed: the lists are partial
 };
 

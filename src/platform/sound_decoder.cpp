@@ -177,6 +177,12 @@ OpenedSound OpenSoundAt(const std::filesystem::path& path) {
   return Decode(std::move(file), failure);
 }
 
+int64_t PlayerSoundFrames(const std::filesystem::path& path) {
+  if (const int64_t silent = silentPlayerSounds.load(std::memory_order_relaxed); silent > 0) return silent;
+  const char* failure = nullptr;
+  return MusicSamplesOf(OpenSoundSource(path, failure));
+}
+
 OpenedSound OpenSound(const char* path) {
   const char* failure = nullptr;
   std::unique_ptr<SoundSource> file = OpenSoundSource(path, failure);

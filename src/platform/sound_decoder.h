@@ -27,6 +27,9 @@ void SetLongSoundsDecoded(bool on);
 // frames, the file never read: a replay of a library play whose music is known by its length
 // alone (a score server's). 0 at start.
 void SetPlayerSoundsSilent(int64_t frames);
+// The mixer frames a file of the player's holds as OpenSoundAt plays it (MusicSamplesOf, or the
+// silence's length while player sounds are silent); -1 when it cannot be decoded.
+int64_t PlayerSoundFrames(const std::filesystem::path& path);
 
 // Decodes the rest of a long sound on a thread of its own; nothing for one decoded whole. With
 // the background work inline, or no thread to spare, the game's frames decode it instead, by

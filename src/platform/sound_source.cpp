@@ -74,3 +74,12 @@ bool DecodeWhole(SoundSource& source, int64_t most, std::vector<int16_t>& frames
   }
   return true;
 }
+
+int64_t MusicSamplesOf(std::unique_ptr<SoundSource> music) {
+  if (!music) return -1;
+  const int64_t announced = music->Frames();
+  if (announced >= 0) return announced;
+  std::vector<int16_t> frames;
+  if (!DecodeWhole(*music, int64_t{kMaxSoundSeconds} * kMixRate, frames)) return -1;
+  return static_cast<int64_t>(frames.size() / 2);
+}

@@ -32,3 +32,6 @@ std::unique_ptr<SoundSource> OpenSoundSource(const std::filesystem::path& path, 
 // Decodes the rest of a source onto frames, up to `most` frames in all; false for a broken
 // stream.
 bool DecodeWhole(SoundSource& source, int64_t most, std::vector<int16_t>& frames);
+// The frames (mixer samples) a sound holds: its headers' count (an MP3's from its frame scan at
+// open), or all of it decoded where they tell none; -1 for a source that cannot be decoded.
+int64_t MusicSamplesOf(std::unique_ptr<SoundSource> music);

@@ -87,15 +87,6 @@ bool ReadSongs(const std::string& gameFolder, BuiltInContent& content, std::stri
 
 }  // namespace
 
-int64_t MusicSamplesOf(std::unique_ptr<SoundSource> music) {
-  if (!music) return -1;
-  const int64_t announced = music->Frames();
-  if (announced >= 0) return announced;
-  std::vector<int16_t> frames;
-  if (!DecodeWhole(*music, int64_t{kMaxSoundSeconds} * kMixFramesPerSecond, frames)) return -1;
-  return static_cast<int64_t>(frames.size() / 2);
-}
-
 bool ReadBuiltInContent(const std::string& gameFolder, BuiltInContent& content,
                         std::string& error) {
   InFolder in(gameFolder);

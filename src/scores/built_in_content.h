@@ -21,8 +21,3 @@ struct BuiltInContent {
 // reason when a chart or a music file cannot be read.
 bool ReadBuiltInContent(const std::string& gameFolder, BuiltInContent& content,
                         std::string& error);
-
-class SoundSource;
-// The frames (mixer samples) a sound holds: its headers' count, or all of it decoded where they
-// tell none; -1 for a source that cannot be decoded.
-int64_t MusicSamplesOf(std::unique_ptr<SoundSource> music);

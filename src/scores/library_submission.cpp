@@ -2,12 +2,8 @@
 
 #include "library/file_bytes.h"
 #include "os/sha256.h"
-#include "platform/sound_source.h"
-#include "scores/built_in_content.h"
 
 namespace {
-
-constexpr int64_t kMixFramesPerFrame = 44100 / 60;
 
 std::string LowerExtension(const std::filesystem::path& path) {
   std::string extension = path.extension().u8string();
@@ -35,14 +31,12 @@ bool SetLibraryChart(const LibrarySong& song, const LibraryChart& chart, Submiss
     error = "the chart file changed since its play";
     return false;
   }
-  const char* failure = nullptr;
-  const int64_t samples = MusicSamplesOf(OpenSoundSource(song.music, failure));
-  if (samples <= 0) {
+  // The length the scan measured is the chart's, and the one its key log names.
+  if (chart.identity.musicFrames <= 0) {
     error = "the music cannot be decoded";
     return false;
   }
-  // The frame the music ends in counts whole: a replay's silence of that length ends no earlier.
-  sent.musicFrames = (samples + kMixFramesPerFrame - 1) / kMixFramesPerFrame;
+  sent.musicFrames = chart.identity.musicFrames;
   sent.position = chart.identity.position;
   sent.syncOffsetMs = chart.identity.syncOffsetMs;
   sent.title = song.title;

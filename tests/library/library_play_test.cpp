@@ -88,10 +88,14 @@ class LibraryPlay : public ::testing::Test {
     fs::copy_file(Utf8Path(music + "/long.ogg"), Utf8Path(songs + "/Pack/Long/long.ogg"));
   }
 
-  // The key of a chart of the pack: the hash of its file, its place, no SyncOffset, no length.
-  std::string ChartKeyOf(const std::string& file, int position) const {
+  // The key of a chart of the pack: the hash of its file, its place, no SyncOffset, and its
+  // music's length in frames (sox makes whole seconds, lame's delay and padding are taken off).
+  std::string ChartKeyOf(const std::string& file, int position, int64_t musicFrames = -1) const {
     const std::string bytes = ReadText(Utf8Path(songs + "/Pack/" + file));
-    return DigestHex(Sha256Of(bytes.data(), bytes.size())) + "/" + std::to_string(position) + "/0/0";
+    if (musicFrames < 0)
+      musicFrames = 60 * (file.rfind("Longest/", 0) == 0 ? 900 : file.rfind("Long/", 0) == 0 ? 110 : 20);
+    return DigestHex(Sha256Of(bytes.data(), bytes.size())) + "/" + std::to_string(position) + "/0/" +
+           std::to_string(musicFrames);
   }
 
   // An autoplay of the chart from its play's first frame to its result.
@@ -229,12 +233,65 @@ TEST_F(LibraryPlay, ARenamedPackKeepsItsRecordsAndAChangedChartIsANewOne) {
   EXPECT_EQ(old.run.status, 1);
   EXPECT_NE(old.run.err.find("is in none of the songs folders given"), std::string::npos) << old.run.err;
   const std::string bytes = ReadText(Utf8Path(file));
-  const std::string edited = DigestHex(Sha256Of(bytes.data(), bytes.size())) + "/1/0/0";
+  const std::string edited = DigestHex(Sha256Of(bytes.data(), bytes.size())) + "/1/0/1200";
   const SimRun fresh = Autoplay(edited);
   ASSERT_EQ(fresh.run.status, 0) << fresh.run.err;
   EXPECT_NE(fresh.play.find(edited), std::string::npos);
   EXPECT_EQ(Plays("game", "count(*)", sameChart), "2\n");
   EXPECT_EQ(Plays("game", "count(distinct file_hash)"), "2\n");
+}
+
+// The music's length is part of the chart: the same chart file over music of another length is
+// another chart, with records of its own.
+TEST_F(LibraryPlay, MusicOfAnotherLengthMakesANewChart) {
+  const std::string chart = ChartKeyOf("Stops/stops.sm", 1);
+  ASSERT_EQ(Autoplay(chart).run.status, 0);
+  fs::copy_file(Utf8Path(std::string(LUMAROC_LIBRARY_MUSIC_DIR) + "/long.ogg"), Utf8Path(songs + "/Pack/Stops/song.ogg"),
+                fs::copy_options::overwrite_existing);
+  const SimRun old = Autoplay(chart);
+  EXPECT_EQ(old.run.status, 1);
+  EXPECT_NE(old.run.err.find("is in none of the songs folders given"), std::string::npos) << old.run.err;
+  const std::string longer = ChartKeyOf("Stops/stops.sm", 1, 110 * 60);
+  const SimRun fresh = Autoplay(longer);
+  ASSERT_EQ(fresh.run.status, 0) << fresh.run.err;
+  EXPECT_NE(fresh.play.find(longer), std::string::npos) << fresh.play;
+  EXPECT_EQ(Plays("game", "music_frames"), "1200\n6600\n");
+  EXPECT_EQ(Plays("game", "count(distinct file_hash)"), "1\n") << "the one chart file";
+}
+
+// The scan measures each music file once for its size and time, on the scan's own thread, and
+// the index keeps the length: a second scan measures nothing, a music file replaced is measured.
+TEST_F(LibraryPlay, TheIndexKeepsEachMusicLengthUntilItsFileChanges) {
+  const std::string data = dir / "data";
+  MakeDirs(Utf8Path(data));
+  const auto scan = [&] {
+    LibraryScan result;
+    std::string error;
+    EXPECT_TRUE(ScanLibrary({Utf8Path(songs)}, Utf8Path(data), &result, &error)) << error;
+    return result;
+  };
+  // The songs in their order: Long, Mp3, Stops.
+  const auto lengths = [](const LibraryScan& s) {
+    std::string text;
+    for (const LibrarySong& song : s.songs)
+      for (const LibraryChart& chart : song.charts) text += std::to_string(chart.identity.musicFrames) + " ";
+    return text;
+  };
+  const LibraryScan first = scan();
+  EXPECT_EQ(first.musicMeasured, 3u);
+  EXPECT_EQ(lengths(first), "6600 1200 1200 1200 ") << LibraryReport(first);
+  const LibraryScan second = scan();
+  EXPECT_EQ(second.musicMeasured, 0u) << "no music file changed";
+  EXPECT_EQ(second.filesRead, 0u);
+  EXPECT_EQ(lengths(second), lengths(first));
+  // A music file replaced is measured again, and its chart file is not read for it.
+  fs::copy_file(Utf8Path(std::string(LUMAROC_LIBRARY_MUSIC_DIR) + "/long.ogg"), Utf8Path(songs + "/Pack/Stops/song.ogg"),
+                fs::copy_options::overwrite_existing);
+  const LibraryScan third = scan();
+  EXPECT_EQ(third.musicMeasured, 1u);
+  EXPECT_EQ(third.filesRead, 0u);
+  EXPECT_EQ(lengths(third), "6600 1200 6600 6600 ");
+  EXPECT_EQ(scan().musicMeasured, 0u);
 }
 
 // The digits the result draws in its row at y, units first, as they read: "" for none.

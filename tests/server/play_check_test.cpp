@@ -312,6 +312,7 @@ TEST_F(LibraryCheck, ALibraryPlayWhoseChartOrMusicIsNotTheKeyLogsIsRefused) {
   ASSERT_GT(songEnd, 0) << log;
   const std::string otherChart = ReplaceLine(log, "# chart: ", "# chart: " + std::string(64, 'e') + "/1/0/0");
   const std::string otherLength = ReplaceLine(log, "# chart: ", "# chart: " + LibraryBoardKey(longer));
+  const std::string shorterLength = ReplaceLine(log, "# chart: ", "# chart: " + LibraryBoardKey(shorter));
   const std::string beforeLastRow =
       ReplaceLine(log, std::to_string(songEnd) + " SONGEND", std::to_string(songEnd - 300) + " SONGEND");
   const std::string noEnd = ReplaceLine(log, std::to_string(songEnd) + " SONGEND", "");
@@ -326,8 +327,10 @@ TEST_F(LibraryCheck, ALibraryPlayWhoseChartOrMusicIsNotTheKeyLogsIsRefused) {
       {"the key log names another music length", chart, otherLength, "the key log names another chart than the one sent"},
       {"another chart of the file", otherPlace, log, "the key log names another chart than the one sent"},
       {"another SyncOffset", synced, log, "the key log names another chart than the one sent"},
-      {"the music a second longer", longer, log, "the music ends early"},
-      {"the music a second shorter", shorter, log, "the music is shorter than the key log's play"},
+      {"another music length sent", longer, log, "the key log names another chart than the one sent"},
+      // A key log and a length that agree, and a SONGEND that does not.
+      {"the music a second longer", longer, otherLength, "the music ends early"},
+      {"the music a second shorter", shorter, shorterLength, "the music is shorter than the key log's play"},
       {"a SONGEND before the last row", chart, beforeLastRow, "the music ends before the chart's last row"},
       {"no SONGEND", chart, noEnd, "replay ends before the result"},
       {"cut short", chart, CutAfterFrame(log, songEnd - 100), "replay ends before the result"},

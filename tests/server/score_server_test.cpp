@@ -260,12 +260,13 @@ TEST(ScoreServerTest, ALibraryPlayEntersItsChartsBoardAndHostileOnesAreRefused) 
   RecordedLibraryPlay otherFile = server->libraryPlay;
   otherFile.made.library.chartFile += "\n";
   otherFile.made.content = LibraryBoardKey(otherFile.made.library);
-  // A music length that is not the key log's: its own board's key, refused by the replay.
+  // A music length that is not the key log's: its own board's key, and another chart than the
+  // one the key log names.
   RecordedLibraryPlay longer = server->libraryPlay;
   longer.made.library.musicFrames += 120;
   longer.made.content = LibraryBoardKey(longer.made.library);
   for (const auto& [play, refusal] : {std::pair{otherFile, "the key log names another chart than the one sent"},
-                                      std::pair{longer, "the music ends early"}}) {
+                                      std::pair{longer, "the key log names another chart than the one sent"}}) {
     const Answer a = Send(SignedLibraryPlay(mallory, "Mallory", play));
     ASSERT_EQ(a.status, 202) << a.body.dump();
     const json refused = Checked(a.body["id"]);

@@ -199,6 +199,9 @@ SimResult RunSim(const SimOptions& options) {
     result.error = options.dir + ": cannot enter the folder";
     return result;
   }
+  // A replay over a silence of the music's length: the library's scan measures that silence, so
+  // that its charts' identities hold the length the key log names.
+  SetHeadlessPlayerMusicFrames(options.libraryMusicFrames);
   RunLibrary library;
   if (!library.Open(songs, &result.error)) return result;
   int chartSong = -1, chartIndex = -1;
