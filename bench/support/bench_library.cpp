@@ -11,8 +11,8 @@ bool MakeBenchLibrary(const fs::path& songs, int count, int packSize,
   std::error_code ec;
   fs::create_directories(songs, ec);
   const fs::path shared = songs / "music.ogg";
-  if (music.empty()) std::ofstream(shared) << "OggS";
-  else if (!ec) fs::copy_file(music, shared, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::copy_file(music.empty() ? fs::path(LUMAROC_BENCH_MUSIC) : music, shared,
+                        fs::copy_options::overwrite_existing, ec);
   for (int song = 0; song < count && !ec; ++song) {
     const fs::path folder = songs / ("Pack " + std::to_string(song / packSize)) / ("Song " + std::to_string(song));
     fs::create_directories(folder, ec);

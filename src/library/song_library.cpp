@@ -67,6 +67,12 @@ void AddSong(const SongFolder& folder, const ChartFileFacts& facts, const Folder
     ++scan->songsLeftOut;
     return;
   }
+  if (facts.musicLength.frames <= 0) {
+    problems->push_back(LibraryProblem{shown, 0, "its music " + ShownPath(music->path.filename()) +
+                                                     " cannot be decoded; the song is left out"});
+    ++scan->songsLeftOut;
+    return;
+  }
   song.music = music->path;
   for (const ChartFacts& chart : facts.charts) {
     LibraryChart kept;

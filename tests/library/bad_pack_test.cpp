@@ -55,6 +55,12 @@ const BadSong kBadSongs[] = {
      "/a.sm", 5, "#BPMS has a BPM of 0"},
     {"missing music", [](const std::string& f) { WriteSong(f, "", "", "a.sm", StepFileText(false, "Bad", "gone.ogg", {kChart}), ""); },
      "/a.sm", 0, "the music file 'gone.ogg' is missing; the song is left out"},
+    {"music that cannot be decoded",
+     [](const std::string& f) {
+       WriteSong(f, "", "", "a.sm", StepFileText(false, "Bad", "a.mp3", {kChart}), "");
+       WriteBytes(Utf8Path(f + "/a.mp3"), std::string(3000, '\x55'));
+     },
+     "/a.sm", 0, "its music a.mp3 cannot be decoded; the song is left out"},
     {"10,000 files",
      [](const std::string& f) {
        WriteSong(f, "", "", "a.sm", StepFileText(false, "Bad", "a.ogg", {kChart}), "a.ogg");
@@ -72,7 +78,7 @@ const BadSong kBadSongs[] = {
      [](const std::string& f) {
        MakeDirs(f);
        fs::create_symlink("nowhere.sm", f + "/a.sm");
-       WriteBytes(f + "/a.ogg", std::string("OggS"));
+       WriteBytes(f + "/a.ogg", ShortMusic());
      },
      "/a.sm", 0, "cannot be opened (a link to nothing)"},
 };

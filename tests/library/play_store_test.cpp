@@ -56,7 +56,7 @@ TEST(PlayStore, TheBestIsTheEarliestWithTheMostPointsAndSurvivesARename) {
   ASSERT_EQ(scan.songs.size(), 1u);
   const ChartIdentity first = scan.songs[0].charts[0].identity, second = scan.songs[0].charts[1].identity;
   ASSERT_NE(first, second) << "the same rows at another position are another chart";
-  EXPECT_EQ(ChartKey(second), DigestHex(second.fileHash) + "/2/0/0");
+  EXPECT_EQ(ChartKey(second), DigestHex(second.fileHash) + "/2/0/6");
 
   const std::string file = data + "/" + kLibraryPlaysName;
   {

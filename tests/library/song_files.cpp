@@ -32,5 +32,16 @@ void WriteSong(const std::string& songs, const std::string& pack, const std::str
                const std::string& file, const std::string& text, const std::string& music) {
   const std::string folder = songs + "/" + pack + "/" + song;
   WriteBytes(Utf8Path(folder + "/" + file), text);
-  if (!music.empty()) WriteBytes(Utf8Path(folder + "/" + music), std::string("OggS"));
+  if (!music.empty()) WriteBytes(Utf8Path(folder + "/" + music), ShortMusic());
+}
+
+const std::string& ShortMusic() {
+  static const std::string bytes = [] {
+    TempDir dir;
+    const std::string path = dir / "short.ogg";
+    WriteSineOgg(path, 4410, 440, 0.2);
+    const std::vector<uint8_t> read = ReadBytes(path);
+    return std::string(read.begin(), read.end());
+  }();
+  return bytes;
 }

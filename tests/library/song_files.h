@@ -16,6 +16,10 @@ std::string PlainNotes();
 std::string StepFileText(bool ssc, const std::string& title, const std::string& music,
                          const std::vector<StepChartText>& charts, const std::string& bpms = "0=120");
 
-// A song folder PACK/SONG under songs holding FILE (the text) and the music file of that name.
+// A tenth of a second of Ogg Vorbis, made once: the music of the songs the tests write.
+const std::string& ShortMusic();
+
+// A song folder PACK/SONG under songs holding FILE (the text) and, unless music is empty, a
+// music file of that name holding ShortMusic().
 void WriteSong(const std::string& songs, const std::string& pack, const std::string& song,
                const std::string& file, const std::string& text, const std::string& music);

@@ -72,7 +72,7 @@ TEST(SongScan, PacksOfSmAndSscFilesAsThePlayerKeepsThem) {
   const std::string bytes = ReadText(Utf8Path(songs + "/Alpha/One/one.sm"));
   EXPECT_EQ(one.charts[0].identity.fileHash, Sha256Of(bytes.data(), bytes.size()));
   EXPECT_EQ(one.charts[0].identity.syncOffsetMs, 0);
-  EXPECT_EQ(one.charts[0].identity.musicFrames, 0) << "the stand-in music cannot be decoded";
+  EXPECT_EQ(one.charts[0].identity.musicFrames, 6) << "a tenth of a second of music, in frames rounded up";
   EXPECT_EQ(scan.songs[1].title, "Second");
   EXPECT_EQ(scan.songs[1].chartFile.filename(), "two.ssc");
   EXPECT_EQ(scan.songs[2].folder, "\xE6\x9B\xB2");

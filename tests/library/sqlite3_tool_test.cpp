@@ -51,9 +51,9 @@ TEST(PlayStore, ThePlaysAsTheSqlite3ToolReadsThem) {
   EXPECT_EQ(Sqlite(file, "PRAGMA journal_mode"), "wal\n");
   EXPECT_EQ(Sqlite(file, "SELECT id, date, hex(file_hash), position, sync_offset_ms, music_frames, difficulty, greats,"
                          " goods, misses, points, grade, hex(key_log) FROM plays ORDER BY id"),
-            "1|2027-01-04T10:00:00Z|" + Upper(DigestHex(second.fileHash)) + "|2|0|0|Hard|16|1|2|8301|8|6B657973" +
+            "1|2027-01-04T10:00:00Z|" + Upper(DigestHex(second.fileHash)) + "|2|0|6|Hard|16|1|2|8301|8|6B657973" +
                 "00FF\n2|2027-01-04T10:00:00Z|" + Upper(DigestHex(second.fileHash)) +
-                "|2|0|0|Hard|16|1|2|100|8|6B65797300FF\n");
+                "|2|0|6|Hard|16|1|2|100|8|6B65797300FF\n");
   EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check"), "ok\n");
   // The index too is a database anyone can read: the chart file and its two charts.
   EXPECT_EQ(Sqlite(data + "/" + kLibraryIndexName,

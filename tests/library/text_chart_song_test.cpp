@@ -45,7 +45,7 @@ TEST(TextChartSongs, ALumarocFileMakesASongOfItsTextChartsAsAStepFileDoes) {
             "chart hard.chart challenge 11\n");
   WriteFile(song + "/easy one.chart", TextChart(1500, "ignored: the .lumaroc names the song"));
   WriteFile(song + "/hard.chart", "bpm 120\noffset 60\n0 up\n1 down left\n2 right\n");
-  WriteFile(song + "/rain.ogg", "OggS");
+  WriteFile(song + "/rain.ogg", ShortMusic());
   // The pack's SyncOffset is StepMania's: a text chart is in frames of its music already.
   WriteFile(songs + "/Mine/pack.ini", "[Group]\nSyncOffset=ITG\n");
   // A step file beside a .lumaroc wins, as the .ssc wins over the .sm.
@@ -131,7 +131,7 @@ TEST(TextChartSongs, EachFaultIsOneLineOfTheReportAndLeavesOutItsChartAlone) {
     const std::string songs = dir / "songs", song = songs + "/P/S";
     WriteFile(song + "/s.lumaroc", std::string("title S\nchart a.chart Easy 1\n") + c.line + "\n");
     WriteFile(song + "/a.chart", TextChart(8));
-    WriteFile(song + "/s.ogg", "OggS");
+    WriteFile(song + "/s.ogg", ShortMusic());
     if (*c.file != '\0') WriteFile(song + "/" + c.file, c.text);
     const LibraryScan scan = Scan(songs, "");
     ASSERT_EQ(scan.songs.size(), 1u) << c.line << "\n" << LibraryReport(scan);
@@ -148,7 +148,7 @@ TEST(TextChartSongs, ASongOfNoUsableChartIsLeftOutAndAChartAddedLaterComesIn) {
   const std::string songs = dir / "songs", data = dir / "data", song = songs + "/P/S";
   MakeDirs(Utf8Path(data));
   WriteFile(song + "/s.lumaroc", "title S\nmusic s.ogg\n");
-  WriteFile(song + "/s.ogg", "OggS");
+  WriteFile(song + "/s.ogg", ShortMusic());
   LibraryScan scan = Scan(songs, data);
   EXPECT_EQ(scan.songs.size(), 0u);
   EXPECT_EQ(LibraryReport(scan), "0 songs, 0 charts; 1 song and 0 charts left out\n" + fs::u8path(song).generic_u8string() +

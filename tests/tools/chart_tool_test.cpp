@@ -340,7 +340,7 @@ TEST(ChartTool, LibraryPrintsTheSongsFolderAsTheGameReadsIt) {
   const std::string head = "#TITLE:Quarter;\n#ARTIST:Tester;\n#MUSIC:Q.OGG;\n#OFFSET:-1;\n#BPMS:0=120;\n";
   const std::string notes = "#NOTES:dance-single::Medium:4:0,0,0,0,0:\n1000\n0100\n1110\n0001\n;\n";
   WriteBytes(songs + "/Pack/Quarter/q.sm", head + notes);
-  WriteBytes(songs + "/Pack/Quarter/q.ogg", std::string("OggS"));
+  WriteSineOgg(songs + "/Pack/Quarter/q.ogg", 4410, 440, 0.2);
   CommandRun run = Tool("library " + songs);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Pack/Quarter: Quarter / Tester\n  Medium 4: 3 of 4 rows\n");
