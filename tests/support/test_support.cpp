@@ -239,7 +239,8 @@ std::vector<uint8_t> RecordFileBytes(const RecordTable& table) {
 }
 
 bool WaitUntil(const std::function<bool()>& done) {
-  for (int wait = 0; wait < 10000; ++wait) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

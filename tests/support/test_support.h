@@ -14,8 +14,8 @@
 #include "core/content_manifest.h"
 #include "core/game_state.h"
 
-// Waits, looking every millisecond for up to ten seconds, for what a thread of the kit's does:
-// whether done() came true.
+// Waits, looking every millisecond for up to a minute (under qemu a thread's work can take many
+// seconds), for what a thread of the kit's does: whether done() came true.
 bool WaitUntil(const std::function<bool()>& done);
 
 // A fresh folder in the temporary folder, removed with everything in it when the object goes.
