@@ -76,6 +76,17 @@ void TakeResult(CheckedPlay& play) {
       TimingCsv({{p.timing.song, p.timing.level, {p.timing.hits, p.timing.hits + p.timing.count}}});
 }
 
+// The key log's events and its own play's header, read under the rules it names; the refusal,
+// or "" when it can be replayed.
+std::string ReadKeyLog(const std::string& keyLog, int rules, std::vector<KeyEvent>* events,
+                       CarriedState* carried, bool* named) {
+  if (KeyLogRulesVersion(keyLog) != rules) return "the key log names another rules version";
+  std::string error;
+  if (!ParseKeyScript(keyLog, *events, error) || !ReadCarriedState(keyLog, carried, named, &error))
+    return "the key log cannot be read: " + error;
+  return "";
+}
+
 }  // namespace
 
 bool RulesVersionKnown(int rules) { return rules == kRulesVersion; }
@@ -100,13 +111,11 @@ int KeyLogRulesVersion(const std::string& keyLog) {
 CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& facts,
                       const std::string& keyLog, int playIndex, int rules,
                       const CheckLimits& limits) {
-  if (KeyLogRulesVersion(keyLog) != rules) return Refused("the key log names another rules version");
   std::vector<KeyEvent> events;
-  std::string error;
   CarriedState carried;
   bool named = false;
-  if (!ParseKeyScript(keyLog, events, error) || !ReadCarriedState(keyLog, &carried, &named, &error))
-    return Refused("the key log cannot be read: " + error);
+  const std::string unread = ReadKeyLog(keyLog, rules, &events, &carried, &named);
+  if (!unread.empty()) return Refused(unread);
   // A play's own log (its session had a library open) starts on the play's first frame and
   // holds that play alone.
   const bool ownLog = named;
@@ -207,13 +216,11 @@ CheckedPlay CheckPlay(const std::string& scratchFolder, const ContentFacts& fact
 
 CheckedPlay CheckLibraryPlay(const std::string& scratchFolder, const SentLibraryChart& chart,
                              const std::string& keyLog, int rules, const CheckLimits& limits) {
-  if (KeyLogRulesVersion(keyLog) != rules) return Refused("the key log names another rules version");
   std::vector<KeyEvent> events;
-  std::string error;
   CarriedState carried;
   bool named = false;
-  if (!ParseKeyScript(keyLog, events, error) || !ReadCarriedState(keyLog, &carried, &named, &error))
-    return Refused("the key log cannot be read: " + error);
+  const std::string unread = ReadKeyLog(keyLog, rules, &events, &carried, &named);
+  if (!unread.empty()) return Refused(unread);
   // The key log names its chart as the player's library did: the same file, position, SyncOffset
   // and music length, which the replay's scan measures again from its silence.
   const std::string sent = DigestHex(Sha256Of(chart.chartFile.data(), chart.chartFile.size())) +
@@ -221,6 +228,7 @@ CheckedPlay CheckLibraryPlay(const std::string& scratchFolder, const SentLibrary
                            std::to_string(chart.syncOffsetMs) + "/" + std::to_string(chart.musicFrames);
   if (!named || carried.chartKey != sent) return Refused("the key log names another chart than the one sent");
   LibrarySongFolder song;
+  std::string error;
   if (!MakeLibrarySongFolder(scratchFolder, chart, song, error)) return Refused(error);
   if (keyLog.size() > kKeyLogBytesPerRow * static_cast<size_t>(song.chart.rowsKept) + kKeyLogSlack)
     return Refused("the key log is longer than its play");
