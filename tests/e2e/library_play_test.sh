@@ -57,7 +57,9 @@ played="$songs/Pack 00/Song 01/song.sm"
 other="$songs/Pack 00/Song 02/song.sm"
 # A chart's key: its file's SHA-256, its place among the file's single charts, no SyncOffset, no
 # length of its own.
-chart_key=$(sha256sum "$played" | cut -c1-64)/1/0/0
+# The chart's identity: its file's hash, its place, no SyncOffset and the music's length in frames
+# (12 s at 44.1 kHz: 529,200 samples, 735 a frame).
+chart_key=$(sha256sum "$played" | cut -c1-64)/1/0/720
 before=$(ls -lR --time-style=full-iso "$songs"; cat "$songs"/*/*/song.sm | sha256sum)
 
 # What lumaroc-sim shows of the same screens: the title, then the select at rest after each of
