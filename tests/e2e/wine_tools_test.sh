@@ -79,7 +79,8 @@ step_file() {  # MUSIC
 step_file music.ogg >"$songs/Pack/Ogg/ogg.sm"
 step_file music.mp3 >"$songs/Pack/Mp3/mp3.sm"
 for song in Ogg/ogg.sm Mp3/mp3.sm; do
-  printf '# chart: %s/1/0/0\n' "$(sha256sum "$songs/Pack/$song" | cut -d' ' -f1)" >"$work/chart.keys"
+  # The chart's identity ends in the music's length: 8 s, 480 frames (the MP3's without its encoder's delay and padding).
+  printf '# chart: %s/1/0/480\n' "$(sha256sum "$songs/Pack/$song" | cut -d' ' -f1)" >"$work/chart.keys"
   for system in linux windows; do
     rm -rf "$work/library-$system" && mkdir -p "$work/library-$system"
     cp "$linux/game/load.fds" "$work/library-$system/"
