@@ -62,14 +62,13 @@ void AddSong(const SongFolder& folder, const ChartFileFacts& facts, const Folder
     ++scan->songsLeftOut;
     return;
   }
-  if (music == nullptr) {
-    problems->push_back(LibraryProblem{shown, 0, musicWhy + "; the song is left out"});
-    ++scan->songsLeftOut;
-    return;
-  }
-  if (facts.musicLength.frames <= 0) {
-    problems->push_back(LibraryProblem{shown, 0, "its music " + ShownPath(music->path.filename()) +
-                                                     " cannot be decoded; the song is left out"});
+  // A song whose music is missing or cannot be decoded is left out, with the reason.
+  const std::string noMusic = music == nullptr                 ? musicWhy
+                              : facts.musicLength.frames <= 0 ? "its music " + ShownPath(music->path.filename()) +
+                                                                    " cannot be decoded"
+                                                              : "";
+  if (!noMusic.empty()) {
+    problems->push_back(LibraryProblem{shown, 0, noMusic + "; the song is left out"});
     ++scan->songsLeftOut;
     return;
   }
