@@ -41,10 +41,12 @@ LUMAROC_LAUNCHER=$wine LUMAROC_RUN_IN="$installed" \
 record=$(md5sum <"$app_data/Lumaroc/data/record.rec")
 
 # The uninstall as the installed programs' list runs it (QuietUninstallString): the uninstaller
-# starts its copy in a temporary folder and ends, and the copy removes the program.
+# starts its copy in a temporary folder and ends, and the copy removes the program, then its
+# Start-menu entries: the wait is for all of it.
 $wine "$installed/uninstall.exe" /S || fail "the silent uninstall ended with $?"
 for _ in $(seq 300); do
-  [ -e "$installed" ] || break
+  [ -e "$installed" ] || [ -e "$start_menu/Lumaroc.lnk" ] || [ -e "$start_menu/Lumaroc - Set up a controller.lnk" ] ||
+    break
   sleep 0.1
 done
 [ ! -e "$installed" ] || fail "the uninstall left $(ls "$installed" | tr '\n' ' ')"
